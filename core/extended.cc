@@ -1,0 +1,33 @@
+#include "core/extended.h"
+
+#include <cmath>
+
+#include "core/failure.h"
+
+namespace kvadrix5 {
+
+namespace {
+constexpr FailureSite kSiteStore = 0x00010001;
+constexpr FailureSite kSiteRound = 0x00010002;
+}  // namespace
+
+double storeDouble(Extended v) {
+  const double stored = static_cast<double>(v);
+  if (std::isinf(stored) || std::isnan(stored)) {
+    raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", kSiteStore);
+  }
+  return stored;
+}
+
+std::int64_t roundToInt64(double v) {
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  // nearbyint rounds in the current mode, which the program never changes
+  // from round-to-nearest-even.
+  const double rounded = std::nearbyint(v);
+  if (!(std::fabs(rounded) < kTwoTo63)) {
+    raiseFailure(FailureKind::InvalidOperation, "Invalid floating point operation", kSiteRound);
+  }
+  return static_cast<std::int64_t>(rounded);
+}
+
+}  // namespace kvadrix5

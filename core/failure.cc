@@ -1,0 +1,44 @@
+#include "core/failure.h"
+
+#include <cstdio>
+
+namespace kvadrix5 {
+
+void raiseFailure(FailureKind kind, std::string message, FailureSite site) {
+  throw Failure{kind, std::move(message), site};
+}
+
+void raiseIoError(int errorNumber, FailureSite site) {
+  raiseFailure(FailureKind::InOut, "I/O error " + std::to_string(errorNumber), site);
+}
+
+std::string_view failureKindName(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::InOut: return "InOutError";
+    case FailureKind::Conversion: return "ConvertError";
+    case FailureKind::FloatOverflow: return "FloatOverflow";
+    case FailureKind::InvalidOperation: return "InvalidOp";
+    case FailureKind::ArithmeticOverflow: return "IntOverflow";
+    case FailureKind::EndOfInput: return "EndOfInput";
+    case FailureKind::Range: return "RangeError";
+  }
+  return "Failure";
+}
+
+std::string failureReport(const Failure& failure, std::string_view moduleName) {
+  char site[9];
+  std::snprintf(site, sizeof site, "%08X", static_cast<unsigned>(failure.site));
+  std::string report = "Exception ";
+  report += failureKindName(failure.kind);
+  report += " in module ";
+  report += moduleName;
+  report += " at ";
+  report += site;
+  report += ".\r\n";
+  report += failure.message;
+  if (!failure.message.empty() && failure.message.back() != '.') report += '.';
+  report += "\r\n\r\n";
+  return report;
+}
+
+}  // namespace kvadrix5

@@ -1,0 +1,48 @@
+// The one failure path of the program. Every failed input or output
+// operation and every arithmetic fault raises a Failure where it is found;
+// nothing catches it but the entry point (or a test harness), which turns it
+// into the three-line report on standard error and exit status 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kvadrix5 {
+
+enum class FailureKind {
+  InOut,               // opening, reading, writing or closing failed
+  Conversion,          // a number item that is not a number of its kind
+  FloatOverflow,       // a decimal result beyond the double range
+  InvalidOperation,    // an invalid floating-point operation
+  ArithmeticOverflow,  // an exact fraction that does not fit 32 bits
+  EndOfInput,          // the dialog needs input that can no longer come
+  Range,               // a count outside what the tableau can hold
+};
+
+// Where a failure was raised: the eight hexadecimal digits of the report.
+// The high half names the source file, the low half the place in it:
+//   0001 core/extended   0002 core/pivot        0003 dialog/console_reader
+//   0004 dialog/files    0005 dialog/entry      0006 dialog/dialog
+//   0007 output/text_sink
+using FailureSite = std::uint32_t;
+
+struct Failure {
+  FailureKind kind;
+  std::string message;
+  FailureSite site;
+};
+
+[[noreturn]] void raiseFailure(FailureKind kind, std::string message, FailureSite site);
+
+// "I/O error <n>" for a failed system call with error number n.
+[[noreturn]] void raiseIoError(int errorNumber, FailureSite site);
+
+std::string_view failureKindName(FailureKind kind);
+
+// The three report lines, each ended by CR LF: "Exception <kind> in module
+// <module> at <site>.", the message (with a final "." added unless it is
+// empty or has one), and an empty line.
+std::string failureReport(const Failure& failure, std::string_view moduleName);
+
+}  // namespace kvadrix5

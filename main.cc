@@ -1,0 +1,35 @@
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/failure.h"
+#include "dialog/dialog.h"
+
+namespace {
+
+std::string_view programName(const char* argv0) {
+  if (argv0 == nullptr) return "kvadrix5";
+  const char* slash = std::strrchr(argv0, '/');
+  return slash != nullptr ? slash + 1 : argv0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  (void)argc;
+  kvadrix5::DialogIo io;
+  kvadrix5::setUpStandardIo(io);
+  try {
+    return kvadrix5::runDialog(io);
+  } catch (const kvadrix5::Failure& failure) {
+    const std::string report = kvadrix5::endAfterFailure(io, failure, programName(argv[0]));
+    std::size_t done = 0;
+    while (done < report.size()) {
+      const ssize_t written = ::write(STDERR_FILENO, report.data() + done, report.size() - done);
+      if (written <= 0) break;
+      done += static_cast<std::size_t>(written);
+    }
+    return 1;
+  }
+}

@@ -1,0 +1,32 @@
+// The transcript file: a record of the run, byte for byte as its layout
+// gives it. The transcript is a TextSink: a file's own, or the screen's when
+// the transcript goes to standard output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/run_options.h"
+#include "core/tableau.h"
+#include "output/text_sink.h"
+
+namespace kvadrix5 {
+
+// Lines 1 and 2: " filename: <name>" and " program:  Kvadrix5".
+void writeTranscriptOpening(TextSink& transcript, std::string_view fileName);
+
+// Lines 3 to 24 + m: title, credit, comment, data source, arithmetic,
+// dimensions, column header and rule, the entered rows, an empty line.
+void writeTranscriptHeader(TextSink& transcript, const Tableau& tableau, const RunOptions& options);
+
+// An empty line, "A föelem sora és oszlopa: " row(2) " ," column(2), an empty line.
+void writePivotRecord(TextSink& transcript, std::int32_t row, std::int32_t column);
+
+// rowLabels[i], "|", the transcript cells of columns 1..n, the line end.
+void writeTranscriptRow(TextSink& transcript, const Tableau& tableau, int i, ArithmeticMode mode);
+
+// Decimal: 10:4 and a blank. Rational: numerator(6) "/" denominator(6) and a blank.
+std::string transcriptCellText(const Tableau& tableau, int i, int j, ArithmeticMode mode);
+
+}  // namespace kvadrix5
