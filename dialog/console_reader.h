@@ -51,7 +51,8 @@ std::string readTextLine(ByteSource& source, std::size_t maxChars);
 std::int32_t readIntegerItem(ByteSource& source);
 double readRealItem(ByteSource& source);
 
-// Closes the descriptor when the source owns it.
+// Closes the descriptor when the source owns it; afterwards fd is -1 and
+// ownsFd false, so nothing closes it twice.
 void closeSource(ByteSource& source);
 
 }  // namespace kvadrix5

@@ -1,0 +1,191 @@
+#include "dialog/entry.h"
+
+#include <unistd.h>
+
+#include <limits>
+
+#include "core/extended.h"
+#include "output/number_text.h"
+
+namespace kvadrix5 {
+
+namespace {
+
+constexpr FailureSite kSiteFileCount = 0x00050001;
+constexpr FailureSite kSiteNumerator = 0x00050002;
+constexpr FailureSite kSiteDenominatorEnd = 0x00050003;
+
+constexpr std::size_t kFileNameLength = 50;
+
+constexpr std::string_view kSourcePrompt = "Az adatokat file -b\xA2l olvassuk be ? (i/n) ";
+constexpr std::string_view kFileNamePrompt = "  K\x82rem, adja meg a adatfile nev\x82t: ";
+constexpr std::string_view kArithmeticPrompt =
+    "Tizedes- vagy racion\xA0lis t\x94rtekkel sz\xA0molunk ? (t/r) ";
+constexpr std::string_view kRowCountPrompt = " K\x82rem, adja meg a sorok sz\xA0m\xA0t (max.";
+constexpr std::string_view kColumnCountPrompt = "                 oszlopok sz\xA0ma (max.";
+constexpr std::string_view kTooMany = " Legfeljebb 30 lehet ! ";
+constexpr std::string_view kCellsHeading = " K\x82rem, adja meg soronk\x82nt a t\xA0" "bl\xA0zat elemeit ";
+constexpr std::string_view kFractionHint =
+    " A sz\xA0ml\xA0l\xA2t \x82s nevez\x94t k\x82rem sz\xA2k\x94zzel v\xA0lassza el ! ";
+constexpr std::string_view kZeroDenominator = "nevez\x94 nem lehet nulla !";
+
+ArithmeticMode askArithmetic(DialogIo& io) {
+  writeLine(io.screen);
+  writeLine(io.screen);
+  writeText(io.screen, kArithmeticPrompt);
+  return readAnswer(io.input) == 't' ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
+}
+
+// A count prompt ends with the limit: "... (max." 30 ") ".
+void writeCountPrompt(TextSink& screen, std::string_view text) {
+  writeText(screen, text);
+  writeText(screen, integerText(kMaxDim));
+  writeText(screen, ") ");
+}
+
+// The block has room for kMaxDim rows and columns: a larger count is asked
+// for again.
+std::int32_t askCount(DialogIo& io, std::string_view prompt) {
+  for (;;) {
+    writeCountPrompt(io.screen, prompt);
+    const std::int32_t count = readIntegerItem(io.input);
+    skipLine(io.input);
+    if (count <= kMaxDim) return count;
+    writeLine(io.screen, kTooMany);
+  }
+}
+
+// The file has no way to ask again, so a count the block cannot hold ends the run.
+std::int32_t readFileCount(ByteSource& source) {
+  const std::int32_t count = readIntegerItem(source);
+  skipLine(source);
+  if (count > kMaxDim) raiseFailure(FailureKind::Range, "Dimension out of range", kSiteFileCount);
+  return count;
+}
+
+void writeCellPrompt(TextSink& screen, int i, int j) {
+  writeText(screen, " A(");
+  writeText(screen, integerText(i, 2));
+  writeText(screen, ",");
+  writeText(screen, integerText(j, 2));
+  writeText(screen, ")=");
+}
+
+// A file value rounded to the nearest integer, ties to even. Beyond 32 bits
+// the value cannot be a numerator: it is refused rather than cut to its low
+// bits.
+std::int32_t numeratorOf(double value) {
+  const std::int64_t rounded = roundToInt64(value);
+  if (rounded < std::numeric_limits<std::int32_t>::min() ||
+      rounded > std::numeric_limits<std::int32_t>::max()) {
+    raiseFailure(FailureKind::ArithmeticOverflow, "Arithmetic overflow", kSiteNumerator);
+  }
+  return static_cast<std::int32_t>(rounded);
+}
+
+void enterDecimalCells(DialogIo& io, Tableau& tableau) {
+  for (int i = 1; i <= tableau.rowCount; ++i) {
+    for (int j = 1; j <= tableau.columnCount; ++j) {
+      writeCellPrompt(io.screen, i, j);
+      tableau.decimalCells[i][j] = readRealItem(io.input);
+      skipLine(io.input);
+    }
+    writeLine(io.screen);
+  }
+}
+
+void enterRationalCell(DialogIo& io, Tableau& tableau, int i, int j) {
+  for (;;) {
+    writeCellPrompt(io.screen, i, j);
+    tableau.numerators[i][j] = readIntegerItem(io.input);
+    tableau.denominators[i][j] = readIntegerItem(io.input);
+    skipLine(io.input);
+    if (tableau.denominators[i][j] != 0) return;
+    // Once the input has ended every denominator reads 0: asking again could
+    // never end.
+    if (hasEnded(io.input)) {
+      raiseFailure(FailureKind::EndOfInput, "Unexpected end of input", kSiteDenominatorEnd);
+    }
+    writeLine(io.screen, kZeroDenominator);
+  }
+}
+
+void enterRationalCells(DialogIo& io, Tableau& tableau) {
+  writeLine(io.screen, kFractionHint);
+  for (int i = 1; i <= tableau.rowCount; ++i) {
+    for (int j = 1; j <= tableau.columnCount; ++j) enterRationalCell(io, tableau, i, j);
+    writeLine(io.screen);
+  }
+}
+
+void enterFromFile(DialogIo& io, Tableau& tableau, RunOptions& options) {
+  writeText(io.screen, kFileNamePrompt);
+  options.dataFileName = readTextLine(io.input, kFileNameLength);
+  readDataFile(io, options.dataFileName, tableau);
+  options.arithmeticMode = askArithmetic(io);
+  if (options.arithmeticMode == ArithmeticMode::Rational) {
+    for (int i = 1; i <= tableau.rowCount; ++i) {
+      for (int j = 1; j <= tableau.columnCount; ++j) {
+        tableau.numerators[i][j] = numeratorOf(tableau.decimalCells[i][j]);
+      }
+    }
+  }
+}
+
+void enterFromKeyboard(DialogIo& io, Tableau& tableau, RunOptions& options) {
+  writeLine(io.screen);
+  writeLine(io.screen);
+  tableau.rowCount = askCount(io, kRowCountPrompt);
+  tableau.columnCount = askCount(io, kColumnCountPrompt);
+  options.arithmeticMode = askArithmetic(io);
+  writeLine(io.screen);
+  writeLine(io.screen, kCellsHeading);
+  if (options.arithmeticMode == ArithmeticMode::Decimal) {
+    enterDecimalCells(io, tableau);
+  } else {
+    enterRationalCells(io, tableau);
+  }
+}
+
+// Closes a data file that a failure leaves open, so that a run inside a test
+// or a fuzzer leaks no descriptor. The normal path closes it itself.
+struct DataFileGuard {
+  ByteSource& source;
+  ~DataFileGuard() {
+    if (source.ownsFd && source.fd >= 0) ::close(source.fd);
+  }
+};
+
+}  // namespace
+
+void readDataFile(DialogIo& io, const std::string& fileName, Tableau& tableau) {
+  ByteSource file;
+  ByteSource& source = fileName.empty() ? io.input : file;
+  if (!fileName.empty()) file = descriptorSource(openForReading(io.naming, fileName), true, nullptr);
+  DataFileGuard guard{file};
+
+  tableau.rowCount = readFileCount(source);
+  tableau.columnCount = readFileCount(source);
+  for (int i = 1; i <= tableau.rowCount; ++i) {
+    if (tableau.columnCount <= 0) break;
+    for (int j = 1; j <= tableau.columnCount; ++j) tableau.decimalCells[i][j] = readRealItem(source);
+    skipLine(source);
+  }
+  if (!fileName.empty()) closeSource(file);
+}
+
+void enterTableau(DialogIo& io, Tableau& tableau, RunOptions& options) {
+  options.dataFileName.clear();
+  writeLine(io.screen);
+  writeText(io.screen, kSourcePrompt);
+  const int answer = readAnswer(io.input);
+  options.dataFromFile = answer == 'i' || answer == 'I';
+  if (options.dataFromFile) {
+    enterFromFile(io, tableau, options);
+  } else {
+    enterFromKeyboard(io, tableau, options);
+  }
+  writeLine(io.screen);
+}
+
+}  // namespace kvadrix5
