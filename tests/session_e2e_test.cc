@@ -1,0 +1,70 @@
+// Whole scripted sessions of the real program. Each folder under sessions/
+// holds the standard input (`input`), the expected standard output, standard
+// error and exit status, data files to place beside the program (`files/`)
+// and the files it must leave behind (`expected_files/`). Expected texts are
+// kept readable: UTF-8, one line per line; they are turned into the
+// program's own bytes (code page 852, CR LF) before comparing.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kvadrix5::testing::ProgramRun;
+using kvadrix5::testing::readFile;
+using kvadrix5::testing::runProgram;
+using kvadrix5::testing::ScratchDirectory;
+using kvadrix5::testing::toProgramText;
+
+const fs::path kSessions = fs::path(KVADRIX5_TEST_DATA) / "sessions";
+
+std::vector<std::string> sessionNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kSessions)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Session : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Session, MatchesExpectedBytes) {
+  const fs::path session = kSessions / GetParam();
+  ScratchDirectory scratch;
+  if (fs::exists(session / "files")) {
+    fs::copy(session / "files", scratch.path(), fs::copy_options::recursive);
+  }
+  const ProgramRun run = runProgram(KVADRIX5_BINARY, scratch.path(), readFile(session / "input"));
+
+  EXPECT_EQ(run.standardOutput, toProgramText(readFile(session / "expected_stdout")));
+  const std::string expectedError =
+      fs::exists(session / "expected_stderr") ? readFile(session / "expected_stderr") : "";
+  EXPECT_EQ(run.standardError, toProgramText(expectedError));
+  EXPECT_EQ(run.exitStatus, std::stoi(readFile(session / "expected_status")));
+  if (fs::exists(session / "expected_files")) {
+    for (const auto& entry : fs::directory_iterator(session / "expected_files")) {
+      const fs::path written = scratch.path() / entry.path().filename();
+      ASSERT_TRUE(fs::exists(written)) << written;
+      EXPECT_EQ(readFile(written), toProgramText(readFile(entry.path())))
+          << "file " << entry.path().filename();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, Session, ::testing::ValuesIn(sessionNames()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Helpers shared by the tests: scratch directories, whole files, running the
+// real program, and the program's byte form of readable expected texts.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kvadrix5::testing {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// UTF-8 text with LF line ends -> code page 852 with CR LF, as the program
+// writes it. Only the letters the program's texts use are known; any other
+// non-ASCII character fails the test that uses it.
+std::string toProgramText(std::string_view utf8);
+
+struct ProgramRun {
+  std::string standardOutput;
+  std::string standardError;
+  int exitStatus = -1;  // 128 + signal when a signal ended it
+};
+
+// Runs the program in `workingDirectory` with `input` as its standard input.
+ProgramRun runProgram(const std::string& program, const std::filesystem::path& workingDirectory,
+                      const std::string& input);
+
+}  // namespace kvadrix5::testing
