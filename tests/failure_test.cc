@@ -1,0 +1,73 @@
+#include "core/failure.h"
+
+#include <gtest/gtest.h>
+
+#include "core/extended.h"
+
+namespace kvadrix5 {
+namespace {
+
+TEST(FailureReport, ThreeLinesWithFinalPointAddedOnlyWhenMissing) {
+  struct Case {
+    std::string message;
+    std::string secondLine;
+  };
+  const Case cases[] = {
+      {"File not found", "File not found.\r\n"},
+      {"Already ends.", "Already ends.\r\n"},
+      {"", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    const Failure failure{FailureKind::InOut, c.message, 0x0004000A};
+    EXPECT_EQ(failureReport(failure, "kvadrix5"),
+              "Exception InOutError in module kvadrix5 at 0004000A.\r\n" + c.secondLine + "\r\n");
+  }
+}
+
+TEST(FailureReport, RaisedFailureCarriesKindMessageAndSite) {
+  try {
+    raiseIoError(28, 0x00070001);
+    FAIL() << "no failure raised";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind, FailureKind::InOut);
+    EXPECT_EQ(failure.message, "I/O error 28");
+    EXPECT_EQ(failure.site, 0x00070001u);
+  }
+}
+
+// A store overflows only when the rounded double is infinite: values just
+// inside the range, and results that underflow, pass.
+TEST(ExtendedArithmetic, StoreRaisesOnlyBeyondTheDoubleRange) {
+  const Extended max = std::numeric_limits<double>::max();
+  EXPECT_EQ(storeDouble(max), std::numeric_limits<double>::max());
+  EXPECT_EQ(storeDouble(Extended{1e-300} * Extended{1e-300}), 0.0);
+  EXPECT_THROW(storeDouble(max * 2), Failure);
+  EXPECT_THROW(storeDouble(-max * 2), Failure);
+  try {
+    storeDouble(Extended{1e308} * 10);
+    ADD_FAILURE() << "1e309 was stored";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind, FailureKind::FloatOverflow);
+    EXPECT_EQ(failure.message, "Floating point overflow");
+  }
+}
+
+TEST(ExtendedArithmetic, RoundingToIntegerGoesToEvenAndRefusesTwoTo63) {
+  const std::pair<double, std::int64_t> cases[] = {
+      {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-2.5, -2}, {7.0, 7},
+      {2.4, 2}, {-2.6, -3}, {4294967296.0, 4294967296}, {9223372036854774784.0, 9223372036854774784},
+  };
+  for (const auto& [value, expected] : cases) EXPECT_EQ(roundToInt64(value), expected) << value;
+  for (const double value : {9223372036854775808.0, -9223372036854775808.0, 1e300}) {
+    try {
+      roundToInt64(value);
+      ADD_FAILURE() << value;
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind, FailureKind::InvalidOperation);
+      EXPECT_EQ(failure.message, "Invalid floating point operation");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvadrix5

@@ -1,0 +1,68 @@
+#include "dialog/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/failure.h"
+#include "tests/test_support.h"
+
+namespace kvadrix5 {
+namespace {
+
+using testing::ScratchDirectory;
+
+std::string openFailure(bool forReading, const std::string& name) {
+  try {
+    const int fd = forReading ? openForReading(FileNaming{}, name) : openForWriting(FileNaming{}, name);
+    ::close(fd);
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind, FailureKind::InOut);
+    return failure.message;
+  }
+  return "opened";
+}
+
+TEST(Files, OpeningFailuresAreNamedByTheirCause) {
+  ScratchDirectory scratch;
+  const std::string dir = scratch.path().string();
+  testing::writeFile(scratch.path() / "plain", "x");
+  struct Case {
+    bool forReading;
+    std::string name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {true, dir + "/missing.txt", "File not found"},
+      {true, dir + "/nodir/data.txt", "Invalid filename"},
+      {true, dir + "/plain/data.txt", "Invalid filename"},
+      {true, dir, "File access denied"},
+      {false, dir + "/nodir/t.txt", "Invalid filename"},
+      {false, dir, "File access denied"},
+      {true, std::string("a\0b", 3), "Invalid filename"},
+      {true, dir + "/plain", "opened"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(openFailure(c.forReading, c.name), c.message) << c.name;
+}
+
+TEST(Files, WritingCreatesOrEmpties) {
+  ScratchDirectory scratch;
+  const auto path = scratch.path() / "t.txt";
+  testing::writeFile(path, "old contents");
+  ::close(openForWriting(FileNaming{}, path.string()));
+  EXPECT_EQ(testing::readFile(path), "");
+}
+
+TEST(Files, ConfinedNamesStayInsideTheScratchDirectory) {
+  ScratchDirectory scratch;
+  const FileNaming naming{scratch.path().string()};
+  EXPECT_EQ(resolveName(naming, "../../etc/passwd"), scratch.path().string() + "/.._.._etc_passwd");
+  EXPECT_EQ(resolveName(naming, "/tmp/x"), scratch.path().string() + "/_tmp_x");
+  ::close(openForWriting(naming, "/sub/t.txt"));
+  EXPECT_TRUE(std::filesystem::exists(scratch.path() / "_sub_t.txt"));
+  EXPECT_EQ(resolveName(FileNaming{}, " name with blanks "), " name with blanks ");
+}
+
+}  // namespace
+}  // namespace kvadrix5

@@ -1,0 +1,84 @@
+#include "output/text_sink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/failure.h"
+#include "tests/test_support.h"
+
+namespace kvadrix5 {
+namespace {
+
+TEST(TextSink, HoldsTextUntilTheBufferIsFullOrFlushed) {
+  std::string passedOn;
+  TextSink sink = memorySink(passedOn, 8);
+  writeText(sink, "abc");
+  writeLine(sink, "de");  // 7 bytes held
+  EXPECT_EQ(passedOn, "");
+  writeText(sink, "fghij");  // fills the 8 bytes, passes them on, holds 4
+  EXPECT_EQ(passedOn, "abcde\r\nf");
+  flushSink(sink);
+  EXPECT_EQ(passedOn, "abcde\r\nfghij");
+}
+
+TEST(TextSink, FileBufferPassesOnEvery128Bytes) {
+  std::string passedOn;
+  TextSink sink = memorySink(passedOn, kFileBufferSize);
+  WriteFaults counter;
+  sink.faults = &counter;
+  writeText(sink, std::string(300, 'x'));
+  EXPECT_EQ(counter.writes, 2);
+  EXPECT_EQ(passedOn.size(), 256u);
+  closeSink(sink);
+  EXPECT_EQ(counter.writes, 3);
+  EXPECT_EQ(passedOn.size(), 300u);
+}
+
+TEST(TextSink, TheChosenWriteFailsAsAFullDiskAndIsNotRepeated) {
+  std::string passedOn;
+  TextSink sink = memorySink(passedOn, 4);
+  WriteFaults faults{2, 0};
+  sink.faults = &faults;
+  writeText(sink, "1234");
+  try {
+    writeText(sink, "5678");
+    FAIL() << "the second write passed";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.message, "I/O error 28");
+  }
+  writeText(sink, "9");
+  flushSink(sink);
+  EXPECT_EQ(passedOn, "12349");
+}
+
+TEST(TextSink, FullDeviceReportsErrorNumber28) {
+  const int fd = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  TextSink sink = descriptorSink(fd, 16, true);
+  writeText(sink, "text");
+  try {
+    closeSink(sink);
+    FAIL() << "writing to /dev/full passed";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind, FailureKind::InOut);
+    EXPECT_EQ(failure.message, "I/O error 28");
+  }
+  ::close(fd);
+}
+
+TEST(TextSink, DescriptorReceivesExactBytes) {
+  testing::ScratchDirectory scratch;
+  const auto path = scratch.path() / "out";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  TextSink sink = descriptorSink(fd, kFileBufferSize, true);
+  writeLine(sink, "\x94 line");
+  writeText(sink, std::string(200, 'y'));
+  closeSink(sink);
+  EXPECT_EQ(testing::readFile(path), "\x94 line\r\n" + std::string(200, 'y'));
+}
+
+}  // namespace
+}  // namespace kvadrix5
