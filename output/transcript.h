@@ -9,9 +9,17 @@
 
 #include "core/run_options.h"
 #include "core/tableau.h"
+#include "output/number_text.h"
 #include "output/text_sink.h"
 
 namespace kvadrix5 {
+
+// The credit line: line 6 of the transcript and the fourth line of the
+// banner on the screen, one text for both (code page 852).
+inline constexpr std::string_view kCreditLine = "Kvadrix5 fejleszt\x94" "i, 2026. december";
+
+// Room for the text of any one cell, screen or transcript, with its blank.
+constexpr std::size_t kMaxCellText = kMaxNumberText + 1;
 
 // Lines 1 and 2: " filename: <name>" and " program:  Kvadrix5".
 void writeTranscriptOpening(TextSink& transcript, std::string_view fileName);
@@ -27,6 +35,11 @@ void writePivotRecord(TextSink& transcript, std::int32_t row, std::int32_t colum
 void writeTranscriptRow(TextSink& transcript, const Tableau& tableau, int i, ArithmeticMode mode);
 
 // Decimal: 10:4 and a blank. Rational: numerator(6) "/" denominator(6) and a blank.
+// i and j lie within 0..kMaxDim.
 std::string transcriptCellText(const Tableau& tableau, int i, int j, ArithmeticMode mode);
+
+// The same text written into out (at least kMaxCellText bytes), without
+// touching the heap; returns the length. The rows are written with this.
+std::size_t formatTranscriptCell(char* out, const Tableau& tableau, int i, int j, ArithmeticMode mode);
 
 }  // namespace kvadrix5

@@ -1,0 +1,94 @@
+// Helpers for the output tests: expected texts are written in readable
+// UTF-8 with "\n" line ends and turned here into the bytes the program
+// writes (code page 852, CR LF). Kept apart from the program's own escapes
+// so that a wrong escape in the program cannot hide in the expectation.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/tableau.h"
+#include "output/text_sink.h"
+
+namespace kvadrix5::testing {
+
+inline std::string cp852(std::string_view utf8) {
+  std::string out;
+  for (std::size_t k = 0; k < utf8.size(); ++k) {
+    const unsigned char c = static_cast<unsigned char>(utf8[k]);
+    if (c == '\n') {
+      out += "\r\n";
+    } else if (c == 0xC3 && k + 1 < utf8.size()) {
+      const unsigned char next = static_cast<unsigned char>(utf8[++k]);
+      switch (next) {
+        case 0xA1: out += '\xA0'; break;  // á
+        case 0xA9: out += '\x82'; break;  // é
+        case 0xAD: out += '\xA1'; break;  // í
+        case 0xB3: out += '\xA2'; break;  // ó
+        case 0xB6: out += '\x94'; break;  // ö
+        case 0xBA: out += '\xA3'; break;  // ú
+        case 0xBC: out += '\x81'; break;  // ü
+        case 0x89: out += '\x90'; break;  // É
+        case 0x96: out += '\x99'; break;  // Ö
+        default: out += "?unknown letter?"; break;
+      }
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// Everything that write(sink) puts into a small memory sink, so that the
+// buffer is passed on many times along the way.
+template <typename Write>
+std::string written(Write write) {
+  std::string out;
+  TextSink sink = memorySink(out, 64);
+  write(sink);
+  flushSink(sink);
+  return out;
+}
+
+// The 2 x 3 tableau of the worked example as entered: decimal rows
+// (2, 1, -3.5) and (1, 0.125, 10), rational rows 2/1 1/1 -7/2 and 1/1 1/8 10/1.
+inline Tableau enteredExample() {
+  Tableau t;
+  resetTableau(t);
+  buildLabels(t);
+  t.rowCount = 2;
+  t.columnCount = 3;
+  const double decimals[2][3] = {{2, 1, -3.5}, {1, 0.125, 10}};
+  const int numerators[2][3] = {{2, 1, -7}, {1, 1, 10}};
+  const int denominators[2][3] = {{1, 1, 2}, {1, 8, 1}};
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      t.decimalCells[i + 1][j + 1] = decimals[i][j];
+      t.numerators[i + 1][j + 1] = numerators[i][j];
+      t.denominators[i + 1][j + 1] = denominators[i][j];
+    }
+  }
+  return t;
+}
+
+// The same tableau after the pivot (1, 1): row 1 labelled " A1", rows
+// (1, 0.5, -1.75) and (0, -0.375, 11.75), as fractions 1/1 1/2 -7/4 and
+// 0/1 -3/8 47/4.
+inline Tableau firstStepExample() {
+  Tableau t = enteredExample();
+  t.rowLabels[1] = t.columnLabels[1];
+  t.stepCount = 1;
+  const double decimals[2][3] = {{1, 0.5, -1.75}, {0, -0.375, 11.75}};
+  const int numerators[2][3] = {{1, 1, -7}, {0, -3, 47}};
+  const int denominators[2][3] = {{1, 2, 4}, {1, 8, 4}};
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      t.decimalCells[i + 1][j + 1] = decimals[i][j];
+      t.numerators[i + 1][j + 1] = numerators[i][j];
+      t.denominators[i + 1][j + 1] = denominators[i][j];
+    }
+  }
+  return t;
+}
+
+}  // namespace kvadrix5::testing

@@ -1,0 +1,323 @@
+#include "output/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "output/transcript.h"
+#include "tests/output_test_text.h"
+
+namespace kvadrix5 {
+namespace {
+
+using testing::cp852;
+using testing::enteredExample;
+using testing::firstStepExample;
+using testing::written;
+
+RunOptions optionsFor(ArithmeticMode arithmetic, DisplayMode display) {
+  RunOptions options;
+  options.arithmeticMode = arithmetic;
+  options.displayMode = display;
+  return options;
+}
+
+std::string startingText(const Tableau& tableau, const RunOptions& options) {
+  return written([&](TextSink& s) { showStartingTableau(s, tableau, options); });
+}
+
+std::string stepText(const Tableau& tableau, const RunOptions& options) {
+  return written([&](TextSink& s) { showStepTableau(s, tableau, options, nullptr); });
+}
+
+constexpr ArithmeticMode kDecimal = ArithmeticMode::Decimal;
+constexpr ArithmeticMode kRational = ArithmeticMode::Rational;
+constexpr DisplayMode kValues = DisplayMode::Values;
+constexpr DisplayMode kPattern = DisplayMode::Pattern;
+
+TEST(ScreenDisplay, WorkedExampleInBothModesAndArithmetics) {
+  struct Case {
+    ArithmeticMode arithmetic;
+    DisplayMode display;
+    bool afterStep;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {kDecimal, kValues, false,
+       " Az eredeti táblázat :\n"
+       "\n"
+       "        A1     A2     A3\n"
+       "    ---------------------\n"
+       " e1|  2.00   1.00  -3.50 \n"
+       " e2|  1.00   0.13  10.00 \n"},
+      {kDecimal, kPattern, false,
+       " Az eredeti táblázat :\n"
+       "\n"
+       "    1 2 3\n"
+       "    ------\n"
+       " e1| 1 1 1\n"
+       " e2| 1 1 1\n"},
+      {kDecimal, kValues, true,
+       " A táblázat a(z)  1. módosítás után :\n"
+       "\n"
+       " A1|  1.00   0.50  -1.75 \n"
+       " e2|  0.00  -0.38  11.75 \n"},
+      {kDecimal, kPattern, true,
+       " A táblázat a(z)  1. módosítás után :\n"
+       "\n"
+       "     1 2 3\n"
+       "   -------\n"
+       " A1| 1 1 1\n"
+       " e2| o 1 1\n"},
+      {kRational, kValues, false,
+       " Az eredeti táblázat :\n"
+       "\n"
+       "        A1     A2     A3\n"
+       "    ---------------------\n"
+       " e1|    2/    1     1/    1    -7/    2 \n"
+       " e2|    1/    1     1/    8    10/    1 \n"},
+      {kRational, kPattern, false,
+       " Az eredeti táblázat :\n"
+       "\n"
+       "    1 2 3\n"
+       "    ------\n"
+       " e1| 1 1 1\n"
+       " e2| 1 1 1\n"},
+      {kRational, kValues, true,
+       " A táblázat a(z)  1. módosítás után :\n"
+       "\n"
+       " A1|    1/    1     1/    2    -7/    4 \n"
+       " e2|    0/    1    -3/    8    47/    4 \n"},
+      {kRational, kPattern, true,
+       " A táblázat a(z)  1. módosítás után :\n"
+       "\n"
+       "     1 2 3\n"
+       "   -------\n"
+       " A1| 1 1 1\n"
+       " e2| o 1 1\n"},
+  };
+  for (const Case& c : cases) {
+    const RunOptions options = optionsFor(c.arithmetic, c.display);
+    const std::string text =
+        c.afterStep ? stepText(firstStepExample(), options) : startingText(enteredExample(), options);
+    EXPECT_EQ(text, cp852(c.expected)) << c.expected;
+  }
+}
+
+// The headers alone: a tableau of n columns and no rows.
+Tableau columnsOnly(int n) {
+  Tableau tableau;
+  resetTableau(tableau);
+  buildLabels(tableau);
+  tableau.rowCount = 0;
+  tableau.columnCount = n;
+  return tableau;
+}
+
+TEST(ScreenDisplay, ValuesHeaderSpacingChangesFromThirteenColumns) {
+  const RunOptions options = optionsFor(kDecimal, kValues);
+  EXPECT_EQ(startingText(columnsOnly(12), options),
+            cp852(" Az eredeti táblázat :\n"
+                  "\n"
+                  "        A1     A2     A3     A4     A5     A6     A7     A8     A9"
+                  "    A10     A11     A12 \n"
+                  "    ") +
+                std::string(12 * 7, '-') + "\r\n");
+  EXPECT_EQ(startingText(columnsOnly(13), options),
+            cp852(" Az eredeti táblázat :\n"
+                  "\n"
+                  "       A1    A2    A3    A4    A5    A6    A7    A8    A9"
+                  "   A10    A11    A12    A13 \n"
+                  "    ") +
+                std::string(13 * 7, '-') + "\r\n");
+  // Rational arithmetic has the same header.
+  EXPECT_EQ(startingText(columnsOnly(13), optionsFor(kRational, kValues)),
+            startingText(columnsOnly(13), options));
+
+  const std::string thirty = startingText(columnsOnly(30), options);
+  const std::size_t start = thirty.find("\r\n\r\n") + 4;
+  const std::string header = thirty.substr(start, thirty.find("\r\n", start) - start);
+  EXPECT_EQ(header.size(), 3 + 30 * 6 + 21u);
+  EXPECT_TRUE(header.starts_with("       A1    A2")) << header;
+  EXPECT_TRUE(header.ends_with("A29    A30 ")) << header;
+}
+
+TEST(ScreenDisplay, PatternHeadersOfStartAndStepDiffer) {
+  const RunOptions options = optionsFor(kDecimal, kPattern);
+  Tableau tableau = columnsOnly(30);
+  EXPECT_EQ(startingText(tableau, options),
+            cp852(" Az eredeti táblázat :\n"
+                  "\n"
+                  "    1 2 3 4 5 6 7 8 9101112131415161718192021222324252627282930\n"
+                  "    ") +
+                std::string(60, '-') + "\r\n");
+  tableau.stepCount = 3;
+  EXPECT_EQ(stepText(tableau, options),
+            cp852(" A táblázat a(z)  3. módosítás után :\n"
+                  "\n"
+                  "     1 2 3 4 5 6 7 8 9101112131415161718192021222324252627282930\n"
+                  "   -") +
+                std::string(60, '-') + "\r\n");
+}
+
+TEST(ScreenDisplay, StepNumberInAFieldOfTwoThatNeverCuts) {
+  struct Case {
+    int step;
+    const char* title;
+  };
+  const Case cases[] = {
+      {1, " A táblázat a(z)  1. módosítás után :\n"},
+      {12, " A táblázat a(z) 12. módosítás után :\n"},
+      {100, " A táblázat a(z) 100. módosítás után :\n"},
+  };
+  for (const Case& c : cases) {
+    Tableau tableau = columnsOnly(2);
+    tableau.stepCount = c.step;
+    EXPECT_EQ(stepText(tableau, optionsFor(kDecimal, kValues)), cp852(std::string(c.title) + "\n"))
+        << c.step;
+  }
+}
+
+TEST(ScreenCell, ValuesAndPatternsOfOneCell) {
+  struct Case {
+    ArithmeticMode arithmetic;
+    DisplayMode display;
+    double value;
+    int numerator;
+    int denominator;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kDecimal, kValues, -0.0, 0, 1, " -0.00 "},
+      {kDecimal, kValues, -0.001, 0, 1, " -0.00 "},
+      {kDecimal, kValues, 0.125, 0, 1, "  0.13 "},
+      {kDecimal, kValues, -0.125, 0, 1, " -0.13 "},
+      {kDecimal, kValues, 0.625, 0, 1, "  0.63 "},
+      {kDecimal, kValues, 9.996, 0, 1, " 10.00 "},
+      {kDecimal, kValues, 1234.5, 0, 1, "1234.50 "},
+      {kDecimal, kPattern, 5e-11, 1, 1, " o"},
+      {kDecimal, kPattern, -5e-11, 1, 1, " o"},
+      {kDecimal, kPattern, 1e-10, 1, 1, " o"},
+      {kDecimal, kPattern, 2e-10, 0, 1, " 1"},
+      {kDecimal, kPattern, -3.0, 0, 1, " 1"},
+      {kRational, kValues, 0.0, 3, -4, "    3/   -4 "},
+      {kRational, kValues, 0.0, 123456, 1, "123456/    1 "},
+      {kRational, kValues, 0.0, -2147483647 - 1, 7, "-2147483648/    7 "},
+      // The pattern of a fraction follows its numerator alone.
+      {kRational, kPattern, 5.0, 0, 3, " o"},
+      {kRational, kPattern, 0.0, -1, 0, " 1"},
+  };
+  Tableau tableau;
+  resetTableau(tableau);
+  for (const Case& c : cases) {
+    tableau.decimalCells[4][7] = c.value;
+    tableau.numerators[4][7] = c.numerator;
+    tableau.denominators[4][7] = c.denominator;
+    EXPECT_EQ(screenCellText(tableau, 4, 7, optionsFor(c.arithmetic, c.display)), c.text)
+        << c.value << " " << c.numerator << "/" << c.denominator;
+  }
+}
+
+TEST(ScreenDisplay, WideValueMovesTheRestOfItsRow) {
+  Tableau tableau = columnsOnly(3);
+  tableau.rowCount = 1;
+  tableau.decimalCells[1][1] = 1234.5;
+  tableau.decimalCells[1][2] = -98765.4321;
+  tableau.decimalCells[1][3] = 1;
+  EXPECT_TRUE(startingText(tableau, optionsFor(kDecimal, kValues))
+                  .ends_with("\r\n e1|1234.50 -98765.43   1.00 \r\n"));
+}
+
+TEST(ScreenDisplay, RowTakesTheColumnLabelLeadingBlankIncluded) {
+  Tableau tableau = columnsOnly(5);
+  tableau.rowCount = 2;
+  tableau.stepCount = 1;
+  tableau.rowLabels[2] = tableau.columnLabels[5];  // the exchange of a pivot on (2, 5)
+  tableau.decimalCells[2][5] = 1;
+  EXPECT_EQ(stepText(tableau, optionsFor(kDecimal, kPattern)),
+            cp852(" A táblázat a(z)  1. módosítás után :\n"
+                  "\n"
+                  "     1 2 3 4 5\n"
+                  "   -----------\n"
+                  " e1| o o o o o\n"
+                  " A5| o o o o 1\n"));
+}
+
+TEST(StepDisplay, PatternScreenWithValueRowsInTheTranscript) {
+  const Tableau tableau = firstStepExample();
+  const RunOptions options = optionsFor(kRational, kPattern);
+  std::string screenText;
+  std::string fileText;
+  TextSink screen = memorySink(screenText, 64);
+  TextSink file = memorySink(fileText, 128);
+  showStepTableau(screen, tableau, options, &file);
+  flushSink(screen);
+  flushSink(file);
+  EXPECT_EQ(screenText, stepText(tableau, options));
+  // Only the rows reach the transcript: no title, header or empty line.
+  EXPECT_EQ(fileText,
+            " A1|     1/     1      1/     2     -7/     4 \r\n"
+            " e2|     0/     1     -3/     8     47/     4 \r\n");
+  EXPECT_EQ(fileText, written([&](TextSink& s) {
+              writeTranscriptRow(s, tableau, 1, kRational);
+              writeTranscriptRow(s, tableau, 2, kRational);
+            }));
+}
+
+TEST(StepDisplay, TranscriptOnTheScreenInterleavesCellByCell) {
+  const Tableau tableau = firstStepExample();
+  const RunOptions options = optionsFor(kDecimal, kValues);
+  const std::string text = written([&](TextSink& s) { showStepTableau(s, tableau, options, &s); });
+  EXPECT_EQ(text, cp852(" A táblázat a(z)  1. módosítás után :\n"
+                        "\n"
+                        " A1| A1|"
+                        "  1.00 " "    1.0000 "
+                        "  0.50 " "    0.5000 "
+                        " -1.75 " "   -1.7500 "
+                        "\n\n"
+                        " e2| e2|"
+                        "  0.00 " "    0.0000 "
+                        " -0.38 " "   -0.3750 "
+                        " 11.75 " "   11.7500 "
+                        "\n\n"));
+}
+
+TEST(ScreenDisplay, CountsOutsideTheStoreKeepToTheGrids) {
+  Tableau tableau = columnsOnly(0);
+  tableau.rowCount = 2;
+  EXPECT_EQ(startingText(tableau, optionsFor(kDecimal, kValues)),
+            cp852(" Az eredeti táblázat :\n"
+                  "\n"
+                  "   \n"
+                  "    \n"
+                  " e1|\n"
+                  " e2|\n"));
+  tableau.columnCount = -3;
+  tableau.rowCount = 1;
+  tableau.stepCount = 2;
+  EXPECT_EQ(stepText(tableau, optionsFor(kRational, kPattern)),
+            cp852(" A táblázat a(z)  2. módosítás után :\n"
+                  "\n"
+                  "    \n"
+                  "   -\n"
+                  " e1|\n"));
+  tableau.rowCount = -1;
+  EXPECT_EQ(startingText(tableau, optionsFor(kDecimal, kPattern)),
+            cp852(" Az eredeti táblázat :\n"
+                  "\n"
+                  "   \n"
+                  "    \n"));
+
+  // Beyond the store: 30 rows of 30 cells, the last one "e30|".
+  tableau.rowCount = 45;
+  tableau.columnCount = 31;
+  const std::string text = stepText(tableau, optionsFor(kDecimal, kValues));
+  std::string lastRow = "e30|";
+  for (int j = 0; j < 30; ++j) lastRow += "  0.00 ";
+  EXPECT_TRUE(text.ends_with("\r\n" + lastRow + "\r\n"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '|'), 30);
+}
+
+}  // namespace
+}  // namespace kvadrix5
