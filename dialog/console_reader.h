@@ -26,6 +26,7 @@ struct ByteSource {
 constexpr std::size_t kReadBufferSize = 1 << 16;
 
 ByteSource descriptorSource(int fd, bool ownsFd, TextSink* flushBeforeRead);
+// The bytes are not copied: they must outlive the source.
 ByteSource memorySource(std::string_view bytes);
 
 // Whether the source has already met its end (no more bytes, or byte 26).
@@ -35,8 +36,9 @@ bool hasEnded(const ByteSource& source);
 // Reads and drops everything up to and including the next line end.
 void skipLine(ByteSource& source);
 
-// The first character of the next line as typed, then the rest of the line
-// is skipped. An empty line or the end of input gives kNoAnswer.
+// The first character of the next line as typed (its byte, 0..255), then the
+// rest of the line is skipped. An empty line or the end of input gives
+// kNoAnswer.
 constexpr int kNoAnswer = -1;
 int readAnswer(ByteSource& source);
 
@@ -48,6 +50,9 @@ std::string readTextLine(ByteSource& source, std::size_t maxChars);
 // ends; the end of input reads as 0. The item ends before the next control
 // character; an item that is not a number of its kind raises
 // "Invalid numeric input". The rest of the line is not skipped.
+// A real mantissa without digits is zero with its sign: "-" and "-." read as
+// -0.0, like "-0". Too large a real raises "Floating point overflow"; too
+// small a one becomes a subnormal or zero of its sign.
 std::int32_t readIntegerItem(ByteSource& source);
 double readRealItem(ByteSource& source);
 

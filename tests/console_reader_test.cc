@@ -1,0 +1,470 @@
+#include "dialog/console_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/failure.h"
+#include "output/text_sink.h"
+
+namespace kvadrix5 {
+namespace {
+
+// The failure an operation raises; fails the test when none is raised.
+template <typename Operation>
+Failure failureOf(Operation operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "no failure raised";
+  return Failure{FailureKind::EndOfInput, "", 0};
+}
+
+// --- Integer items -----------------------------------------------------------
+
+struct IntegerCase {
+  std::string input;
+  std::int32_t expected;
+};
+
+TEST(IntegerItem, ReadsEveryValidForm) {
+  const IntegerCase cases[] = {
+      {"0", 0},
+      {"-0", 0},
+      {"+17", 17},
+      {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {"+2147483647", 2147483647},
+      {"0000000000000000000000000000042", 42},
+      {"$10", 16},
+      {"x1F", 31},
+      {"X1f", 31},
+      {"0xff", 255},
+      {"0XaB", 171},
+      {"$7FFFFFFF", 2147483647},
+      {"$80000000", std::numeric_limits<std::int32_t>::min()},
+      {"$FFFFFFFF", -1},
+      {"$00000001", 1},
+      {"-$FFFFFFFF", 1},
+      {"-$80000000", std::numeric_limits<std::int32_t>::min()},
+      {"-0x10", -16},
+      {"+$A", 10},
+  };
+  for (const IntegerCase& c : cases) {
+    ByteSource source = memorySource(c.input);
+    EXPECT_EQ(readIntegerItem(source), c.expected) << c.input;
+  }
+}
+
+TEST(IntegerItem, RejectsEverythingElse) {
+  const char* cases[] = {
+      "2147483648", "-2147483649", "99999999999999999999", "2.0", "3/4", "2,3",
+      "12a",        "1e3",         "+",                    "-",   "--1", "+-1",
+      "$",          "x",           "0x",                   "0X",  "$123456789",
+      "$000000001", "0x-1",        "$G",                   "0$1", "00x1",
+      "1-",         "\xA0",
+  };
+  for (const char* input : cases) {
+    ByteSource source = memorySource(input);
+    const Failure failure = failureOf([&] { readIntegerItem(source); });
+    EXPECT_EQ(failure.kind, FailureKind::Conversion) << input;
+    EXPECT_EQ(failure.message, "Invalid numeric input") << input;
+  }
+}
+
+// --- Real items --------------------------------------------------------------
+
+struct RealCase {
+  std::string input;
+  double expected;  // compared bit for bit, so the sign of zero counts
+};
+
+TEST(RealItem, ReadsEveryValidForm) {
+  const double denormMin = std::numeric_limits<double>::denorm_min();
+  const RealCase cases[] = {
+      {"1.5", 1.5},
+      {"-2.25", -2.25},
+      {"+3", 3.0},
+      {"5.", 5.0},
+      {".5", 0.5},
+      {".", 0.0},
+      {"+.", 0.0},
+      {"-.", -0.0},
+      {"-", -0.0},
+      {"-0", -0.0},
+      {"e5", 0.0},
+      {"-e5", -0.0},
+      {"0e999999999999999999", 0.0},
+      {"1e3", 1000.0},
+      {"1E-2", 0.01},
+      {"2.5e+1", 25.0},
+      {"5.e3", 5000.0},
+      {"0.1", 0.1},
+      {"000123.4500", 123.45},
+      // Correct rounding: ties go to the even neighbour.
+      {"9007199254740993", 9007199254740992.0},
+      {"1.00000000000000011102230246251565404236316680908203125", 1.0},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
+      {"0.000000000000000000000000000000000000000000000001e356", 1e308},
+      // Too small: the nearest subnormal, or zero, with no message.
+      {"4.9406564584124654e-324", denormMin},
+      {"3e-324", denormMin},
+      {"1e-310", 1e-310},
+      {"2e-324", 0.0},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"1e-99999999999999999999999999999999999999999999999999999999999999", 0.0},
+      {"100000000000000000000000000000000000000000000000000000e-400", 0.0},
+  };
+  for (const RealCase& c : cases) {
+    ByteSource source = memorySource(c.input);
+    const double value = readRealItem(source);
+    EXPECT_EQ(value, c.expected) << c.input;
+    EXPECT_EQ(std::signbit(value), std::signbit(c.expected)) << c.input;
+  }
+}
+
+TEST(RealItem, RejectsEverythingElse) {
+  const char* cases[] = {
+      "1,5", "0x10", "$10", "1e",  "1e+", "e",    "E-", "1.2.3", "1e5.5", "--1",
+      "+-1", "1-",   "1/2", "inf", "nan", "1.5x", "..", "1ee5",  "\x82",
+  };
+  for (const char* input : cases) {
+    ByteSource source = memorySource(input);
+    const Failure failure = failureOf([&] { readRealItem(source); });
+    EXPECT_EQ(failure.kind, FailureKind::Conversion) << input;
+    EXPECT_EQ(failure.message, "Invalid numeric input") << input;
+  }
+}
+
+TEST(RealItem, TooLargeAMagnitudeOverflows) {
+  const char* cases[] = {
+      "1e400",
+      "-1e400",
+      "1.8e308",
+      "1.7976931348623159e308",
+      "1e99999999999999999999999999999999999999999999999999999999999999",
+      "0.00000000000000000000000000000000000000000000000001e359",
+  };
+  for (const char* input : cases) {
+    ByteSource source = memorySource(input);
+    const Failure failure = failureOf([&] { readRealItem(source); });
+    EXPECT_EQ(failure.kind, FailureKind::FloatOverflow) << input;
+    EXPECT_EQ(failure.message, "Floating point overflow") << input;
+  }
+}
+
+// --- Where items begin and end ----------------------------------------------
+
+TEST(NumberItems, SkipControlBytesAcrossLinesAndLeaveTheEndingByteUnread) {
+  const std::string input("  \t\r\n\n\x01\x1f\0 -17 2.5\x7f\n", 19);
+  ByteSource source = memorySource(input);
+  EXPECT_EQ(readIntegerItem(source), -17);
+  EXPECT_EQ(readAnswer(source), ' ');  // the blank after -17 was left unread
+  ByteSource reals = memorySource("\n\n  2.5\nX\n");
+  EXPECT_EQ(readRealItem(reals), 2.5);
+  EXPECT_EQ(readAnswer(reals), kNoAnswer);  // the line end after 2.5 is still there
+  EXPECT_EQ(readAnswer(reals), 'X');
+}
+
+TEST(NumberItems, ByteAboveBlankIsPartOfTheItem) {
+  // 127 is not a control byte of 0..32, so it joins the item and spoils it.
+  ByteSource source = memorySource("2\x7f");
+  EXPECT_EQ(failureOf([&] { readIntegerItem(source); }).message, "Invalid numeric input");
+}
+
+TEST(NumberItems, LimitSplitsALongItem) {
+  // 32 zeros and a 7: the 33rd character begins the next integer item.
+  const std::string longInteger = std::string(32, '0') + "7";
+  ByteSource integers = memorySource(longInteger);
+  EXPECT_EQ(readIntegerItem(integers), 0);
+  EXPECT_EQ(readIntegerItem(integers), 7);
+  EXPECT_EQ(readIntegerItem(integers), 0);
+
+  // A 1 and 63 zeros make the first real item; the 65th character the next.
+  const std::string longReal = "1" + std::string(63, '0') + "25";
+  ByteSource reals = memorySource(longReal);
+  EXPECT_EQ(readRealItem(reals), 1e63);
+  EXPECT_EQ(readRealItem(reals), 25.0);
+
+  // The split can leave a first part that is no number on its own.
+  const std::string badSplit = std::string(31, '0') + "-5";
+  ByteSource split = memorySource(badSplit);
+  EXPECT_EQ(failureOf([&] { readIntegerItem(split); }).message, "Invalid numeric input");
+}
+
+TEST(NumberItems, EndOfInputReadsAsZero) {
+  const char* inputs[] = {"", "   ", "\r\n\n\t ", "\x1a", "  \n\x1a" "5"};
+  for (const char* input : inputs) {
+    ByteSource integers = memorySource(input);
+    EXPECT_EQ(readIntegerItem(integers), 0) << input;
+    EXPECT_TRUE(hasEnded(integers)) << input;
+    ByteSource reals = memorySource(input);
+    const double value = readRealItem(reals);
+    EXPECT_EQ(value, 0.0) << input;
+    EXPECT_FALSE(std::signbit(value)) << input;
+  }
+}
+
+// --- Byte 26 and the end of input --------------------------------------------
+
+TEST(EndOfInput, Byte26EndsTheSourceForGood) {
+  ByteSource source = memorySource("12\x1a" "34\nj\n");
+  EXPECT_FALSE(hasEnded(source));
+  EXPECT_EQ(readIntegerItem(source), 12);
+  EXPECT_EQ(readIntegerItem(source), 0);
+  EXPECT_TRUE(hasEnded(source));
+  EXPECT_EQ(readAnswer(source), kNoAnswer);
+  EXPECT_EQ(readTextLine(source, 50), "");
+  skipLine(source);
+  EXPECT_EQ(readRealItem(source), 0.0);
+  EXPECT_TRUE(hasEnded(source));
+}
+
+TEST(EndOfInput, Byte26StopsEveryKindOfRead) {
+  ByteSource text = memorySource("ab\x1a" "cd\nX\n");
+  EXPECT_EQ(readTextLine(text, 50), "ab");
+  EXPECT_TRUE(hasEnded(text));
+
+  ByteSource skip = memorySource("abc\x1a\nX\n");
+  skipLine(skip);
+  EXPECT_TRUE(hasEnded(skip));
+  EXPECT_EQ(readAnswer(skip), kNoAnswer);
+
+  ByteSource answer = memorySource("\x1a" "j\n");
+  EXPECT_EQ(readAnswer(answer), kNoAnswer);
+  EXPECT_TRUE(hasEnded(answer));
+}
+
+TEST(EndOfInput, AnEmptySourceGivesNoAnswerAndEmptyText) {
+  ByteSource source = memorySource("");
+  EXPECT_EQ(readAnswer(source), kNoAnswer);
+  EXPECT_EQ(readTextLine(source, 50), "");
+  skipLine(source);
+  EXPECT_TRUE(hasEnded(source));
+}
+
+// --- Answers, text lines and line ends ---------------------------------------
+
+TEST(Answer, TakesTheFirstByteOfEachLine) {
+  struct Case {
+    std::string input;
+    std::vector<int> answers;  // successive readAnswer results
+  };
+  const Case cases[] = {
+      {"ja\r\nnem\n", {'j', 'n', kNoAnswer}},
+      {" x\n", {' ', kNoAnswer}},
+      {"\nk\n", {kNoAnswer, 'k'}},
+      {"\r\nk\r\n", {kNoAnswer, 'k', kNoAnswer}},
+      {"\rk\nz", {'\r', 'z', kNoAnswer}},  // a lone CR is an ordinary byte
+      {"a\rb\nc", {'a', 'c'}},           // ...and ends no line
+      {"\xA0\x82\n", {0xA0, kNoAnswer}},
+      {"J", {'J', kNoAnswer}},
+  };
+  for (const Case& c : cases) {
+    ByteSource source = memorySource(c.input);
+    std::vector<int> answers;
+    for (std::size_t i = 0; i < c.answers.size(); ++i) answers.push_back(readAnswer(source));
+    EXPECT_EQ(answers, c.answers) << c.input;
+  }
+}
+
+TEST(TextLine, KeepsBlanksStopsAtTheLineEndAndAtTheLimit) {
+  struct Case {
+    std::string input;
+    std::size_t maxChars;
+    std::vector<std::string> lines;  // successive readTextLine results
+  };
+  const Case cases[] = {
+      {"  a b  \r\nnext\n", 50, {"  a b  ", "next", ""}},
+      {"abc\rdef\r\nX", 50, {"abc\rdef", "X"}},
+      {"\n\nX\n", 50, {"", "", "X"}},
+      {"\r\n\r\nX", 50, {"", "", "X"}},
+      {"abcdefgh\nX", 5, {"abcde", "X"}},
+      {"abcde\r\nX", 5, {"abcde", "X"}},
+      {"abcd\r\nX", 5, {"abcd", "X"}},
+      {"abcd\rX\nY", 5, {"abcd\r", "Y"}},
+      {"f\x94" "elem.dat\n", 50, {"f\x94" "elem.dat"}},
+      {"last line", 50, {"last line", ""}},
+  };
+  for (const Case& c : cases) {
+    ByteSource source = memorySource(c.input);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      lines.push_back(readTextLine(source, c.maxChars));
+    }
+    EXPECT_EQ(lines, c.lines) << c.input;
+  }
+}
+
+TEST(SkipLine, DropsThroughTheLineEndOnly) {
+  ByteSource source = memorySource("12 rest\r\n\rx\nY\n");
+  EXPECT_EQ(readIntegerItem(source), 12);
+  skipLine(source);
+  skipLine(source);  // "\rx\n": a lone CR does not end the line
+  EXPECT_EQ(readAnswer(source), 'Y');
+  skipLine(source);
+  EXPECT_TRUE(hasEnded(source));
+}
+
+// --- Descriptors ---------------------------------------------------------------
+
+class DescriptorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/console_reader_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& path : files_) ::unlink(path.c_str());
+    ::rmdir(directory_.c_str());
+  }
+
+  // A file in the scratch directory holding `bytes`, opened for reading.
+  int fileWith(const std::string& name, const std::string& bytes) {
+    const std::string path = directory_ + "/" + name;
+    files_.push_back(path);
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_GE(out, 0);
+    EXPECT_EQ(::write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(out);
+    const int in = ::open(path.c_str(), O_RDONLY);
+    EXPECT_GE(in, 0);
+    return in;
+  }
+
+  // A pipe whose read end does not block: a read of an empty pipe fails with
+  // EAGAIN instead of waiting, so a read that should not happen shows.
+  void nonBlockingPipe(int ends[2]) {
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+  }
+
+  std::string directory_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(DescriptorTest, SkipsAVeryLongLineAcrossManyBuffers) {
+  // 8 MB with no line end (128 buffers), then the next line.
+  std::string bytes(8u << 20, 'a');
+  bytes += "\r\nZ\n";
+  ByteSource source = descriptorSource(fileWith("long.txt", bytes), true, nullptr);
+  bytes.clear();
+  bytes.shrink_to_fit();
+  EXPECT_EQ(readAnswer(source), 'a');
+  EXPECT_EQ(readAnswer(source), 'Z');
+  EXPECT_EQ(readAnswer(source), kNoAnswer);
+  EXPECT_TRUE(hasEnded(source));
+  EXPECT_EQ(source.buffer.size(), kReadBufferSize);
+  closeSource(source);
+}
+
+TEST_F(DescriptorTest, ItemsAndLinesSpanBufferBoundaries) {
+  // A file read in buffers of kReadBufferSize bytes: the CR of "abc\r\n" is
+  // the last byte of the first buffer, and "-12345" straddles the second
+  // boundary, so both must be completed from the next buffer.
+  const std::size_t b = kReadBufferSize;
+  std::string bytes(b - 5, 'p');
+  bytes += "\nabc\r\n";
+  bytes += std::string(2 * b - 3 - bytes.size(), ' ');
+  bytes += "-12345\r\nyes\n";
+  ByteSource source = descriptorSource(fileWith("split.txt", bytes), true, nullptr);
+  skipLine(source);
+  EXPECT_EQ(readTextLine(source, 50), "abc");
+  EXPECT_EQ(readIntegerItem(source), -12345);
+  skipLine(source);
+  EXPECT_EQ(readAnswer(source), 'y');
+  closeSource(source);
+}
+
+TEST_F(DescriptorTest, FlushesTheScreenBeforeEveryRead) {
+  // The screen writes into the pipe the reader reads from: the answer can
+  // only arrive if the screen was passed on before the read.
+  int ends[2];
+  nonBlockingPipe(ends);
+  TextSink screen = descriptorSink(ends[1], kConsoleBufferSize, false);
+  writeText(screen, "42\n");
+  ByteSource source = descriptorSource(ends[0], true, &screen);
+  EXPECT_EQ(readIntegerItem(source), 42);
+  closeSource(source);
+  ::close(ends[1]);
+}
+
+TEST_F(DescriptorTest, FlushesOnlyWhenItMustRead) {
+  // Items already in the buffer are read without a flush, so batch input
+  // makes no write per item.
+  std::string shown;
+  TextSink screen = memorySink(shown, kConsoleBufferSize);
+  ByteSource source = descriptorSource(fileWith("items.txt", "1 2\n"), true, &screen);
+  writeText(screen, "first? ");
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(readIntegerItem(source), 1);
+  EXPECT_EQ(shown, "first? ");
+  writeText(screen, "second? ");
+  EXPECT_EQ(readIntegerItem(source), 2);
+  EXPECT_EQ(shown, "first? ");
+  writeText(screen, "third? ");
+  EXPECT_EQ(readIntegerItem(source), 0);  // needs a read, which meets the end
+  EXPECT_EQ(shown, "first? second? third? ");
+  closeSource(source);
+}
+
+TEST_F(DescriptorTest, Byte26StopsReadingTheDescriptor) {
+  // The writer stays open and the pipe is empty after "5\x1a": any further
+  // read would fail with EAGAIN.
+  int ends[2];
+  nonBlockingPipe(ends);
+  ASSERT_EQ(::write(ends[1], "5\x1a", 2), 2);
+  ByteSource source = descriptorSource(ends[0], true, nullptr);
+  EXPECT_EQ(readIntegerItem(source), 5);
+  EXPECT_EQ(readIntegerItem(source), 0);
+  EXPECT_EQ(readAnswer(source), kNoAnswer);
+  skipLine(source);
+  EXPECT_TRUE(hasEnded(source));
+  closeSource(source);
+  ::close(ends[1]);
+}
+
+TEST_F(DescriptorTest, ReadErrorRaisesIoError) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ByteSource source = descriptorSource(ends[1], false, nullptr);  // the write end
+  const Failure failure = failureOf([&] { readAnswer(source); });
+  EXPECT_EQ(failure.kind, FailureKind::InOut);
+  EXPECT_EQ(failure.message, "I/O error 9");
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+
+TEST_F(DescriptorTest, CloseSourceClosesOnlyAnOwnedDescriptor) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ByteSource borrowed = descriptorSource(ends[0], false, nullptr);
+  closeSource(borrowed);
+  EXPECT_NE(::fcntl(ends[0], F_GETFD), -1);
+  ByteSource owned = descriptorSource(ends[0], true, nullptr);
+  closeSource(owned);
+  EXPECT_EQ(::fcntl(ends[0], F_GETFD), -1);
+  EXPECT_TRUE(hasEnded(owned));
+  ::close(ends[1]);
+
+  // Closing a descriptor that is no longer open fails with EBADF.
+  ByteSource stale = descriptorSource(ends[0], true, nullptr);
+  const Failure failure = failureOf([&] { closeSource(stale); });
+  EXPECT_EQ(failure.kind, FailureKind::InOut);
+  EXPECT_EQ(failure.message, "I/O error 9");
+}
+
+}  // namespace
+}  // namespace kvadrix5
