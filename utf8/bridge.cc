@@ -1,0 +1,285 @@
+#include "utf8/bridge.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "utf8/cp852.h"
+
+extern char** environ;
+
+namespace kvadrix5 {
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 16;
+
+// Signals that end the child as they would end the program run directly:
+// the companion passes them on and lives until the child has ended, so that
+// it can exit with the child's status.
+constexpr std::array kForwardedSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+volatile sig_atomic_t forwardTo = 0;
+
+void forwardSignal(int signal) {
+  const int savedErrno = errno;
+  if (forwardTo > 0) ::kill(forwardTo, signal);
+  errno = savedErrno;
+}
+
+// Writes the whole text, waiting while a non-blocking descriptor is full.
+// False when the write failed, for example because the reader has gone.
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n > 0) {
+      text.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd wait{fd, POLLOUT, 0};
+      if (::poll(&wait, 1, -1) < 0 && errno != EINTR) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void reportError(const std::string& what, int errorNumber) {
+  writeAll(STDERR_FILENO,
+           "kvadrix5-utf8: " + what + ": " + std::strerror(errorNumber) + "\n");
+}
+
+void closeFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// A pipe created here never takes the number of a standard stream, which
+// would be closed again when the child's streams are set up.
+void openStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDWR);
+  }
+}
+
+void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+struct Pipes {
+  int childIn[2] = {-1, -1};
+  int childOut[2] = {-1, -1};
+  int childErr[2] = {-1, -1};
+};
+
+void closePipes(Pipes& p) {
+  for (int* ends : {p.childIn, p.childOut, p.childErr}) {
+    closeFd(ends[0]);
+    closeFd(ends[1]);
+  }
+}
+
+// The state of the relay between this process and the child. Descriptors
+// are -1 once closed.
+struct Relay {
+  int childIn = -1;   // write end of the child's standard input
+  int childOut = -1;  // read end of the child's standard output
+  int childErr = -1;  // read end of the child's standard error
+  bool inputOpen = true;  // this process's standard input not yet at its end
+  std::string pending;    // converted input the child has not taken yet
+  std::size_t sent = 0;   // bytes of pending already written
+  Utf8Decoder decoder;
+  std::string chunk = std::string(kChunkSize, '\0');
+  std::string converted;
+};
+
+// Passes on everything the child has written so far. When the child's side
+// ends, or this side can no longer write, the read end is closed: a child
+// that goes on writing meets a broken pipe, as it would have met ours.
+void passOutput(Relay& r, int& from, int to) {
+  while (from >= 0) {
+    const ssize_t n = ::read(from, r.chunk.data(), r.chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      closeFd(from);
+      return;
+    }
+    r.converted.clear();
+    appendCp852AsUtf8(r.converted, std::string_view(r.chunk.data(), static_cast<std::size_t>(n)));
+    if (!writeAll(to, r.converted)) closeFd(from);
+  }
+}
+
+// One read of standard input, as much as the terminal has delivered (a line
+// as typed). A read error counts as the end of the input.
+void takeInput(Relay& r) {
+  const ssize_t n = ::read(STDIN_FILENO, r.chunk.data(), r.chunk.size());
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (n > 0) {
+    appendUtf8AsCp852(r.decoder, r.pending,
+                      std::string_view(r.chunk.data(), static_cast<std::size_t>(n)));
+  } else {
+    r.inputOpen = false;
+    finishUtf8(r.decoder, r.pending);
+  }
+}
+
+// Writes what the child's input pipe takes now. A child that has closed its
+// input (or ended) gets no more: the rest of the input is dropped.
+void feedChild(Relay& r) {
+  while (r.sent < r.pending.size()) {
+    const ssize_t n = ::write(r.childIn, r.pending.data() + r.sent, r.pending.size() - r.sent);
+    if (n > 0) {
+      r.sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      return;
+    } else {
+      closeFd(r.childIn);
+      break;
+    }
+  }
+  r.pending.clear();
+  r.sent = 0;
+}
+
+// Relays until the child has closed its standard output and standard error.
+void relay(Relay& r) {
+  while (r.childOut >= 0 || r.childErr >= 0) {
+    std::array<pollfd, 3> fds{};
+    nfds_t count = 0;
+    int outSlot = -1, errSlot = -1, inSlot = -1;
+    if (r.childOut >= 0) {
+      outSlot = static_cast<int>(count);
+      fds[count++] = {r.childOut, POLLIN, 0};
+    }
+    if (r.childErr >= 0) {
+      errSlot = static_cast<int>(count);
+      fds[count++] = {r.childErr, POLLIN, 0};
+    }
+    // Standard input is read only when the child has taken all before it.
+    if (r.childIn >= 0 && !r.pending.empty()) {
+      inSlot = static_cast<int>(count);
+      fds[count++] = {r.childIn, POLLOUT, 0};
+    } else if (r.childIn >= 0 && r.inputOpen) {
+      inSlot = static_cast<int>(count);
+      fds[count++] = {STDIN_FILENO, POLLIN, 0};
+    }
+    if (::poll(fds.data(), count, -1) < 0) {
+      if (errno == EINTR) continue;
+      reportError("poll", errno);
+      return;
+    }
+    // Standard output first: what the child wrote there before it wrote to
+    // standard error is then on the screen first.
+    if (outSlot >= 0 && fds[outSlot].revents != 0) passOutput(r, r.childOut, STDOUT_FILENO);
+    if (errSlot >= 0 && fds[errSlot].revents != 0) passOutput(r, r.childErr, STDERR_FILENO);
+    if (inSlot >= 0 && fds[inSlot].revents != 0) {
+      if (fds[inSlot].fd == STDIN_FILENO) takeInput(r);
+      if (!r.pending.empty()) feedChild(r);
+    }
+    if (!r.inputOpen && r.pending.empty()) closeFd(r.childIn);
+  }
+}
+
+int waitForChild(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      reportError("waitpid", errno);
+      return 127;
+    }
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+int bridgeChild(const std::string& program, const std::vector<std::string>& args) {
+  openStandardDescriptors();
+
+  // The child gets the dispositions this process was started with; here a
+  // broken pipe must be an error return, not the end of the companion.
+  sigset_t childDefaults;
+  sigemptyset(&childDefaults);
+  std::vector<int> forwarded;
+  struct sigaction old {};
+  ::sigaction(SIGPIPE, nullptr, &old);
+  if (old.sa_handler != SIG_IGN) sigaddset(&childDefaults, SIGPIPE);
+  ::signal(SIGPIPE, SIG_IGN);
+  for (int signal : kForwardedSignals) {
+    ::sigaction(signal, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) continue;
+    sigaddset(&childDefaults, signal);
+    forwarded.push_back(signal);
+  }
+
+  Pipes pipes;
+  for (int* ends : {pipes.childIn, pipes.childOut, pipes.childErr}) {
+    if (::pipe2(ends, O_CLOEXEC) < 0) {
+      reportError("pipe", errno);
+      closePipes(pipes);
+      return 127;
+    }
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipes.childIn[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipes.childOut[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipes.childErr[1], STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigdefault(&attributes, &childDefaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int spawnError =
+      ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawnError != 0) {
+    reportError("cannot start " + program, spawnError);
+    closePipes(pipes);
+    return 127;
+  }
+
+  forwardTo = pid;
+  for (int signal : forwarded) {
+    struct sigaction action {};
+    action.sa_handler = forwardSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
+
+  Relay r;
+  r.childIn = pipes.childIn[1];
+  r.childOut = pipes.childOut[0];
+  r.childErr = pipes.childErr[0];
+  closeFd(pipes.childIn[0]);
+  closeFd(pipes.childOut[1]);
+  closeFd(pipes.childErr[1]);
+  for (int fd : {r.childIn, r.childOut, r.childErr}) setNonBlocking(fd);
+
+  relay(r);
+  closeFd(r.childIn);
+  closeFd(r.childOut);
+  closeFd(r.childErr);
+  return waitForChild(pid);
+}
+
+}  // namespace kvadrix5

@@ -1,0 +1,19 @@
+// The companion's bridge: runs the program as a child joined by pipes and
+// converts everything between them and this process's own standard streams.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kvadrix5 {
+
+// Starts `program` with the arguments `args` (args[0] included) and, until
+// it ends, passes its standard output and standard error on to this
+// process's own, code page 852 to UTF-8, as soon as bytes arrive, and this
+// process's standard input to the child, UTF-8 to code page 852; the end of
+// that input closes the child's input. Returns the child's exit status, or
+// 128 + the number of the signal that ended it. When the child cannot be
+// started, writes why on standard error and returns 127.
+int bridgeChild(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace kvadrix5
