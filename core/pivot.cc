@@ -1,0 +1,179 @@
+#include "core/pivot.h"
+
+#include <array>
+#include <cassert>
+#include <cmath>
+
+#include "core/extended.h"
+#include "core/failure.h"
+#include "core/fraction.h"
+
+namespace kvadrix5 {
+
+namespace {
+
+constexpr FailureSite kSiteDecimalElimination = 0x00020001;
+constexpr FailureSite kSiteDecimalRowDivision = 0x00020002;
+constexpr FailureSite kSiteRationalElimination = 0x00020003;
+constexpr FailureSite kSiteRationalRowDivision = 0x00020004;
+
+// Rounds an extended result to the double that the grid stores; a result
+// beyond the double range ends the run, reported at this step's own site.
+double storeCell(Extended value, FailureSite site) {
+  if (std::isinf(static_cast<double>(value))) {
+    raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", site);
+  }
+  return storeDouble(value);
+}
+
+std::uint32_t magnitudeOf(std::int32_t v) {
+  return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+}
+
+std::uint32_t remainderOf(UInt128 value, std::uint32_t divisor) {
+  if ((value >> 64) == 0) return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) % divisor);
+  return static_cast<std::uint32_t>(value % divisor);
+}
+
+UInt128 quotientOf(UInt128 value, std::uint32_t divisor) {
+  if ((value >> 64) == 0) return static_cast<std::uint64_t>(value) / divisor;
+  return value / divisor;
+}
+
+[[noreturn]] void raiseArithmeticOverflow(FailureSite site) {
+  raiseFailure(FailureKind::ArithmeticOverflow, "Arithmetic overflow", site);
+}
+
+// Stores the exact fraction numerator / (factors[0] * ... * factors[N-1])
+// in lowest terms with a positive denominator, or ends the run when that
+// form does not fit in 32 bits. The common factor is found one 32-bit factor
+// of the denominator at a time: gcd(x, f*g) = gcd(x, f) * gcd(x / gcd(x, f), g),
+// so only 32-bit greatest common divisors are ever needed, and the reduced
+// denominator is the product of the reduced factors.
+template <std::size_t N>
+void storeFraction(Int128 numerator, const std::array<std::int32_t, N>& factors, std::int32_t& cellNumerator,
+                   std::int32_t& cellDenominator, FailureSite site) {
+  bool negative = numerator < 0;
+  UInt128 magnitude = negative ? UInt128{0} - static_cast<UInt128>(numerator) : static_cast<UInt128>(numerator);
+  bool zeroDenominator = false;
+  for (const std::int32_t factor : factors) {
+    if (factor < 0) negative = !negative;
+    if (factor == 0) zeroDenominator = true;
+  }
+  if (magnitude == 0) {
+    cellNumerator = 0;
+    cellDenominator = 1;
+    return;
+  }
+  if (zeroDenominator) {
+    // Only an entered zero denominator can lead here; the normal form of x/0 is 1/0.
+    cellNumerator = 1;
+    cellDenominator = 0;
+    return;
+  }
+  std::uint64_t denominator = 1;
+  for (const std::int32_t factor : factors) {
+    std::uint32_t part = magnitudeOf(factor);
+    const std::uint32_t remainder = remainderOf(magnitude, part);
+    const std::uint32_t common = remainder == 0 ? part : greatestCommonDivisor(remainder, part);
+    if (common != 1) {
+      magnitude = quotientOf(magnitude, common);
+      part /= common;
+    }
+    // Every later factor is at least 1, so a denominator that is already
+    // too large stays too large.
+    denominator *= part;
+    if (denominator > 0x7FFFFFFFu) raiseArithmeticOverflow(site);
+  }
+  // -2^31 is representable, +2^31 is not.
+  if (magnitude > (negative ? UInt128{0x80000000u} : UInt128{0x7FFFFFFFu})) raiseArithmeticOverflow(site);
+  const auto low = static_cast<std::uint32_t>(magnitude);
+  cellNumerator = static_cast<std::int32_t>(negative ? 0u - low : low);
+  cellDenominator = static_cast<std::int32_t>(denominator);
+}
+
+Int128 product(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+  return Int128{static_cast<std::int64_t>(a) * b} * (static_cast<std::int64_t>(c) * d);
+}
+
+}  // namespace
+
+void pivotStep(Tableau& tableau, ArithmeticMode mode, std::int32_t row, std::int32_t column) {
+  const std::int32_t m = tableau.rowCount;
+  const std::int32_t n = tableau.columnCount;
+  const std::int32_t r = row;
+  const std::int32_t c = column;
+  assert(m >= 1 && m <= kMaxDim && n >= 1 && n <= kMaxDim);
+  assert(r >= 1 && r <= m && c >= 1 && c <= n);
+  auto& x = tableau.decimalCells;
+  auto& num = tableau.numerators;
+  auto& den = tableau.denominators;
+
+  // 1. Label: the pivot row now names the column that entered the basis.
+  tableau.rowLabels[r] = tableau.columnLabels[c].substr(0, 3);
+
+  // 2. Eliminations, outside the pivot row and column, in the run's grid only.
+  if (mode == ArithmeticMode::Decimal) {
+    for (std::int32_t i = 1; i <= m; ++i) {
+      if (i == r) continue;
+      for (std::int32_t j = 1; j <= n; ++j) {
+        if (j == c) continue;
+        // The product first, then its quotient by the pivot, then the
+        // difference, each rounded to extended; only the store rounds to double.
+        const Extended product = static_cast<Extended>(x[i][c]) * static_cast<Extended>(x[r][j]);
+        const Extended quotient = product / static_cast<Extended>(x[r][c]);
+        const Extended difference = static_cast<Extended>(x[i][j]) - quotient;
+        x[i][j] = storeCell(difference, kSiteDecimalElimination);
+      }
+    }
+  } else {
+    const std::int32_t pivotNumerator = num[r][c];
+    const std::int32_t pivotDenominator = den[r][c];
+    for (std::int32_t i = 1; i <= m; ++i) {
+      if (i == r) continue;
+      for (std::int32_t j = 1; j <= n; ++j) {
+        if (j == c) continue;
+        // n_ij/d_ij - (n_ic/d_ic)(n_rj/d_rj)/(n_rc/d_rc), exactly.
+        const Int128 numerator = product(num[i][j], den[i][c], den[r][j], pivotNumerator) -
+                                 product(num[i][c], den[i][j], num[r][j], pivotDenominator);
+        const std::array<std::int32_t, 4> factors{den[i][j], den[i][c], den[r][j], pivotNumerator};
+        storeFraction(numerator, factors, num[i][j], den[i][j], kSiteRationalElimination);
+      }
+    }
+  }
+
+  // 3. Saving the pivot, in both representations.
+  const double p = x[r][c];
+  const std::int32_t pn = num[r][c];
+  const std::int32_t pd = den[r][c];
+
+  // 4. Clearing the pivot column, in both representations.
+  for (std::int32_t i = 1; i <= m; ++i) {
+    x[i][c] = 0.0;
+    num[i][c] = 0;
+    den[i][c] = 1;
+  }
+
+  // 5. Dividing the pivot row, the pivot column included, in the run's grid only.
+  if (mode == ArithmeticMode::Decimal) {
+    for (std::int32_t j = 1; j <= n; ++j) {
+      x[r][j] = storeCell(static_cast<Extended>(x[r][j]) / static_cast<Extended>(p), kSiteDecimalRowDivision);
+    }
+  } else {
+    for (std::int32_t j = 1; j <= n; ++j) {
+      const Int128 numerator = Int128{static_cast<std::int64_t>(num[r][j]) * pd};
+      const std::array<std::int32_t, 2> factors{den[r][j], pn};
+      storeFraction(numerator, factors, num[r][j], den[r][j], kSiteRationalRowDivision);
+    }
+  }
+
+  // 6. Setting the pivot, in both representations.
+  x[r][c] = 1.0;
+  num[r][c] = 1;
+  den[r][c] = 1;
+
+  // 7. Counting.
+  ++tableau.stepCount;
+}
+
+}  // namespace kvadrix5

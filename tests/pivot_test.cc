@@ -1,0 +1,403 @@
+#include "core/pivot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <vector>
+
+#include "core/extended.h"
+#include "core/failure.h"
+#include "core/fraction.h"
+#include "core/tableau.h"
+
+namespace kvadrix5 {
+namespace {
+
+constexpr auto kDecimal = ArithmeticMode::Decimal;
+constexpr auto kRational = ArithmeticMode::Rational;
+
+struct Fraction {
+  std::int32_t numerator;
+  std::int32_t denominator;
+  bool operator==(const Fraction&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Fraction& f) {
+  return out << f.numerator << "/" << f.denominator;
+}
+
+using DecimalRows = std::vector<std::vector<double>>;
+using RationalRows = std::vector<std::vector<Fraction>>;
+
+Tableau emptyTableau(std::size_t rows, std::size_t columns) {
+  Tableau tableau;
+  resetTableau(tableau);
+  buildLabels(tableau);
+  tableau.rowCount = static_cast<std::int32_t>(rows);
+  tableau.columnCount = static_cast<std::int32_t>(columns);
+  return tableau;
+}
+
+Tableau decimalTableau(const DecimalRows& rows) {
+  Tableau tableau = emptyTableau(rows.size(), rows[0].size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t j = 0; j < rows[i].size(); ++j) tableau.decimalCells[i + 1][j + 1] = rows[i][j];
+  }
+  return tableau;
+}
+
+Tableau rationalTableau(const RationalRows& rows) {
+  Tableau tableau = emptyTableau(rows.size(), rows[0].size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t j = 0; j < rows[i].size(); ++j) {
+      tableau.numerators[i + 1][j + 1] = rows[i][j].numerator;
+      tableau.denominators[i + 1][j + 1] = rows[i][j].denominator;
+    }
+  }
+  return tableau;
+}
+
+DecimalRows decimalRows(const Tableau& tableau) {
+  DecimalRows rows(tableau.rowCount);
+  for (int i = 1; i <= tableau.rowCount; ++i) {
+    for (int j = 1; j <= tableau.columnCount; ++j) rows[i - 1].push_back(tableau.decimalCells[i][j]);
+  }
+  return rows;
+}
+
+RationalRows rationalRows(const Tableau& tableau) {
+  RationalRows rows(tableau.rowCount);
+  for (int i = 1; i <= tableau.rowCount; ++i) {
+    for (int j = 1; j <= tableau.columnCount; ++j) {
+      rows[i - 1].push_back({tableau.numerators[i][j], tableau.denominators[i][j]});
+    }
+  }
+  return rows;
+}
+
+// Row 0, column 0 and everything beyond the block keep the reset values.
+void expectOutsideBlockUntouched(const Tableau& tableau) {
+  for (int i = 0; i <= kMaxDim; ++i) {
+    for (int j = 0; j <= kMaxDim; ++j) {
+      if (i >= 1 && i <= tableau.rowCount && j >= 1 && j <= tableau.columnCount) continue;
+      ASSERT_TRUE(tableau.decimalCells[i][j] == 0.0 && !std::signbit(tableau.decimalCells[i][j]) &&
+                  tableau.numerators[i][j] == 0 && tableau.denominators[i][j] == 1)
+          << "cell (" << i << ", " << j << ")";
+    }
+  }
+}
+
+Failure failureOf(Tableau& tableau, ArithmeticMode mode, int row, int column) {
+  try {
+    pivotStep(tableau, mode, row, column);
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "the step did not fail";
+  return {};
+}
+
+TEST(PivotTest, DecimalWorkedStep) {
+  Tableau tableau = decimalTableau({{2, 1, 3}, {4, 5, 6}, {7, 8, 10}});
+  // The rational grid is not the run's: only the pivot column and cell change there.
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      tableau.numerators[i][j] = 9;
+      tableau.denominators[i][j] = -7;
+    }
+  }
+  pivotStep(tableau, kDecimal, 2, 1);
+  EXPECT_EQ(decimalRows(tableau), (DecimalRows{{0, -1.5, 0}, {1, 1.25, 1.5}, {0, -0.75, -0.5}}));
+  EXPECT_EQ(rationalRows(tableau), (RationalRows{{{0, 1}, {9, -7}, {9, -7}},
+                                                 {{1, 1}, {9, -7}, {9, -7}},
+                                                 {{0, 1}, {9, -7}, {9, -7}}}));
+  EXPECT_FALSE(std::signbit(tableau.decimalCells[1][1]));  // the cleared column is +0.0
+  EXPECT_EQ(tableau.rowLabels[1], " e1");
+  EXPECT_EQ(tableau.rowLabels[2], " A1");
+  EXPECT_EQ(tableau.rowLabels[3], " e3");
+  EXPECT_EQ(tableau.columnLabels[1], " A1");
+  EXPECT_EQ(tableau.stepCount, 1);
+  expectOutsideBlockUntouched(tableau);
+}
+
+TEST(PivotTest, RationalWorkedStep) {
+  Tableau tableau = rationalTableau({{{2, 1}, {1, 2}, {3, 1}}, {{4, 3}, {5, 1}, {-6, 5}}, {{7, 1}, {8, 3}, {10, 7}}});
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) tableau.decimalCells[i][j] = -9.5;
+  }
+  pivotStep(tableau, kRational, 2, 1);
+  EXPECT_EQ(rationalRows(tableau), (RationalRows{{{0, 1}, {-7, 1}, {24, 5}},
+                                                 {{1, 1}, {15, 4}, {-9, 10}},
+                                                 {{0, 1}, {-283, 12}, {541, 70}}}));
+  EXPECT_EQ(decimalRows(tableau), (DecimalRows{{0, -9.5, -9.5}, {1, -9.5, -9.5}, {0, -9.5, -9.5}}));
+  EXPECT_EQ(tableau.rowLabels[2], " A1");
+  EXPECT_EQ(tableau.stepCount, 1);
+  expectOutsideBlockUntouched(tableau);
+}
+
+TEST(PivotTest, RationalResultsAreExactAndReduced) {
+  constexpr std::int32_t kTop = 2147483647;
+  struct Case {
+    const char* what;
+    RationalRows rows;
+    int row, column;
+    RationalRows want;
+  };
+  const Case cases[] = {
+      {"products beyond 32 bits, true result small",
+       {{{1, 65536}, {1, 65536}}, {{1, 65536}, {1, 1}}}, 1, 1,
+       {{{1, 1}, {1, 1}}, {{0, 1}, {65535, 65536}}}},
+      {"unreduced entries with negative denominators", {{{2, -4}, {3, -6}, {-10, -4}}}, 1, 1,
+       {{{1, 1}, {1, 1}, {-5, 1}}}},
+      {"1 x 1 table", {{{-6, -4}}}, 1, 1, {{{1, 1}}}},
+      {"row division whose 32-bit denominator would wrap", {{{kTop, 1}, {kTop, 2}}}, 1, 1, {{{1, 1}, {1, 2}}}},
+      {"numerator -2^31 fits", {{{1, 1}, {65536, 1}}, {{32768, 1}, {0, 1}}}, 1, 1,
+       {{{1, 1}, {65536, 1}}, {{0, 1}, {-2147483647 - 1, 1}}}},
+      {"values near 2^31, kTop prime",
+       {{{kTop - 1, kTop}, {1073741823, kTop}}, {{kTop - 3, kTop}, {5, kTop}}}, 1, 1,
+       {{{1, 1}, {1, 2}}, {{0, 1}, {5 - 1073741822, kTop}}}},
+  };
+  for (const Case& c : cases) {
+    Tableau tableau = rationalTableau(c.rows);
+    pivotStep(tableau, kRational, c.row, c.column);
+    EXPECT_EQ(rationalRows(tableau), c.want) << c.what;
+    expectOutsideBlockUntouched(tableau);
+  }
+}
+
+// Each case is worked out in the 64-bit significand of the extended format;
+// the last column is what plain double arithmetic stores, which must differ.
+TEST(PivotTest, DecimalEliminationRoundsOnlyWhenStored) {
+  struct Case {
+    const char* what;
+    double cell, column, row, pivot;  // a_ij, a_ic, a_rj, a_rc
+    double want;
+  };
+  const double a30 = 1 + std::ldexp(1.0, -30);
+  const Case cases[] = {
+      // (1 + 2^-30)^2 = 1 + 2^-29 + 2^-60 is exact in extended; a double drops 2^-60.
+      {"low bits of the product", 1 + std::ldexp(1.0, -29), a30, a30, 1.0, -std::ldexp(1.0, -60)},
+      // 3 x 0.1 is exact in extended, so dividing by 3 gives 0.1 back; in
+      // doubles 3 x 0.1 rounds up to 0.30000000000000004 first.
+      {"product divided back", 0.0, 3.0, 0.1, 3.0, -0.1},
+      // 21 x 1.9 / 7 is exactly 3 x 1.9 = 0x5.b333333333332p0 in extended, halfway
+      // between two doubles, and the store rounds it to the even 0x1.6ccccccccccccp+2.
+      // Dividing 1.9 by 7 first, or computing in doubles, gives ...cd instead.
+      {"product before quotient", 0.0, 21.0, 1.9, 7.0, -0x1.6ccccccccccccp+2},
+      // 2^1200, the product, is beyond the double range but held in extended.
+      {"product beyond the double range", 0.0, 0x1p600, 0x1p600, 0x1p900, -0x1p300},
+  };
+  for (const Case& c : cases) {
+    Tableau tableau = decimalTableau({{c.pivot, c.row}, {c.column, c.cell}});
+    pivotStep(tableau, kDecimal, 1, 1);
+    EXPECT_EQ(tableau.decimalCells[2][2], c.want) << c.what;
+    volatile double product = c.column * c.row;  // volatile: keep each double rounding
+    volatile double inDoubles = c.cell - product / c.pivot;
+    EXPECT_NE(static_cast<double>(inDoubles), c.want) << c.what << ": the case does not tell the arithmetics apart";
+  }
+}
+
+TEST(PivotTest, OneByOneTable) {
+  Tableau decimal = decimalTableau({{-2.5}});
+  pivotStep(decimal, kDecimal, 1, 1);
+  EXPECT_EQ(decimal.decimalCells[1][1], 1.0);
+  EXPECT_EQ(decimal.numerators[1][1], 1);
+  EXPECT_EQ(decimal.denominators[1][1], 1);
+  EXPECT_EQ(decimal.rowLabels[1], " A1");
+  EXPECT_EQ(decimal.stepCount, 1);
+
+  Tableau rational = rationalTableau({{{-6, -4}}});
+  pivotStep(rational, kRational, 1, 1);
+  EXPECT_EQ(rational.decimalCells[1][1], 1.0);
+  EXPECT_EQ(rational.numerators[1][1], 1);
+  EXPECT_EQ(rational.denominators[1][1], 1);
+  EXPECT_EQ(rational.rowLabels[1], " A1");
+}
+
+TEST(PivotTest, SecondStepOnTheSameCellChangesNoValue) {
+  Tableau decimal = decimalTableau({{2, 1, 3}, {4, 5, 6}, {7, 8, 10}});
+  pivotStep(decimal, kDecimal, 2, 1);
+  const DecimalRows decimalOnce = decimalRows(decimal);
+  pivotStep(decimal, kDecimal, 2, 1);
+  EXPECT_EQ(decimalRows(decimal), decimalOnce);  // == does not tell -0.0 from +0.0
+  EXPECT_EQ(decimal.rowLabels[2], " A1");
+  EXPECT_EQ(decimal.stepCount, 2);
+
+  Tableau rational =
+      rationalTableau({{{2, 1}, {1, 2}, {3, 1}}, {{4, 3}, {5, 1}, {-6, 5}}, {{7, 1}, {8, 3}, {10, 7}}});
+  pivotStep(rational, kRational, 2, 1);
+  const RationalRows rationalOnce = rationalRows(rational);
+  pivotStep(rational, kRational, 2, 1);
+  EXPECT_EQ(rationalRows(rational), rationalOnce);
+  EXPECT_EQ(rational.stepCount, 2);
+}
+
+TEST(PivotTest, ZeroDividedByNegativePivotIsNegativeZero) {
+  Tableau tableau = decimalTableau({{-2, 0, 3}});
+  pivotStep(tableau, kDecimal, 1, 1);
+  EXPECT_EQ(tableau.decimalCells[1][1], 1.0);
+  EXPECT_EQ(tableau.decimalCells[1][2], 0.0);
+  EXPECT_TRUE(std::signbit(tableau.decimalCells[1][2]));
+  EXPECT_TRUE(isZeroPivot(tableau, kDecimal, 1, 2));
+  EXPECT_EQ(tableau.decimalCells[1][3], -1.5);
+}
+
+TEST(PivotTest, PivotRowTakesTheColumnLabel) {
+  struct Case {
+    int column;
+    const char* label;
+  };
+  const Case cases[] = {{7, " A7"}, {12, "A12"}, {30, "A30"}};
+  for (const Case& c : cases) {
+    Tableau tableau = emptyTableau(2, 30);
+    tableau.decimalCells[2][c.column] = 4.0;
+    pivotStep(tableau, kDecimal, 2, c.column);
+    EXPECT_EQ(tableau.rowLabels[2], c.label);
+    EXPECT_EQ(tableau.rowLabels[2], tableau.columnLabels[c.column]);
+    EXPECT_EQ(tableau.rowLabels[1], " e1");
+  }
+}
+
+TEST(PivotTest, CellsBeyondTheBlockStayZero) {
+  Tableau decimal = decimalTableau({{1, 2, 3}, {4, 5, 6}});
+  Tableau rational = rationalTableau({{{1, 1}, {2, 1}, {3, 1}}, {{4, 1}, {5, 1}, {6, 1}}});
+  const int pivots[][2] = {{1, 1}, {2, 2}, {1, 3}, {2, 1}};
+  for (const auto& pivot : pivots) {
+    pivotStep(decimal, kDecimal, pivot[0], pivot[1]);
+    pivotStep(rational, kRational, pivot[0], pivot[1]);
+  }
+  for (const Tableau* tableau : {&decimal, &rational}) {
+    expectOutsideBlockUntouched(*tableau);
+    for (const ArithmeticMode mode : {kDecimal, kRational}) {
+      EXPECT_TRUE(isZeroPivot(*tableau, mode, 3, 1));
+      EXPECT_TRUE(isZeroPivot(*tableau, mode, 2, 4));
+    }
+  }
+  EXPECT_EQ(decimal.stepCount, 4);
+}
+
+TEST(PivotTest, ResultsBeyondRangeEndTheRun) {
+  struct Case {
+    const char* what;
+    ArithmeticMode mode;
+    DecimalRows decimal;
+    RationalRows rational;
+    FailureKind kind;
+    const char* message;
+    FailureSite site;
+  };
+  constexpr std::int32_t kTop = 2147483647;
+  const auto floatOverflow = FailureKind::FloatOverflow;
+  const auto intOverflow = FailureKind::ArithmeticOverflow;
+  const Case cases[] = {
+      {"1e10 / 1e-300", kDecimal, {{1e-300, 1e10}}, {}, floatOverflow, "Floating point overflow", 0x00020002},
+      {"1e200 x 1e200 / 1e-300", kDecimal, {{1e-300, 1e200}, {1e200, 0}}, {}, floatOverflow,
+       "Floating point overflow", 0x00020001},
+      {"denominator 65536 x 65537", kRational, {}, {{{1, 1}, {1, 65536}}, {{1, 65537}, {0, 1}}}, intOverflow,
+       "Arithmetic overflow", 0x00020003},
+      {"denominator 2^31", kRational, {}, {{{1, 1}, {1, 65536}}, {{1, 32768}, {0, 1}}}, intOverflow,
+       "Arithmetic overflow", 0x00020003},
+      {"numerator +2^31", kRational, {}, {{{1, 1}, {65536, 1}}, {{-32768, 1}, {0, 1}}}, intOverflow,
+       "Arithmetic overflow", 0x00020003},
+      {"row division numerator 2 x kTop", kRational, {}, {{{1, 2}, {kTop, 1}}}, intOverflow, "Arithmetic overflow",
+       0x00020004},
+      {"row division denominator 2 x kTop", kRational, {}, {{{2, 1}, {1, kTop}}}, intOverflow,
+       "Arithmetic overflow", 0x00020004},
+  };
+  for (const Case& c : cases) {
+    Tableau tableau = c.mode == kDecimal ? decimalTableau(c.decimal) : rationalTableau(c.rational);
+    const Failure failure = failureOf(tableau, c.mode, 1, 1);
+    EXPECT_EQ(failure.kind, c.kind) << c.what;
+    EXPECT_EQ(failure.message, c.message) << c.what;
+    EXPECT_EQ(failure.site, c.site) << c.what;
+    EXPECT_EQ(tableau.stepCount, 0) << c.what;
+  }
+}
+
+// Every rational step against the formula evaluated in 128 bits and reduced
+// by the general normal form, on entries of every size and sign, reduced or not.
+TEST(PivotTest, RationalStepMatchesWideFormula) {
+  std::mt19937 random(12345);
+  const std::int32_t scales[] = {10, 1000, 70000, 2147483647};
+  auto value = [&](bool nonZero) {
+    const std::int32_t scale = scales[random() % 4];
+    std::int32_t v;
+    do {
+      v = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(scale)) * (random() % 2 ? 1 : -1);
+    } while (nonZero && v == 0);
+    return v;
+  };
+  int completed = 0;
+  int failed = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const int m = 1 + static_cast<int>(random() % 3);
+    const int n = 1 + static_cast<int>(random() % 3);
+    RationalRows rows(m);
+    for (auto& row : rows) {
+      for (int j = 0; j < n; ++j) {
+        const std::int32_t common = random() % 3 == 0 ? 1 + static_cast<std::int32_t>(random() % 40) : 1;
+        std::int32_t numerator = value(false);
+        std::int32_t denominator = value(true);
+        if (std::abs(static_cast<std::int64_t>(numerator) * common) < 2147483647 &&
+            std::abs(static_cast<std::int64_t>(denominator) * common) < 2147483647) {
+          numerator *= common;
+          denominator *= common;
+        }
+        row.push_back({numerator, denominator});
+      }
+    }
+    const int r = 1 + static_cast<int>(random() % m);
+    const int c = 1 + static_cast<int>(random() % n);
+    if (rows[r - 1][c - 1].numerator == 0) rows[r - 1][c - 1].numerator = 3;
+    const Fraction p = rows[r - 1][c - 1];
+
+    // The expected block, or the site of the first result that does not fit.
+    RationalRows want = rows;
+    FailureSite wantSite = 0;
+    auto reduce = [&](Int128 numerator, Int128 denominator, FailureSite site) -> Fraction {
+      normalizeFractionOf(numerator, denominator);
+      const bool fits = numerator >= -2147483647 - 1 && numerator <= 2147483647 && denominator <= 2147483647;
+      if (!fits && wantSite == 0) wantSite = site;
+      return {static_cast<std::int32_t>(numerator), static_cast<std::int32_t>(denominator)};
+    };
+    for (int i = 0; i < m; ++i) {
+      for (int j = 0; j < n; ++j) {
+        if (i == r - 1 || j == c - 1) continue;
+        const Fraction a = rows[i][j], b = rows[i][c - 1], d = rows[r - 1][j];
+        const Int128 numerator = Int128{a.numerator} * b.denominator * d.denominator * p.numerator -
+                                 Int128{b.numerator} * a.denominator * d.numerator * p.denominator;
+        const Int128 denominator = Int128{a.denominator} * b.denominator * d.denominator * p.numerator;
+        want[i][j] = reduce(numerator, denominator, 0x00020003);
+      }
+    }
+    for (int j = 0; j < n; ++j) {
+      const Fraction d = rows[r - 1][j];
+      want[r - 1][j] = j == c - 1 ? Fraction{1, 1}
+                                  : reduce(Int128{d.numerator} * p.denominator,
+                                           Int128{d.denominator} * p.numerator, 0x00020004);
+    }
+    for (int i = 0; i < m; ++i) {
+      if (i != r - 1) want[i][c - 1] = {0, 1};
+    }
+
+    Tableau tableau = rationalTableau(rows);
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    if (wantSite != 0) {
+      EXPECT_EQ(failureOf(tableau, kRational, r, c).site, wantSite);
+      ++failed;
+    } else {
+      pivotStep(tableau, kRational, r, c);
+      ASSERT_EQ(rationalRows(tableau), want);
+      ++completed;
+    }
+  }
+  // Both outcomes must be well represented for the comparison to mean much.
+  EXPECT_GT(completed, 1000);
+  EXPECT_GT(failed, 300);
+}
+
+}  // namespace
+}  // namespace kvadrix5
