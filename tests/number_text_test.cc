@@ -1,0 +1,213 @@
+#include "output/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace kvadrix5 {
+namespace {
+
+struct IntegerCase {
+  std::int64_t value;
+  int width;
+  const char* expected;
+};
+
+TEST(IntegerText, FieldAndBare) {
+  const std::vector<IntegerCase> cases = {
+      {0, 0, "0"},
+      {7, 2, " 7"},
+      {-7, 2, "-7"},
+      {12, 6, "    12"},
+      {123, 2, "123"},  // longer than the field: written whole
+      {100, 2, "100"},
+      {-1, -3, "-1"},   // no field
+      {2147483647, 5, "2147483647"},
+      {-2147483648LL, 12, " -2147483648"},
+      {std::numeric_limits<std::int64_t>::max(), 0, "9223372036854775807"},
+      {std::numeric_limits<std::int64_t>::min(), 0, "-9223372036854775808"},
+      {std::numeric_limits<std::int64_t>::min(), 21, " -9223372036854775808"},
+  };
+  for (const IntegerCase& c : cases) {
+    EXPECT_EQ(integerText(c.value, c.width), c.expected) << c.value << " in " << c.width;
+  }
+}
+
+struct FixedCase {
+  double value;
+  int width;
+  int decimals;
+  const char* expected;
+};
+
+void expectFixed(const std::vector<FixedCase>& cases) {
+  for (const FixedCase& c : cases) {
+    EXPECT_EQ(fixedText(c.value, c.width, c.decimals), c.expected)
+        << std::hexfloat << c.value << " at " << c.width << ":" << c.decimals;
+  }
+}
+
+const double kTwo70 = std::ldexp(1.0, 70);
+const double kTwo120 = std::ldexp(1.0, 120);
+
+TEST(FixedText, ScreenAndTranscriptCells) {
+  expectFixed({
+      {2.0, 6, 2, "  2.00"},
+      {1.0, 6, 2, "  1.00"},
+      {-3.5, 6, 2, " -3.50"},
+      {10.0, 6, 2, " 10.00"},
+      {11.75, 6, 2, " 11.75"},
+      {0.5, 6, 2, "  0.50"},
+      {-1.75, 6, 2, " -1.75"},
+      {0.0, 6, 2, "  0.00"},
+      {0.125, 10, 4, "    0.1250"},
+      {-0.375, 10, 4, "   -0.3750"},
+      {11.75, 10, 4, "   11.7500"},
+      {1234.5, 6, 2, "1234.50"},          // wider than its field, not cut
+      {123456.5, 10, 4, "123456.5000"},
+      {0.1, 10, 4, "    0.1000"},
+      {1.0 / 3.0, 6, 2, "  0.33"},
+      {1.0 / 3.0, 10, 4, "    0.3333"},
+      {2.0 / 3.0, 10, 4, "    0.6667"},
+      {-2.0 / 3.0, 6, 2, " -0.67"},
+  });
+}
+
+// The sign bit writes the "-", also when nothing but zeros follows.
+TEST(FixedText, SignBit) {
+  expectFixed({
+      {-0.0, 6, 2, " -0.00"},
+      {-0.0, 10, 4, "   -0.0000"},
+      {-0.001, 6, 2, " -0.00"},
+      {-0.004, 6, 2, " -0.00"},
+      {-5e-18, 10, 4, "   -0.0000"},  // below the 17th decimal: held as 0
+      {5e-18, 10, 4, "    0.0000"},
+      {-std::numeric_limits<double>::denorm_min(), 6, 2, " -0.00"},
+      {std::numeric_limits<double>::denorm_min(), 6, 2, "  0.00"},
+      {DBL_MIN, 6, 2, "  0.00"},
+  });
+}
+
+// Rounding at the last decimal looks at the next held digit alone.
+TEST(FixedText, RoundsByTheNextHeldDigit) {
+  expectFixed({
+      // Exact halves go away from zero.
+      {0.125, 6, 2, "  0.13"},
+      {-0.125, 6, 2, " -0.13"},
+      {0.625, 6, 2, "  0.63"},
+      {-0.375, 6, 2, " -0.38"},
+      {1.0 / 32, 10, 4, "    0.0313"},
+      // 0.045 is 0.044999999999999998335; to 17 decimals it is
+      // 0.04500000000000000, so the next digit is a 5.
+      {0.045, 6, 2, "  0.05"},
+      // 0.015 is 0.014999999999999999445, held as 0.01500000000000000.
+      {0.015, 6, 2, "  0.02"},
+      // 0.00015 is 0.000149999999999999986, held as 0.00015000000000000.
+      {0.00015, 10, 4, "    0.0002"},
+      {-0.005, 6, 2, " -0.01"},
+      // Far enough below the half to show in the held digits:
+      // 1.00499999999999989, 2.67499999999999982, 9.99499999999999922.
+      {1.005, 6, 2, "  1.00"},
+      {2.675, 6, 2, "  2.67"},
+      {9.995, 6, 2, "  9.99"},
+      // 99999.995 is 99999.994999999995343, held as 99999.9949999999953.
+      {99999.995, 6, 2, "99999.99"},
+      // Carries running left, a new leading digit included.
+      {9.996, 6, 2, " 10.00"},
+      {-9.996, 6, 2, "-10.00"},
+      {99.996, 6, 2, "100.00"},
+      {99.995, 6, 2, "100.00"},  // 99.995000000000004547
+      {std::nextafter(10.0, 0.0), 6, 2, " 10.00"},  // 9.99999999999999822
+      {0.99995, 10, 4, "    1.0000"},
+  });
+}
+
+// Large magnitudes keep 17 decimals of their quotient below 16 by a power
+// of ten; the digits past that are written as "0".
+TEST(FixedText, SeventeenDecimalsOfTheQuotient) {
+  expectFixed({
+      {kTwo70, 6, 2, "1180591620717411300000.00"},  // 1180591620717411303424
+      {-kTwo70, 6, 2, "-1180591620717411300000.00"},
+      // 2^64 = 18446744073709551616: 1.84467440737095516 times 10^19.
+      {std::ldexp(1.0, 64), 6, 2, "18446744073709551600.00"},
+      // 1e23 is the double 99999999999999991611392: 9.99999999999999916 e22.
+      {1e23, 6, 2, "99999999999999991600000.00"},
+      {1e22, 6, 2, "10000000000000000000000.00"},
+      // 1e36 is 1000000000000000042420637374017961984: a quotient of
+      // 10.00000000000000042 by 10^35.
+      {1e36, 6, 2, "1000000000000000042000000000000000000.00"},
+      // The largest double below 2^120, 1329227995784915725329854470603931648,
+      // is still written in fixed point.
+      {std::nextafter(kTwo120, 0.0), 6, 2, "1329227995784915725000000000000000000.00"},
+      {std::nextafter(kTwo120, 0.0), 10, 4, "1329227995784915725000000000000000000.0000"},
+      // 2^49 + 1/8: a quotient of 5.62949953421312125 holds all of it.
+      {std::ldexp(1.0, 49) + 0.125, 10, 4, "562949953421312.1250"},
+      {std::ldexp(1.0, 49) + 0.125, 6, 2, "562949953421312.13"},
+      // 2^46 + 1/32 = 70368744177664.03125: held to 17 decimals of
+      // 7.036874417766403125 the product is exactly ...0312.5, and that tie
+      // goes to the even ...0312; the 4th decimal then needs no rounding.
+      {std::ldexp(1.0, 46) + 1.0 / 32, 10, 4, "70368744177664.0312"},
+  });
+}
+
+TEST(FixedText, ScientificFromTwoTo120) {
+  expectFixed({
+      {kTwo120, 6, 2, " 1.3E+0036"},
+      {kTwo120, 10, 4, " 1.3E+0036"},
+      {-kTwo120, 6, 2, "-1.3E+0036"},
+      {kTwo120, 12, 2, "   1.3E+0036"},  // padded only past 10 characters
+      {-2.7e40, 10, 4, "-2.7E+0040"},
+      {9.94e40, 6, 2, " 9.9E+0040"},
+      {9.95e40, 6, 2, " 1.0E+0041"},  // a carry into the exponent
+      {9.96e40, 6, 2, " 1.0E+0041"},
+      {1e300, 6, 2, " 1.0E+0300"},
+      {DBL_MAX, 6, 2, " 1.8E+0308"},  // 1.7976931348623157e308
+      {-DBL_MAX, 10, 4, "-1.8E+0308"},
+  });
+}
+
+// Values of a few digits, as a tableau holds them, give back their decimal
+// digits exactly; the expected text is built from the integer.
+TEST(FixedText, FewDigitValuesGiveTheirDigits) {
+  struct Format {
+    int width;
+    int decimals;
+    int scale;
+  };
+  for (const Format f : {Format{6, 2, 100}, Format{10, 4, 10000}}) {
+    for (int i = -200000; i <= 200000; i += 7) {
+      const int magnitude = i < 0 ? -i : i;
+      std::string decimals = std::to_string(magnitude % f.scale);
+      decimals.insert(0, static_cast<std::size_t>(f.decimals) - decimals.size(), '0');
+      std::string expected = i < 0 ? "-" : "";
+      expected += std::to_string(magnitude / f.scale);
+      expected += '.';
+      expected += decimals;
+      if (expected.size() < static_cast<std::size_t>(f.width)) {
+        expected.insert(0, static_cast<std::size_t>(f.width) - expected.size(), ' ');
+      }
+      const double value = static_cast<double>(i) / f.scale;
+      ASSERT_EQ(fixedText(value, f.width, f.decimals), expected) << i << "/" << f.scale;
+    }
+  }
+}
+
+TEST(FixedText, StaysWithinItsBuffer) {
+  char out[kMaxNumberText];
+  EXPECT_EQ(formatFixed(out, 1.0, 100000, 2), kMaxNumberText);
+  EXPECT_EQ(std::string(out + kMaxNumberText - 5, 5), " 1.00");
+  EXPECT_EQ(formatInteger(out, -5, 100000), kMaxNumberText);
+  EXPECT_LE(formatFixed(out, -std::nextafter(kTwo120, 0.0), 0, 1000), kMaxNumberText);
+  // Never produced by the program, but harmless.
+  EXPECT_EQ(fixedText(std::numeric_limits<double>::infinity(), 6, 2), "   Inf");
+  EXPECT_EQ(fixedText(-std::numeric_limits<double>::infinity(), 6, 2), "  -Inf");
+  EXPECT_EQ(fixedText(std::numeric_limits<double>::quiet_NaN(), 6, 2), "   NaN");
+}
+
+}  // namespace
+}  // namespace kvadrix5
