@@ -52,6 +52,18 @@ std::string written(Write write) {
 
 // The 2 x 3 tableau of the worked example as entered: decimal rows
 // (2, 1, -3.5) and (1, 0.125, 10), rational rows 2/1 1/1 -7/2 and 1/1 1/8 10/1.
+// Fills the 2 x 3 block of both grids.
+inline void setCells(Tableau& t, const double (&decimals)[2][3], const int (&numerators)[2][3],
+                     const int (&denominators)[2][3]) {
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      t.decimalCells[i + 1][j + 1] = decimals[i][j];
+      t.numerators[i + 1][j + 1] = numerators[i][j];
+      t.denominators[i + 1][j + 1] = denominators[i][j];
+    }
+  }
+}
+
 inline Tableau enteredExample() {
   Tableau t;
   resetTableau(t);
@@ -61,13 +73,7 @@ inline Tableau enteredExample() {
   const double decimals[2][3] = {{2, 1, -3.5}, {1, 0.125, 10}};
   const int numerators[2][3] = {{2, 1, -7}, {1, 1, 10}};
   const int denominators[2][3] = {{1, 1, 2}, {1, 8, 1}};
-  for (int i = 0; i < 2; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      t.decimalCells[i + 1][j + 1] = decimals[i][j];
-      t.numerators[i + 1][j + 1] = numerators[i][j];
-      t.denominators[i + 1][j + 1] = denominators[i][j];
-    }
-  }
+  setCells(t, decimals, numerators, denominators);
   return t;
 }
 
@@ -81,13 +87,7 @@ inline Tableau firstStepExample() {
   const double decimals[2][3] = {{1, 0.5, -1.75}, {0, -0.375, 11.75}};
   const int numerators[2][3] = {{1, 1, -7}, {0, -3, 47}};
   const int denominators[2][3] = {{1, 2, 4}, {1, 8, 4}};
-  for (int i = 0; i < 2; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      t.decimalCells[i + 1][j + 1] = decimals[i][j];
-      t.numerators[i + 1][j + 1] = numerators[i][j];
-      t.denominators[i + 1][j + 1] = denominators[i][j];
-    }
-  }
+  setCells(t, decimals, numerators, denominators);
   return t;
 }
 
