@@ -18,7 +18,10 @@ constexpr FailureSite kSiteClose = 0x00070002;
 int passOn(TextSink& sink, const char* data, std::size_t size) {
   if (sink.faults != nullptr) {
     ++sink.faults->writes;
-    if (sink.faults->writes == sink.faults->failAt) return ENOSPC;
+    if (sink.faults->writes == sink.faults->failAt) {
+      sink.faults->failed = &sink;
+      return ENOSPC;
+    }
   }
   if (sink.fd < 0) {
     if (sink.memory != nullptr) sink.memory->append(data, size);

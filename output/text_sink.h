@@ -11,11 +11,14 @@
 
 namespace kvadrix5 {
 
+struct TextSink;
+
 // A test hook: counts the writes passed on by every sink that shares it and
 // makes the failAt-th one fail as a full disk would (error 28). 0: never.
 struct WriteFaults {
   std::int64_t failAt = 0;
   std::int64_t writes = 0;
+  const TextSink* failed = nullptr;  // the sink whose write was made to fail
 };
 
 struct TextSink {
