@@ -27,11 +27,26 @@ const char* bytesOf(const ByteSource& source) {
   return source.fd < 0 ? source.memory.data() : source.buffer.data();
 }
 
+// A memory source stands in for a console: it hands over one line at a
+// time, and the screen is passed on before each line, as before a read that
+// waits for the user. So a run in memory writes the screen when a real run
+// would.
+bool refillFromMemory(ByteSource& source) {
+  if (source.flushBeforeRead != nullptr) flushSink(*source.flushBeforeRead);
+  if (source.end == source.memory.size()) {
+    source.ended = true;
+    return false;
+  }
+  const std::size_t lineFeed = source.memory.find('\n', source.end);
+  source.end = lineFeed == std::string_view::npos ? source.memory.size() : lineFeed + 1;
+  return true;
+}
+
 // Fills the buffer from the descriptor; false once the input has ended.
-// A memory source holds all its bytes from the start, so emptying it is its end.
 bool refill(ByteSource& source) {
   if (source.ended) return false;
-  if (source.fd < 0 || source.buffer.empty()) {
+  if (source.fd < 0) return refillFromMemory(source);
+  if (source.buffer.empty()) {
     source.ended = true;
     return false;
   }
@@ -247,7 +262,6 @@ ByteSource descriptorSource(int fd, bool ownsFd, TextSink* flushBeforeRead) {
 ByteSource memorySource(std::string_view bytes) {
   ByteSource source;
   source.memory = bytes;
-  source.end = bytes.size();
   return source;
 }
 

@@ -18,7 +18,7 @@ struct ByteSource {
   bool ownsFd = false;               // closeSource closes fd
   std::vector<char> buffer;          // sized once
   std::size_t position = 0;          // next unread byte of buffer
-  std::size_t end = 0;               // bytes of buffer filled
+  std::size_t end = 0;               // bytes of buffer filled (of memory: lines handed over)
   bool ended = false;                // met the end of input; stays there
   TextSink* flushBeforeRead = nullptr;  // the screen, passed on before every wait
 };
