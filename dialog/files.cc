@@ -60,6 +60,10 @@ std::string resolveName(const FileNaming& naming, const std::string& name) {
   for (char& c : confined) {
     if (c == '/') c = '_';
   }
+  // Without a "/" only ".." can leave the directory: it names its parent.
+  // It becomes the scratch directory itself, still a directory, so opening
+  // it fails as it would have.
+  if (confined == "..") confined = ".";
   return naming.scratchDirectory + "/" + confined;
 }
 

@@ -62,6 +62,17 @@ TEST(Files, ConfinedNamesStayInsideTheScratchDirectory) {
   ::close(openForWriting(naming, "/sub/t.txt"));
   EXPECT_TRUE(std::filesystem::exists(scratch.path() / "_sub_t.txt"));
   EXPECT_EQ(resolveName(FileNaming{}, " name with blanks "), " name with blanks ");
+  // ".." alone would be the parent of the scratch directory.
+  EXPECT_EQ(resolveName(naming, ".."), scratch.path().string() + "/.");
+  EXPECT_EQ(resolveName(naming, "..."), scratch.path().string() + "/...");
+  for (const bool forReading : {true, false}) {
+    try {
+      ::close(forReading ? openForReading(naming, "..") : openForWriting(naming, ".."));
+      ADD_FAILURE() << "opened ..";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.message, "File access denied");
+    }
+  }
 }
 
 }  // namespace
