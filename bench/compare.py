@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""The batch benchmark: kvadrix5 against the snprintf baseline.
+
+  python3 bench/compare.py [--runs N] [--keep DIR] [--no-build]
+
+Builds kvadrix5, kvadrix5_baseline and kvadrix5_bench in release mode in
+build-bench/, generates the sessions (bench/make_sessions.py: a 30 x 30
+tableau, 1,000 pivot steps, transcript on, Values display, once in Decimal
+and once in Rational arithmetic), checks that every run completes, then runs
+kvadrix5 on the Decimal session, the baseline on the same session and
+kvadrix5 on the Rational session, in turn, N times (the order rotating from
+round to round), with the screen and the transcript written to files. It
+prints:
+
+  - the median over the rounds of kvadrix5's wall time divided by the
+    baseline's on the Decimal session (target: at most 1.5);
+  - the Rational session's median time and its ratio to the Decimal one
+    (target: at most 1.5);
+  - the peak resident memory of kvadrix5 and of the baseline, for 100 and
+    for 1,000 steps (target: the same within 1 MB).
+
+Wall times are taken around each process from its start to its end; peak
+memory is reported by GNU time (/usr/bin/time), left out when it is missing.
+The generated files live in a temporary directory, removed at the end unless
+--keep names one.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(ROOT, "build-bench")
+PROGRAM = os.path.join(BUILD, "kvadrix5")
+BASELINE = os.path.join(BUILD, "bench", "baseline", "kvadrix5_baseline")
+TIME = "/usr/bin/time"
+STEPS = 1000
+FEW_STEPS = 100
+ZERO_PIVOT = b" F\x99ELEM NEM LEHET NULLA"
+CLOSING = b" K\x94sz\x94n\x94m a munk\xa0t! \r\n"
+STEP_TITLE = b" A t\xa0bl\xa0zat a(z) "
+PIVOT_RECORD = b"\r\nA f\x94elem sora \x82s oszlopa: "
+
+
+def build():
+    jobs = str(os.cpu_count() or 1)
+    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release",
+                    "-DKVADRIX5_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", BUILD, "-j", jobs, "--target",
+                    "kvadrix5", "kvadrix5_baseline", "kvadrix5_bench"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+class Run:
+    def __init__(self, seconds, status, stderr):
+        self.seconds = seconds
+        self.status = status
+        self.stderr = stderr
+
+
+def timed(command, directory, answers, screen):
+    """Runs command in directory with answers on standard input and standard
+    output into the file screen; the wall time from the start to the end of
+    the process."""
+    with open(os.path.join(directory, answers), "rb") as stdin, \
+            open(os.path.join(directory, screen), "wb") as stdout, \
+            tempfile.TemporaryFile() as stderr:
+        start = time.perf_counter()
+        status = subprocess.run(command, cwd=directory, stdin=stdin, stdout=stdout, stderr=stderr).returncode
+        seconds = time.perf_counter() - start
+        stderr.seek(0)
+        return Run(seconds, status, stderr.read())
+
+
+def peak_kb(command, directory, answers, screen):
+    """The peak resident memory of command (kilobytes), run as in timed().
+
+    GNU time reports it from the rusage of its own small child. The rusage
+    that wait4 gives this script for its own child would not do: Linux keeps
+    the peak across exec, and a child forked from Python starts with the
+    pages of Python itself."""
+    if not os.path.exists(TIME):
+        return None
+    with tempfile.NamedTemporaryFile(mode="r") as report:
+        run = timed([TIME, "-f", "%M", "-o", report.name] + command, directory, answers, screen)
+        if run.status != 0:
+            sys.exit("%s: exit status %d: %r" % (command[0], run.status, run.stderr))
+        return int(report.read().split()[-1])
+
+
+def program_command():
+    return [PROGRAM]
+
+
+def baseline_command(steps):
+    return [BASELINE, "data.txt", "answers-%d.txt" % steps, "transcript-baseline.txt"]
+
+
+def program_run(directory, steps):
+    return timed(program_command(), directory, "answers-%d.txt" % steps, "screen.txt")
+
+
+def baseline_run(directory, steps):
+    return timed(baseline_command(steps), directory, "answers-%d.txt" % steps, "screen-baseline.txt")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def check_complete(name, run, steps, directory, screen, transcript):
+    """A run that met a refused pivot or any failure has left the session:
+    it must end with status 0, no report, the closing words, no zero pivot
+    message, and a step display and a pivot record for every step. Returns
+    the bytes written (screen, transcript)."""
+    problems = []
+    if run.status != 0:
+        problems.append("exit status %d" % run.status)
+    if run.stderr:
+        problems.append("standard error: %r" % run.stderr[:200])
+    out = read(os.path.join(directory, screen))
+    if not out.endswith(CLOSING):
+        problems.append("no closing words")
+    if ZERO_PIVOT in out:
+        problems.append("a pivot was refused as zero")
+    if out.count(STEP_TITLE) != steps:
+        problems.append("%d step displays" % out.count(STEP_TITLE))
+    record = read(os.path.join(directory, transcript))
+    if record.count(PIVOT_RECORD) != steps:
+        problems.append("%d pivot records in the transcript" % record.count(PIVOT_RECORD))
+    if problems:
+        sys.exit("%s: the session did not complete: %s" % (name, "; ".join(problems)))
+    return out, record
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--runs", type=int, default=11, help="rounds of timed runs (default 11)")
+    parser.add_argument("--keep", metavar="DIR", help="generate the sessions into DIR and keep them")
+    parser.add_argument("--no-build", action="store_true", help="use build-bench/ as it is")
+    args = parser.parse_args()
+
+    if not args.no_build:
+        build()
+    work = args.keep or tempfile.mkdtemp(prefix="kvadrix5-bench-")
+    try:
+        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_sessions.py"), work,
+                        "--steps", str(STEPS), str(FEW_STEPS)], check=True)
+        decimal = os.path.join(work, "decimal")
+        rational = os.path.join(work, "rational")
+
+        # Every session once, checked, before anything is timed.
+        sizes = {}
+        for label, directory in (("Decimal", decimal), ("Rational", rational)):
+            for steps in (FEW_STEPS, STEPS):
+                run = program_run(directory, steps)
+                screen, transcript = check_complete("kvadrix5 %s %d" % (label, steps), run, steps,
+                                                    directory, "screen.txt", "transcript.txt")
+                sizes[(label, steps)] = (len(screen), len(transcript))
+        # The last Decimal run above was the one of 1,000 steps.
+        program_screen = read(os.path.join(decimal, "screen.txt"))
+        program_transcript = read(os.path.join(decimal, "transcript.txt"))
+        run = baseline_run(decimal, STEPS)
+        if run.status != 0:
+            sys.exit("baseline: exit status %d: %r" % (run.status, run.stderr))
+        baseline_screen = read(os.path.join(decimal, "screen-baseline.txt"))
+        baseline_transcript = read(os.path.join(decimal, "transcript-baseline.txt"))
+        if (len(program_screen), len(program_transcript)) != (len(baseline_screen), len(baseline_transcript)):
+            sys.exit("the baseline wrote %d + %d bytes, kvadrix5 %d + %d: not the same work" %
+                     (len(baseline_screen), len(baseline_transcript),
+                      len(program_screen), len(program_transcript)))
+        identical = program_screen == baseline_screen and program_transcript == baseline_transcript
+        del program_screen, program_transcript, baseline_screen, baseline_transcript
+
+        # Peak memory: the largest of three runs each.
+        peaks = {}
+        for steps in (FEW_STEPS, STEPS):
+            answers = "answers-%d.txt" % steps
+            for _ in range(3):
+                for key, command, directory, screen in (
+                        ("Decimal", program_command(), decimal, "screen.txt"),
+                        ("Rational", program_command(), rational, "screen.txt"),
+                        ("baseline", baseline_command(steps), decimal, "screen-baseline.txt")):
+                    kb = peak_kb(command, directory, answers, screen)
+                    if kb is not None:
+                        peaks[(key, steps)] = max(peaks.get((key, steps), 0), kb)
+
+        times = {"program": [], "baseline": [], "rational": []}
+        runners = [("program", lambda: program_run(decimal, STEPS)),
+                   ("baseline", lambda: baseline_run(decimal, STEPS)),
+                   ("rational", lambda: program_run(rational, STEPS))]
+        for k in range(args.runs):
+            for offset in range(len(runners)):
+                name, runner = runners[(k + offset) % len(runners)]
+                run = runner()
+                if run.status != 0:
+                    sys.exit("%s: exit status %d during the timed runs" % (name, run.status))
+                times[name].append(run.seconds)
+
+        ratio = statistics.median(p / b for p, b in zip(times["program"], times["baseline"]))
+        rational_ratio = statistics.median(r / p for r, p in zip(times["rational"], times["program"]))
+        screen_bytes, transcript_bytes = sizes[("Decimal", STEPS)]
+        r_screen, r_transcript = sizes[("Rational", STEPS)]
+
+        print("Batch sessions: 30 x 30, %d pivot steps, transcript on, Values display; %d rounds" %
+              (STEPS, args.runs))
+        print("  Decimal:  %d bytes to the screen, %d to the transcript (baseline: the same count, %s)" %
+              (screen_bytes, transcript_bytes,
+               "identical bytes" if identical else "texts differ where halves round differently"))
+        print("  Rational: %d bytes to the screen, %d to the transcript" % (r_screen, r_transcript))
+        print("Median wall time: kvadrix5 %.3f s, baseline %.3f s, kvadrix5 Rational %.3f s" %
+              (statistics.median(times["program"]), statistics.median(times["baseline"]),
+               statistics.median(times["rational"])))
+        print("Median ratio kvadrix5 / baseline (Decimal):  %.2f   (target <= 1.5: %s)" %
+              (ratio, "met" if ratio <= 1.5 else "NOT met"))
+        print("Median ratio Rational / Decimal (kvadrix5):  %.2f   (target <= 1.5: %s)" %
+              (rational_ratio, "met" if rational_ratio <= 1.5 else "NOT met"))
+        if not peaks:
+            print("Peak resident memory: not measured (%s not found)" % TIME)
+        else:
+            print("Peak resident memory, %d steps / %d steps:" % (FEW_STEPS, STEPS))
+            for key, name in (("Decimal", "kvadrix5 Decimal"), ("Rational", "kvadrix5 Rational"),
+                              ("baseline", "baseline (Decimal)")):
+                few, many = peaks[(key, FEW_STEPS)], peaks[(key, STEPS)]
+                verdict = ""
+                if key != "baseline":
+                    verdict = "   (target within 1 MB: %s)" % ("met" if abs(many - few) <= 1024 else "NOT met")
+                print("  %-19s %5d KB / %5d KB%s" % (name, few, many, verdict))
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
