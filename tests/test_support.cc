@@ -1,9 +1,11 @@
 #include "tests/test_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -101,6 +103,47 @@ ProgramRun runProgram(const std::string& program, const fs::path& workingDirecto
   fs::remove(outputPath);
   fs::remove(errorPath);
   return run;
+}
+
+MeasuredRun runProgramWith(const std::string& program, const fs::path& workingDirectory,
+                           const ProgramStreams& streams) {
+  const fs::path outputPath =
+      streams.output.empty() ? workingDirectory / ".stdout" : streams.output;
+  const fs::path errorPath = workingDirectory / ".stderr";
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || ::chdir(workingDirectory.c_str()) != 0) ::_exit(127);
+    if (streams.input >= 0) {
+      ::dup2(streams.input, STDIN_FILENO);
+    } else {
+      ::close(STDIN_FILENO);
+    }
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::close(out);
+    ::close(err);
+    ::signal(SIGPIPE, SIG_DFL);
+    if (streams.timeLimitSeconds > 0) ::alarm(streams.timeLimitSeconds);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(child, &status, 0, &usage);
+  MeasuredRun measured;
+  measured.peakResidentKilobytes = usage.ru_maxrss;
+  ProgramRun& run = measured.run;
+  if (streams.output.empty()) {
+    run.standardOutput = readFile(outputPath);
+    fs::remove(outputPath);
+  }
+  run.standardError = readFile(errorPath);
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  fs::remove(errorPath);
+  return measured;
 }
 
 }  // namespace kvadrix5::testing

@@ -40,4 +40,20 @@ struct ProgramRun {
 ProgramRun runProgram(const std::string& program, const std::filesystem::path& workingDirectory,
                       const std::string& input);
 
+// Standard streams for runs that runProgram cannot set up.
+struct ProgramStreams {
+  int input = -1;                       // descriptor for standard input; -1: fd 0 closed
+  std::filesystem::path output;         // where standard output goes; empty: captured
+  unsigned timeLimitSeconds = 0;        // SIGALRM ends a run that takes longer; 0: none
+};
+
+struct MeasuredRun {
+  ProgramRun run;                       // standardOutput empty unless captured
+  long peakResidentKilobytes = 0;       // the child's peak resident set
+};
+
+MeasuredRun runProgramWith(const std::string& program,
+                           const std::filesystem::path& workingDirectory,
+                           const ProgramStreams& streams);
+
 }  // namespace kvadrix5::testing

@@ -1,0 +1,248 @@
+// The real program on failing and hostile streams: a full device for the
+// screen or the transcript, a directory given as a file, standard input
+// closed or ending early, and input lines far longer than any answer.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kvadrix5::testing::MeasuredRun;
+using kvadrix5::testing::ProgramRun;
+using kvadrix5::testing::ProgramStreams;
+using kvadrix5::testing::readFile;
+using kvadrix5::testing::runProgram;
+using kvadrix5::testing::runProgramWith;
+using kvadrix5::testing::ScratchDirectory;
+using kvadrix5::testing::toProgramText;
+
+constexpr unsigned kTimeLimitSeconds = 20;
+
+// The failure ending as standard error shows it.
+std::string report(std::string_view kind, std::string_view site, std::string_view message) {
+  return "Exception " + std::string(kind) + " in module kvadrix5 at " + std::string(site) +
+         ".\r\n" + std::string(message) + ".\r\n\r\n";
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+const std::string kClosing = toProgramText("\n\n Köszönöm a munkát! \n");
+
+// A whole keyboard run: a 1 x 1 Decimal tableau, one step, no further step.
+const std::string kShortSession = "n\nn\nn\n1\n1\nt\n5\ne\n1\n1\nn\n";
+
+// A descriptor reading the given bytes, for a program's standard input.
+int inputFile(const fs::path& directory, const std::string& bytes) {
+  const fs::path path = directory / ".input";
+  kvadrix5::testing::writeFile(path, bytes);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ADD_FAILURE() << "cannot open " << path;
+  return fd;
+}
+
+TEST(FullDevice, StandardOutputOnAFullDeviceEndsTheRunWithErrorTwentyEight) {
+  ScratchDirectory scratch;
+  ProgramStreams streams;
+  streams.input = inputFile(scratch.path(), kShortSession);
+  streams.output = "/dev/full";
+  streams.timeLimitSeconds = kTimeLimitSeconds;
+  const MeasuredRun measured = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams);
+  ::close(streams.input);
+  EXPECT_EQ(measured.run.standardError, report("InOutError", "00070001", "I/O error 28"));
+  EXPECT_EQ(measured.run.exitStatus, 1);
+}
+
+// The transcript is named as typed, relative to the working directory; a
+// link there leads it to the full device. Its first two lines stay within
+// the 128-byte file buffer, so the first write to the device is made by the
+// header, which follows the display question.
+TEST(FullDevice, TranscriptOnAFullDeviceEndsTheRunAfterTheDisplayQuestion) {
+  ScratchDirectory scratch;
+  fs::create_symlink("/dev/full", scratch.path() / "tele.txt");
+  const ProgramRun run = runProgram(KVADRIX5_BINARY, scratch.path(),
+                                    "n\ni\ntele.txt\nMegjegyzes\nn\n1\n1\nt\n5\ne\n1\n1\nn\n");
+  EXPECT_EQ(run.standardError, report("InOutError", "00070001", "I/O error 28"));
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_TRUE(endsWith(run.standardOutput,
+                       toProgramText(" A képernyöre az eredményeket vagy csak 01-et írjunk ? (e/0) ")))
+      << run.standardOutput;
+}
+
+struct DirectoryCase {
+  const char* name;
+  std::string input;
+  std::string_view site;
+  std::string_view lastPrompt;  // UTF-8
+};
+
+TEST(Directory, ADirectoryGivenAsAFileIsRefusedAsAccessDenied) {
+  const DirectoryCase cases[] = {
+      {"data file", "n\nn\ni\nadatok\n", "00040001", "  Kérem, adja meg a adatfile nevét: "},
+      {"transcript", "n\ni\nadatok\n", "00040002", "   Kérem, adja meg az output file nevét : "},
+  };
+  for (const DirectoryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    fs::create_directory(scratch.path() / "adatok");
+    const ProgramRun run = runProgram(KVADRIX5_BINARY, scratch.path(), c.input);
+    EXPECT_EQ(run.standardError, report("InOutError", c.site, "File access denied"));
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(endsWith(run.standardOutput, toProgramText(c.lastPrompt))) << run.standardOutput;
+  }
+}
+
+// A run ends with status 0 only after the closing words and with status 1
+// only after a well-formed failure report, with nothing on standard error
+// in the first case.
+void expectConsistentEnding(const ProgramRun& run) {
+  static const std::regex kReport(
+      "Exception [A-Za-z]+ in module kvadrix5 at [0-9A-F]{8}\\.\r\n[^\r\n]*\\.\r\n\r\n");
+  if (run.exitStatus == 0) {
+    EXPECT_TRUE(endsWith(run.standardOutput, kClosing));
+    EXPECT_EQ(run.standardError, "");
+  } else {
+    EXPECT_EQ(run.exitStatus, 1) << "not ended by the program itself";
+    EXPECT_TRUE(std::regex_match(run.standardError, kReport)) << run.standardError;
+    EXPECT_EQ(run.standardOutput.find(kClosing), std::string::npos);
+  }
+}
+
+TEST(InputEnd, ClosedStandardInputIsAFailedReadAtTheFirstQuestion) {
+  ScratchDirectory scratch;
+  ProgramStreams streams;
+  streams.input = -1;
+  streams.timeLimitSeconds = kTimeLimitSeconds;
+  const ProgramRun run = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams).run;
+  expectConsistentEnding(run);
+  EXPECT_EQ(run.standardError, report("InOutError", "00030001", "I/O error 9"));  // EBADF
+  EXPECT_TRUE(endsWith(run.standardOutput, toProgramText("Kér nyomtatót ? (i/n) ")));
+}
+
+// Only the answer "n" to the another-step question leads to the closing
+// words, so an input that ends before it must end the run by the failure
+// ending; whatever input is missing, the run may not wait for it for ever.
+TEST(InputEnd, AnInputThatEndsEarlyEndsTheRunByTheFailureEnding) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"empty", ""},
+      {"after the printer answer", "i\n"},
+      {"after the transcript name", "n\ni\nvege.txt\n"},
+      {"at a denominator", "n\nn\nn\n1\n1\nr\n3\n"},
+      {"at the another-step question", "n\nn\nn\n1\n1\nt\n5\ne\n1\n1\n"},
+      {"within a line", "n\nn\nn\n1\n1\nt\n5\ne\n1\n1\ny"},
+      {"at a Ctrl-Z", "n\nn\nn\n1\n1\nt\n5\ne\n\x1a" "1\n1\nn\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    ProgramStreams streams;
+    streams.input = inputFile(scratch.path(), c.input);
+    streams.timeLimitSeconds = kTimeLimitSeconds;
+    const ProgramRun run = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams).run;
+    ::close(streams.input);
+    expectConsistentEnding(run);
+    EXPECT_EQ(run.exitStatus, 1);
+  }
+  // Empty input answers no question, so the run takes the keyboard, a
+  // 0 x 0 tableau and Rational arithmetic, and reaches the pivot prompt.
+  ScratchDirectory scratch;
+  const ProgramRun empty = runProgram(KVADRIX5_BINARY, scratch.path(), "");
+  EXPECT_NE(empty.standardOutput.find(toProgramText("Adja meg a föelem sorát ")), std::string::npos);
+}
+
+// --- Long lines ---------------------------------------------------------------
+
+constexpr std::size_t kLongLine = 100u << 20;  // 100 MiB
+
+// Writes a session into `fd`, then closes it. Three of its lines stand at
+// prompts that read little of a line: the printer wait (ignored whole), the
+// comment (its first 200 characters) and a line of blanks before a number
+// item (passed over). Each is `longLength` bytes, written in chunks so that
+// it never exists whole.
+void writeSession(int fd, std::size_t longLength) {
+  const auto writeAll = [fd](std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+      if (written <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+  };
+  const auto writeLong = [&](char c) {
+    const std::string chunk(1u << 20, c);
+    for (std::size_t left = longLength; left > 0;) {
+      const std::size_t take = left < chunk.size() ? left : chunk.size();
+      if (!writeAll(std::string_view(chunk.data(), take))) return false;
+      left -= take;
+    }
+    return writeAll("\n");
+  };
+  // printer "i", its wait line; transcript "i" to t.txt; the comment;
+  // keyboard, 1 x 1, Decimal; a line of blanks, then the cell 5; Values;
+  // pivot (1, 1); no further step.
+  writeAll("i\n") && writeLong('x') && writeAll("i\nt.txt\n") && writeLong('y') &&
+      writeAll("n\n1\n1\nt\n") && writeLong(' ') && writeAll("5\ne\n1\n1\nn\n");
+  ::close(fd);
+}
+
+struct LongRun {
+  MeasuredRun measured;
+  std::string transcript;
+};
+
+LongRun runLongSession(std::size_t longLength) {
+  ScratchDirectory scratch;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return {};
+  }
+  std::thread writer(writeSession, ends[1], longLength);
+  ProgramStreams streams;
+  streams.input = ends[0];
+  streams.timeLimitSeconds = kTimeLimitSeconds;
+  LongRun run;
+  run.measured = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams);
+  ::close(ends[0]);  // a writer still writing now meets a broken pipe
+  writer.join();
+  if (fs::exists(scratch.path() / "t.txt")) run.transcript = readFile(scratch.path() / "t.txt");
+  return run;
+}
+
+TEST(LongLines, AHundredMegabyteLineIsPassedOverInConstantMemory) {
+  std::signal(SIGPIPE, SIG_IGN);  // the writer must not die with the program
+  // The same session with 200-character lines: the comment keeps 200
+  // characters either way, so screen and transcript must be the same.
+  const LongRun reference = runLongSession(200);
+  const LongRun run = runLongSession(kLongLine);
+  ASSERT_EQ(reference.measured.run.exitStatus, 0) << reference.measured.run.standardError;
+  EXPECT_EQ(run.measured.run.exitStatus, 0) << run.measured.run.standardError;
+  EXPECT_EQ(run.measured.run.standardError, "");
+  EXPECT_TRUE(endsWith(run.measured.run.standardOutput, kClosing));
+  EXPECT_EQ(run.measured.run.standardOutput, reference.measured.run.standardOutput);
+  EXPECT_EQ(run.transcript, reference.transcript);
+  EXPECT_NE(run.transcript.find(std::string(200, 'y') + "\r\n"), std::string::npos);
+  EXPECT_NE(run.measured.run.standardOutput.find(toProgramText(" A1|  1.00 \n")), std::string::npos);
+  ::testing::Test::RecordProperty("peakResidentKilobytes",
+                                  static_cast<int>(run.measured.peakResidentKilobytes));
+  // Far below the 100 MiB of a line: the line is never held.
+  EXPECT_LT(run.measured.peakResidentKilobytes, 20 * 1024) << "kilobytes";
+}
+
+}  // namespace
