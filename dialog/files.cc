@@ -63,7 +63,7 @@ std::string resolveName(const FileNaming& naming, const std::string& name) {
   // Without a "/" only ".." can leave the directory: it names its parent.
   // It becomes the scratch directory itself, still a directory, so opening
   // it fails as it would have.
-  if (confined == "..") confined = ".";
+  if (confined == "..") confined.pop_back();
   return naming.scratchDirectory + "/" + confined;
 }
 
