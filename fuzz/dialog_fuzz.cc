@@ -1,0 +1,275 @@
+// libFuzzer harness over the whole dialog. The input bytes are the whole of
+// standard input; the run goes in-process from the banner to the closing
+// words or to the failure ending, and then the harness checks what must hold
+// for every input:
+//   - the run ends (a hang is caught by libFuzzer's -timeout);
+//   - the screen begins with the banner; a run that returns ends with the
+//     closing words, a failed run with a well-formed report whose message
+//     is one the program can give here;
+//   - every line on the screen and in every transcript file ends with CR LF,
+//     and a CR without its LF stands only where a text the user typed (a
+//     file name or the comment) is written back;
+//   - no file descriptor is left open;
+//   - nothing reads the real standard input or writes the real standard
+//     output (both are replaced by descriptors that make such an access fail
+//     at once with "I/O error 9", which no run here may report).
+// Out-of-grid access is left to AddressSanitizer, UndefinedBehaviorSanitizer
+// and the library's checked indexing, with which the harness is built.
+// Files named by the input are confined to a scratch directory of this
+// process and removed after every input.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/failure.h"
+#include "dialog/dialog.h"
+
+namespace {
+
+using kvadrix5::DialogIo;
+using kvadrix5::Failure;
+
+// Inputs beyond this are not run: the output of a run grows with its input,
+// and the screen output is held in memory.
+constexpr std::size_t kMaxInput = 1 << 14;
+
+constexpr std::string_view kModule = "kvadrix5";
+constexpr std::string_view kBannerStart =
+    "\r\n VARDOLIX V\x90GREHAJTASA, MEGADOTT F\x99" "ELEM ALAPJAN \r\n";
+constexpr std::string_view kClosingEnd = "\r\n\r\n K\x94sz\x94n\x94m a munk\xA0t! \r\n";
+constexpr std::string_view kTranscriptStart = " filename: ";
+constexpr std::string_view kDataFileLineStart = " adatfile: ";
+constexpr std::size_t kFileNameLength = 50;
+constexpr std::size_t kCommentLength = 200;
+
+// Every message a run of the harness can end with. A system I/O error cannot
+// arise here: the scratch directory holds only what the run created.
+constexpr std::string_view kMessages[] = {
+    "File not found.",           "Invalid filename.",
+    "File access denied.",       "Invalid numeric input.",
+    "Floating point overflow.",  "Invalid floating point operation.",
+    "Arithmetic overflow.",      "Unexpected end of input.",
+    "Dimension out of range.",
+};
+
+std::string scratchDirectory;
+
+[[noreturn]] void violated(const char* what) {
+  std::fprintf(stderr, "kvadrix5 fuzz check failed: %s\n", what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+void check(bool holds, const char* what) {
+  if (!holds) violated(what);
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The lowest free descriptor number: unchanged by a run that closes all it opened.
+int lowestFreeDescriptor() {
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  check(fd >= 0, "cannot open /dev/null");
+  ::close(fd);
+  return fd;
+}
+
+std::vector<std::string> scratchEntries() {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(scratchDirectory.c_str());
+  check(dir != nullptr, "scratch directory is gone");
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+std::string readWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  check(fd >= 0, "cannot read a file in the scratch directory");
+  std::string bytes;
+  char chunk[1 << 14];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    check(got >= 0, "reading a file in the scratch directory failed");
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+void removeScratchFiles() {
+  for (const std::string& name : scratchEntries()) {
+    const std::string path = scratchDirectory + "/" + name;
+    check(::unlink(path.c_str()) == 0, "cannot remove a file in the scratch directory");
+  }
+}
+
+void removeScratchDirectory() {
+  if (scratchDirectory.empty()) return;
+  removeScratchFiles();
+  ::rmdir(scratchDirectory.c_str());
+}
+
+// The texts a run can have read with "a line of text of at most N
+// characters": such a read always starts at a line start, so it is the
+// first N bytes of an input line, without the CR of a CR LF line end. Byte
+// 26 ends the input.
+std::vector<std::string_view> typedTexts(std::string_view input, std::size_t maxChars) {
+  input = input.substr(0, input.find('\x1A'));
+  std::vector<std::string_view> texts;
+  while (!input.empty()) {
+    const std::size_t lineFeed = input.find('\n');
+    std::string_view line = input.substr(0, lineFeed);
+    if (lineFeed != std::string_view::npos && !line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    texts.push_back(line.substr(0, maxChars));
+    if (lineFeed == std::string_view::npos) break;
+    input.remove_prefix(lineFeed + 1);
+  }
+  return texts;
+}
+
+bool isOneOf(std::string_view line, std::string_view prefix,
+             const std::vector<std::string_view>& texts) {
+  if (line.substr(0, prefix.size()) != prefix) return false;
+  const std::string_view rest = line.substr(prefix.size());
+  for (const std::string_view text : texts) {
+    if (rest == text) return true;
+  }
+  return false;
+}
+
+struct TypedTexts {
+  std::vector<std::string_view> names;
+  std::vector<std::string_view> comments;
+};
+
+// Every LF follows a CR. A line (up to the next CR LF) that holds a CR is
+// a line that writes back a typed text whole: the transcript's file name
+// line, its comment line or its data file line.
+void checkLines(std::string_view output, const TypedTexts& typed, const char* where) {
+  for (std::size_t i = output.find('\n'); i != std::string_view::npos; i = output.find('\n', i + 1)) {
+    if (i == 0 || output[i - 1] != '\r') violated(where);
+  }
+  while (!output.empty()) {
+    const std::size_t end = output.find("\r\n");
+    const std::string_view line = output.substr(0, end);
+    if (line.find('\r') != std::string_view::npos) {
+      const bool typedBack = isOneOf(line, kTranscriptStart, typed.names) ||
+                             isOneOf(line, kDataFileLineStart, typed.names) ||
+                             isOneOf(line, "", typed.comments);
+      if (!typedBack) violated(where);
+    }
+    if (end == std::string_view::npos) break;
+    output.remove_prefix(end + 2);
+  }
+}
+
+bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// "Exception <kind> in module kvadrix5 at <8 upper hex>." / message "." /
+// empty line, each ended by CR LF.
+void checkReport(std::string_view report) {
+  constexpr std::string_view kStart = "Exception ";
+  check(report.substr(0, kStart.size()) == kStart, "report does not begin with Exception");
+  report.remove_prefix(kStart.size());
+  const std::string inModule = " in module " + std::string(kModule) + " at ";
+  const std::size_t kindEnd = report.find(inModule);
+  check(kindEnd != std::string_view::npos && kindEnd > 0, "report names no kind or module");
+  for (const char c : report.substr(0, kindEnd)) {
+    check((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'), "report kind is not a word");
+  }
+  report.remove_prefix(kindEnd + inModule.size());
+  check(report.size() >= 11, "report is cut short");
+  for (const char c : report.substr(0, 8)) check(isUpperHex(c), "report site is not 8 upper hex digits");
+  check(report.substr(8, 3) == ".\r\n", "report first line does not end with . CR LF");
+  report.remove_prefix(11);
+  constexpr std::string_view kEnd = "\r\n\r\n";
+  check(endsWith(report, kEnd), "report does not end with its line end and an empty line");
+  const std::string_view message = report.substr(0, report.size() - kEnd.size());
+  bool known = false;
+  for (const std::string_view m : kMessages) known = known || message == m;
+  check(known, "report message is not one the program can give here");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                        "/kvadrix5-fuzz-XXXXXX";
+  check(::mkdtemp(pattern.data()) != nullptr, "cannot create the scratch directory");
+  scratchDirectory = pattern;
+  std::atexit(removeScratchDirectory);
+  // Standard input open for writing only and standard output for reading
+  // only: any access by the program fails at once instead of waiting.
+  const int writeOnly = ::open("/dev/null", O_WRONLY);
+  const int readOnly = ::open("/dev/null", O_RDONLY);
+  check(writeOnly >= 0 && readOnly >= 0, "cannot open /dev/null");
+  check(::dup2(writeOnly, STDIN_FILENO) == STDIN_FILENO, "cannot replace standard input");
+  check(::dup2(readOnly, STDOUT_FILENO) == STDOUT_FILENO, "cannot replace standard output");
+  ::close(writeOnly);
+  ::close(readOnly);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kMaxInput) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  check(scratchEntries().empty(), "scratch directory not empty before the run");
+  const int freeBefore = lowestFreeDescriptor();
+
+  std::string screen;
+  bool failed = false;
+  std::string report;
+  {
+    DialogIo io;
+    kvadrix5::setUpMemoryIo(io, input, screen, scratchDirectory);
+    try {
+      check(kvadrix5::runDialog(io) == 0, "runDialog returned a status other than 0");
+    } catch (const Failure& failure) {
+      failed = true;
+      report = kvadrix5::endAfterFailure(io, failure, kModule);
+    }
+  }
+
+  check(lowestFreeDescriptor() == freeBefore, "a file descriptor was left open");
+  check(screen.substr(0, kBannerStart.size()) == kBannerStart, "screen does not begin with the banner");
+  if (failed) {
+    checkReport(report);
+    check(!endsWith(screen, kClosingEnd), "failure ending after the closing words");
+  } else {
+    check(endsWith(screen, kClosingEnd), "status 0 without the closing words at the end");
+  }
+
+  const TypedTexts typed{typedTexts(input, kFileNameLength), typedTexts(input, kCommentLength)};
+  checkLines(screen, typed, "screen line without CR LF or with a stray CR");
+  for (const std::string& name : scratchEntries()) {
+    const std::string path = scratchDirectory + "/" + name;
+    struct stat info;
+    check(::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode),
+          "the run left something other than a file");
+    const std::string transcript = readWholeFile(path);
+    check(transcript.substr(0, kTranscriptStart.size()) == kTranscriptStart,
+          "a file that is no transcript");
+    if (!failed) check(endsWith(transcript, "\r\n"), "transcript of a finished run ends mid-line");
+    checkLines(transcript, typed, "transcript line without CR LF or with a stray CR");
+  }
+  removeScratchFiles();
+  return 0;
+}
