@@ -1,6 +1,5 @@
 #include "output/screen.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "output/number_text.h"
@@ -8,15 +7,6 @@
 namespace kvadrix5 {
 
 namespace {
-
-// The counts that the loops may use: never beyond what the grids hold, and
-// nothing at all for a count of 0 or below.
-int shownCount(std::int32_t count) { return std::clamp<std::int32_t>(count, 0, kMaxDim); }
-
-void writeInteger(TextSink& sink, std::int64_t value, int width) {
-  char text[kMaxNumberText];
-  writeText(sink, std::string_view(text, formatInteger(text, value, width)));
-}
 
 // Column numbers in fields of 2 after the given lead-in, then the rule.
 void writePatternHeader(TextSink& screen, int n, std::string_view numbersLeadIn,

@@ -6,15 +6,6 @@ namespace kvadrix5 {
 
 namespace {
 
-// The counts that the loops may use: never beyond what the grids hold, and
-// nothing at all for a count of 0 or below.
-int shownCount(std::int32_t count) { return std::clamp<std::int32_t>(count, 0, kMaxDim); }
-
-void writeInteger(TextSink& sink, std::int64_t value, int width) {
-  char text[kMaxNumberText];
-  writeText(sink, std::string_view(text, formatInteger(text, value, width)));
-}
-
 void writeColumnHeader(TextSink& transcript, const Tableau& tableau) {
   const int n = shownCount(tableau.columnCount);
   writeText(transcript, "  ");
@@ -28,6 +19,13 @@ void writeColumnHeader(TextSink& transcript, const Tableau& tableau) {
 }
 
 }  // namespace
+
+int shownCount(std::int32_t count) { return std::clamp<std::int32_t>(count, 0, kMaxDim); }
+
+void writeInteger(TextSink& sink, std::int64_t value, int width) {
+  char text[kMaxNumberText];
+  writeText(sink, std::string_view(text, formatInteger(text, value, width)));
+}
 
 void writeTranscriptOpening(TextSink& transcript, std::string_view fileName) {
   writeText(transcript, " filename: ");

@@ -21,6 +21,12 @@ inline constexpr std::string_view kCreditLine = "Kvadrix5 fejleszt\x94" "i, 2026
 // Room for the text of any one cell, screen or transcript, with its blank.
 constexpr std::size_t kMaxCellText = kMaxNumberText + 1;
 
+// Shared by both displays: the counts that the loops over a tableau may use,
+// never beyond what the grids hold and nothing at all for a count of 0 or
+// below; and an integer in a field of width written to a sink.
+int shownCount(std::int32_t count);
+void writeInteger(TextSink& sink, std::int64_t value, int width);
+
 // Lines 1 and 2: " filename: <name>" and " program:  Kvadrix5".
 void writeTranscriptOpening(TextSink& transcript, std::string_view fileName);
 
