@@ -2,6 +2,7 @@
 // process with its N-th write (to the screen or to the transcript) failing as
 // on a full disk, for N = 1, 2, ... until a run meets no fault. Every faulted
 // run must end by the failure ending exactly where the write failed.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -90,6 +91,14 @@ const ScriptLine kScript[] = {
 };
 constexpr int kScriptLines = static_cast<int>(std::size(kScript));
 constexpr int kTranscriptLines = kHeaderEnd + 3 * kStepLines;
+// The script lines (from 1) whose answers come right before the transcript
+// is written to: the display answer before the header, and the accepted
+// pivot column of each step before its record and rows.
+constexpr int kDisplayLine = 8;
+constexpr int kStepColumnLines[] = {10, 15, 18};
+constexpr int kSteps = static_cast<int>(std::size(kStepColumnLines));
+constexpr std::size_t kScreenCell = 7;       // 6:2 and a blank
+constexpr std::size_t kTranscriptCell = 11;  // 10:4 and a blank
 
 const char kDataFile[] =
     "6\n6\n"
@@ -175,6 +184,47 @@ int openDescriptors() {
   return count;
 }
 
+std::vector<std::size_t> lineStarts(const std::string& text) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+    starts.push_back(at + 2);
+  }
+  return starts;  // one more than the lines: the end of the last
+}
+
+// How much of the clean screen the dialog has written at the moment the
+// transcript has been given its first `given` bytes, by the order of the
+// writes: the header and each pivot record follow an answer with no screen
+// text between; a step's row goes label and "|" to the screen, then to the
+// transcript, then each screen cell followed by its transcript cell, then
+// the screen's line end and the transcript's.
+std::size_t screenWrittenAt(const std::string& screen, const std::string& transcript,
+                            std::size_t given, const std::vector<std::size_t>& promptEnd) {
+  if (given >= transcript.size()) return screen.size();  // the closing, then the close
+  const std::vector<std::size_t> lines = lineStarts(transcript);
+  const std::size_t last = given - 1;  // the byte that filled the buffer
+  int line = 0;
+  while (lines[line + 1] <= last) ++line;
+  if (line < 2) return promptEnd[3];
+  if (line < kHeaderEnd) return promptEnd[kDisplayLine];
+  const int step = (line - kHeaderEnd) / kStepLines;
+  const int inStep = (line - kHeaderEnd) % kStepLines;
+  if (inStep < 3) return promptEnd[kStepColumnLines[step]];
+  // The step's rows on the screen follow its title and an empty line.
+  const std::string title = toProgramText(" módosítás után :\n\n");
+  std::size_t rows = 0;
+  for (int s = 0; s <= step; ++s) rows = screen.find(title, rows) + title.size();
+  const std::vector<std::size_t> screenLines = lineStarts(screen.substr(rows));
+  const std::size_t screenRow = rows + screenLines[inStep - 3];
+  const std::size_t screenRowEnd = rows + screenLines[inStep - 2];
+  const std::size_t at = last - lines[line];
+  const std::size_t label = transcript.find('|', lines[line]) - lines[line] + 1;
+  if (at < label) return screenRow + label;
+  const std::size_t cell = (at - label) / kTranscriptCell;
+  if (cell < kRows + 0u) return screenRow + label + (cell + 1) * kScreenCell;
+  return screenRowEnd;
+}
+
 bool isPrefix(const std::string& part, const std::string& whole) {
   return whole.compare(0, part.size(), part) == 0 && part.size() <= whole.size();
 }
@@ -184,6 +234,14 @@ TEST(FaultInjection, EveryFailingWriteEndsTheRunWhereItFailed) {
   ASSERT_FALSE(clean.failed) << clean.report;
   ASSERT_EQ(clean.linesRead, kScriptLines);
   ASSERT_EQ(countLines(clean.transcript), kTranscriptLines);
+  // Every value fits its field, so every row has cells of one width.
+  const std::vector<std::size_t> transcriptStarts = lineStarts(clean.transcript);
+  for (int line = kHeaderEnd - kRows - 1; line < kTranscriptLines; ++line) {
+    const int inStep = line < kHeaderEnd ? 3 : (line - kHeaderEnd) % kStepLines;
+    if (line == kHeaderEnd - 1 || inStep < 3) continue;
+    ASSERT_EQ(transcriptStarts[line + 1] - transcriptStarts[line], 4 + kRows * kTranscriptCell + 2)
+        << "transcript line " << line + 1;
+  }
 
   // Where each prompt starts and ends on the clean screen, found in order;
   // one more entry for the closing words, written after the last answer.
@@ -243,8 +301,12 @@ TEST(FaultInjection, EveryFailingWriteEndsTheRunWhereItFailed) {
       ++transcriptFaults;
       EXPECT_EQ(run.transcript.size(), 128u * static_cast<unsigned>(transcriptFaults - 1));
       EXPECT_LT(run.transcript.size(), firstLines(clean.transcript, transcriptLines).size());
-      // The screen passed on what it had been given: everything up to the
-      // last answer's prompt, and nothing of the next question.
+      // The screen passed on everything it had been given: the last answer's
+      // prompt, what followed it up to the failing write, and nothing of
+      // the next question.
+      const std::size_t given = std::min<std::size_t>(128u * transcriptFaults,
+                                                      clean.transcript.size());
+      EXPECT_EQ(run.screen.size(), screenWrittenAt(clean.screen, clean.transcript, given, promptEnd));
       EXPECT_GE(run.screen.size(), promptEnd[read]);
       EXPECT_LE(run.screen.size(), read < kScriptLines ? promptStart[read + 1]
                                                        : promptEnd[kScriptLines + 1]);
