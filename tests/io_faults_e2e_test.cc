@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -105,18 +105,44 @@ TEST(Directory, ADirectoryGivenAsAFileIsRefusedAsAccessDenied) {
   }
 }
 
+// "Exception <kind> in module kvadrix5 at <8 upper-case hex digits>.",
+// a message ending with ".", an empty line; every line ended by CR LF.
+bool isFailureReport(std::string_view text) {
+  const auto take = [&text](std::string_view part) {
+    if (text.substr(0, part.size()) != part) return false;
+    text.remove_prefix(part.size());
+    return true;
+  };
+  const auto takeWhile = [&text](auto accepted) {
+    std::size_t n = 0;
+    while (n < text.size() && accepted(text[n])) ++n;
+    text.remove_prefix(n);
+    return n;
+  };
+  if (!take("Exception ")) return false;
+  if (takeWhile([](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }) == 0) {
+    return false;
+  }
+  if (!take(" in module kvadrix5 at ")) return false;
+  if (takeWhile([](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }) != 8) {
+    return false;
+  }
+  if (!take(".\r\n")) return false;
+  const std::string_view rest = text;
+  const std::size_t message = takeWhile([](char c) { return c != '\r' && c != '\n'; });
+  return message > 0 && rest[message - 1] == '.' && text == "\r\n\r\n";
+}
+
 // A run ends with status 0 only after the closing words and with status 1
 // only after a well-formed failure report, with nothing on standard error
 // in the first case.
 void expectConsistentEnding(const ProgramRun& run) {
-  static const std::regex kReport(
-      "Exception [A-Za-z]+ in module kvadrix5 at [0-9A-F]{8}\\.\r\n[^\r\n]*\\.\r\n\r\n");
   if (run.exitStatus == 0) {
     EXPECT_TRUE(endsWith(run.standardOutput, kClosing));
     EXPECT_EQ(run.standardError, "");
   } else {
     EXPECT_EQ(run.exitStatus, 1) << "not ended by the program itself";
-    EXPECT_TRUE(std::regex_match(run.standardError, kReport)) << run.standardError;
+    EXPECT_TRUE(isFailureReport(run.standardError)) << run.standardError;
     EXPECT_EQ(run.standardOutput.find(kClosing), std::string::npos);
   }
 }
