@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,10 @@ std::string_view programName(const char* argv0) {
 
 int main(int argc, char** argv) {
   (void)argc;
+  // A reader that has gone away makes a write fail with EPIPE, which ends the
+  // run by the failure ending (report, transcript passed on) instead of
+  // killing the program silently.
+  std::signal(SIGPIPE, SIG_IGN);
   kvadrix5::DialogIo io;
   kvadrix5::setUpStandardIo(io);
   try {

@@ -66,6 +66,26 @@ TEST(FullDevice, StandardOutputOnAFullDeviceEndsTheRunWithErrorTwentyEight) {
   EXPECT_EQ(measured.run.exitStatus, 1);
 }
 
+// A reader that has gone away (`kvadrix5 < answers | head`, say) makes the
+// screen's write fail like any other: the failure ending, not the end by the
+// broken-pipe signal, which would report nothing and lose what the
+// transcript still held.
+TEST(BrokenPipe, StandardOutputWithoutAReaderEndsTheRunWithErrorThirtyTwo) {
+  ScratchDirectory scratch;
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ::close(ends[0]);
+  ProgramStreams streams;
+  streams.input = inputFile(scratch.path(), kShortSession);
+  streams.outputFd = ends[1];
+  streams.timeLimitSeconds = kTimeLimitSeconds;
+  const MeasuredRun measured = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams);
+  ::close(streams.input);
+  ::close(ends[1]);
+  EXPECT_EQ(measured.run.standardError, report("InOutError", "00070001", "I/O error 32"));
+  EXPECT_EQ(measured.run.exitStatus, 1);
+}
+
 // The transcript is named as typed, relative to the working directory; a
 // link there leads it to the full device. Its first two lines stay within
 // the 128-byte file buffer, so the first write to the device is made by the

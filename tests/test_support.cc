@@ -113,7 +113,9 @@ MeasuredRun runProgramWith(const std::string& program, const fs::path& workingDi
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
-    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = streams.outputFd >= 0
+                        ? ::dup(streams.outputFd)
+                        : ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || ::chdir(workingDirectory.c_str()) != 0) ::_exit(127);
     if (streams.input >= 0) {
@@ -136,7 +138,7 @@ MeasuredRun runProgramWith(const std::string& program, const fs::path& workingDi
   MeasuredRun measured;
   measured.peakResidentKilobytes = usage.ru_maxrss;
   ProgramRun& run = measured.run;
-  if (streams.output.empty()) {
+  if (streams.output.empty() && streams.outputFd < 0) {
     run.standardOutput = readFile(outputPath);
     fs::remove(outputPath);
   }

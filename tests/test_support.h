@@ -44,6 +44,7 @@ ProgramRun runProgram(const std::string& program, const std::filesystem::path& w
 struct ProgramStreams {
   int input = -1;                       // descriptor for standard input; -1: fd 0 closed
   std::filesystem::path output;         // where standard output goes; empty: captured
+  int outputFd = -1;                    // a descriptor for standard output instead of output
   unsigned timeLimitSeconds = 0;        // SIGALRM ends a run that takes longer; 0: none
 };
 
