@@ -37,13 +37,15 @@ HAND_MADE = {
     # Data typed on standard input (empty data file name), Rational, values.
     "stdin_data_rational": "n\nn\ni\n\n2\n2\n1 2\n3 4\nr\ne\n1\n1\ny\n2\n2\nn\n",
     # Keyboard Rational with negative and hexadecimal items, Pattern display.
-    "rational_pattern": "n\nn\nn\n3\n3\nr\n1 2\n-3 4\n$10 -x3\n0 1\n2 3\n5 -7\n-1 1\n4 9\n0X7fffffff 2\n0\n1\n1\ny\n2\n2\ny\n3\n3\nn\n",
+    "rational_pattern": "n\nn\nn\n3\n3\nr\n1 2\n-3 4\n$10 -x3\n0 1\n2 3\n5 -7\n-1 1\n4 9\n0X7 2\n0\n1\n1\ny\n2\n2\ny\n3\n3\nn\n",
+    # The same with 2^31 - 1 in a cell: the first step overflows.
+    "rational_overflow": "n\nn\nn\n3\n3\nr\n1 2\n-3 4\n$10 -x3\n0 1\n2 3\n5 -7\n-1 1\n4 9\n0X7fffffff 2\n0\n1\n1\ny\n2\n2\ny\n3\n3\nn\n",
     # Decimal with exponents, a zero pivot refused, transcript on the screen.
-    "decimal_transcript_screen": "n\ni\n\nMegjegyz\u00e9s a k\u00e9perny\u00f6n\nn\n2\n2\nt\n1.5e2\n-.25\n0\n3E-3\ne\n0\n0\n2\n1\ny\n1\n2\nn\n",
+    "decimal_transcript_screen": "n\ni\n\nMegjegyz\u00e9s a k\u00e9perny\u00f6n\nn\n2\n2\nt\n1.5e2\n-.25\n0\n3E-3\ne\n0\n0\n1\n1\ny\n2\n2\nn\n",
     # A transcript file that the run then reads back as its data file.
     "transcript_as_data": "n\ni\nt.txt\n3 3\ni\nt.txt\nt\ne\n1\n1\nn\n",
-    # Printer wait and a comment with a lone CR in it, then the end of input.
-    "printer_comment_cr": "i\n\nn\nsor\rk\u00f6zben\nn\n1\n1\nt\n0\n",
+    # Printer wait, then a transcript name and a comment with a lone CR in each.
+    "lone_cr_texts": "i\n\nI\nt\r.txt\nsor\rk\u00f6zben\nn\n1\n1\nt\n2.5\ne\n1\n1\nn\n",
 }
 
 
