@@ -7,14 +7,13 @@
 namespace kvadrix5 {
 
 namespace {
-constexpr FailureSite kSiteStore = 0x00010001;
 constexpr FailureSite kSiteRound = 0x00010002;
 }  // namespace
 
-double storeDouble(Extended v) {
+double storeDouble(Extended v, FailureSite site) {
   const double stored = static_cast<double>(v);
   if (std::isinf(stored) || std::isnan(stored)) {
-    raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", kSiteStore);
+    raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", site);
   }
   return stored;
 }

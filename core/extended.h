@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/failure.h"
+
 namespace kvadrix5 {
 
 using Extended = long double;
@@ -15,8 +17,8 @@ static_assert(std::numeric_limits<Extended>::round_style == std::round_to_neares
 
 // Rounds v to a double (nearest, ties to even). A result that is infinite,
 // which only overflow can produce from finite operands, raises
-// "Floating point overflow"; underflow passes silently.
-double storeDouble(Extended v);
+// "Floating point overflow" at the caller's site; underflow passes silently.
+double storeDouble(Extended v, FailureSite site);
 
 // Rounds to the nearest integer, ties to even, as a 64-bit integer. A
 // magnitude of 2^63 or more raises "Invalid floating point operation".

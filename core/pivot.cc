@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cassert>
-#include <cmath>
 
 #include "core/extended.h"
 #include "core/failure.h"
@@ -16,15 +15,6 @@ constexpr FailureSite kSiteDecimalElimination = 0x00020001;
 constexpr FailureSite kSiteDecimalRowDivision = 0x00020002;
 constexpr FailureSite kSiteRationalElimination = 0x00020003;
 constexpr FailureSite kSiteRationalRowDivision = 0x00020004;
-
-// Rounds an extended result to the double that the grid stores; a result
-// beyond the double range ends the run, reported at this step's own site.
-double storeCell(Extended value, FailureSite site) {
-  if (std::isinf(static_cast<double>(value))) {
-    raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", site);
-  }
-  return storeDouble(value);
-}
 
 std::uint32_t magnitudeOf(std::int32_t v) {
   return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
@@ -123,7 +113,7 @@ void pivotStep(Tableau& tableau, ArithmeticMode mode, std::int32_t row, std::int
         const Extended product = static_cast<Extended>(x[i][c]) * static_cast<Extended>(x[r][j]);
         const Extended quotient = product / static_cast<Extended>(x[r][c]);
         const Extended difference = static_cast<Extended>(x[i][j]) - quotient;
-        x[i][j] = storeCell(difference, kSiteDecimalElimination);
+        x[i][j] = storeDouble(difference, kSiteDecimalElimination);
       }
     }
   } else {
@@ -157,7 +147,7 @@ void pivotStep(Tableau& tableau, ArithmeticMode mode, std::int32_t row, std::int
   // 5. Dividing the pivot row, the pivot column included, in the run's grid only.
   if (mode == ArithmeticMode::Decimal) {
     for (std::int32_t j = 1; j <= n; ++j) {
-      x[r][j] = storeCell(static_cast<Extended>(x[r][j]) / static_cast<Extended>(p), kSiteDecimalRowDivision);
+      x[r][j] = storeDouble(static_cast<Extended>(x[r][j]) / static_cast<Extended>(p), kSiteDecimalRowDivision);
     }
   } else {
     for (std::int32_t j = 1; j <= n; ++j) {

@@ -39,16 +39,18 @@ TEST(FailureReport, RaisedFailureCarriesKindMessageAndSite) {
 // inside the range, and results that underflow, pass.
 TEST(ExtendedArithmetic, StoreRaisesOnlyBeyondTheDoubleRange) {
   const Extended max = std::numeric_limits<double>::max();
-  EXPECT_EQ(storeDouble(max), std::numeric_limits<double>::max());
-  EXPECT_EQ(storeDouble(Extended{1e-300} * Extended{1e-300}), 0.0);
-  EXPECT_THROW(storeDouble(max * 2), Failure);
-  EXPECT_THROW(storeDouble(-max * 2), Failure);
+  constexpr FailureSite kSite = 0x12345678;
+  EXPECT_EQ(storeDouble(max, kSite), std::numeric_limits<double>::max());
+  EXPECT_EQ(storeDouble(Extended{1e-300} * Extended{1e-300}, kSite), 0.0);
+  EXPECT_THROW(storeDouble(max * 2, kSite), Failure);
+  EXPECT_THROW(storeDouble(-max * 2, kSite), Failure);
   try {
-    storeDouble(Extended{1e308} * 10);
+    storeDouble(Extended{1e308} * 10, kSite);
     ADD_FAILURE() << "1e309 was stored";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.kind, FailureKind::FloatOverflow);
     EXPECT_EQ(failure.message, "Floating point overflow");
+    EXPECT_EQ(failure.site, kSite);  // the caller's site, which tells where it overflowed
   }
 }
 
