@@ -91,6 +91,24 @@ def decimal_session(steps):
     return texts, pivots
 
 
+def pivoted(a, r, c):
+    """The integer tableau after a pivot on a cell of 1 or -1. With p = +-1,
+    a_ij - a_ic * a_rj / p = a_ij - a_ic * p * a_rj; a row whose factor is 0
+    is the same list as before."""
+    p = a[r][c]
+    pivot_row = a[r]
+    rows = []
+    for i, row in enumerate(a):
+        factor = row[c] * p
+        if i == r:
+            rows.append([v * p for v in pivot_row])
+        elif factor == 0:
+            rows.append(row)
+        else:
+            rows.append([x - factor * y for x, y in zip(row, pivot_row)])
+    return rows
+
+
 def rational_session(steps):
     rng = random.Random(20262)
     values = [-3, -2, -1, -1, 0, 1, 1, 2, 3]
@@ -109,31 +127,14 @@ def rational_session(steps):
         rng.shuffle(candidates)
         best = None
         for r, c in candidates[:12]:
-            p = a[r][c]
-            pivot_row = a[r]
-            worst = 0
-            for i in range(SIZE):
-                factor = a[i][c] * p
-                if i == r or factor == 0:
-                    continue
-                row = a[i]
-                for j in range(SIZE):
-                    worst = max(worst, abs(row[j] - factor * pivot_row[j]))
+            b = pivoted(a, r, c)
+            # The largest value of the rows that the eliminations changed.
+            worst = max((abs(v) for i in range(SIZE) if i != r and b[i] is not a[i] for v in b[i]),
+                        default=0)
             if best is None or worst < best[0]:
-                best = (worst, r, c)
-        _, r, c = best
+                best = (worst, r, c, b)
+        _, r, c, a = best
         pivots.append((r + 1, c + 1))
-        # With p = +-1: a_ij - a_ic * a_rj / p = a_ij - a_ic * p * a_rj.
-        p = a[r][c]
-        pivot_row = a[r]
-        for i in range(SIZE):
-            factor = a[i][c] * p
-            if i == r or factor == 0:
-                continue
-            row = a[i]
-            for j in range(SIZE):
-                row[j] -= factor * pivot_row[j]
-        a[r] = [v * p for v in pivot_row]
         largest_seen = max(largest_seen, max(abs(v) for row in a for v in row))
     # Every value, and every product the step forms of them, far within 32 bits.
     assert largest_seen < 2 ** 15, largest_seen
