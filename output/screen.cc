@@ -111,17 +111,7 @@ std::size_t formatScreenCell(char* out, const Tableau& tableau, int i, int j, co
     out[1] = zero ? 'o' : '1';
     return 2;
   }
-  std::size_t length = 0;
-  if (options.arithmeticMode == ArithmeticMode::Decimal) {
-    length = formatFixed(out, tableau.decimalCells[i][j], 6, 2);
-  } else {
-    // As stored: neither reduced nor with the sign moved.
-    length = formatInteger(out, tableau.numerators[i][j], 5);
-    out[length++] = '/';
-    length += formatInteger(out + length, tableau.denominators[i][j], 5);
-  }
-  out[length++] = ' ';
-  return length;
+  return formatValueCell(out, tableau, i, j, options.arithmeticMode, 6, 2, 5);
 }
 
 std::string screenCellText(const Tableau& tableau, int i, int j, const RunOptions& options) {

@@ -87,18 +87,23 @@ void writeTranscriptRow(TextSink& transcript, const Tableau& tableau, int i, Ari
   writeLine(transcript);
 }
 
-std::size_t formatTranscriptCell(char* out, const Tableau& tableau, int i, int j, ArithmeticMode mode) {
+std::size_t formatValueCell(char* out, const Tableau& tableau, int i, int j, ArithmeticMode mode, int width,
+                            int decimals, int fractionField) {
   std::size_t length = 0;
   if (mode == ArithmeticMode::Decimal) {
-    length = formatFixed(out, tableau.decimalCells[i][j], 10, 4);
+    length = formatFixed(out, tableau.decimalCells[i][j], width, decimals);
   } else {
     // As stored: neither reduced nor with the sign moved.
-    length = formatInteger(out, tableau.numerators[i][j], 6);
+    length = formatInteger(out, tableau.numerators[i][j], fractionField);
     out[length++] = '/';
-    length += formatInteger(out + length, tableau.denominators[i][j], 6);
+    length += formatInteger(out + length, tableau.denominators[i][j], fractionField);
   }
   out[length++] = ' ';
   return length;
+}
+
+std::size_t formatTranscriptCell(char* out, const Tableau& tableau, int i, int j, ArithmeticMode mode) {
+  return formatValueCell(out, tableau, i, j, mode, 10, 4, 6);
 }
 
 std::string transcriptCellText(const Tableau& tableau, int i, int j, ArithmeticMode mode) {

@@ -18,8 +18,9 @@ namespace kvadrix5 {
 // banner on the screen, one text for both (code page 852).
 inline constexpr std::string_view kCreditLine = "Kvadrix5 fejleszt\x94" "i, 2026. december";
 
-// Room for the text of any one cell, screen or transcript, with its blank.
-constexpr std::size_t kMaxCellText = kMaxNumberText + 1;
+// Room for the text of any one cell, screen or transcript, with its blank:
+// a fraction is two integer texts, each written into a room of its own size.
+constexpr std::size_t kMaxCellText = 2 * kMaxNumberText + 2;
 
 // Shared by both displays: the counts that the loops over a tableau may use,
 // never beyond what the grids hold and nothing at all for a count of 0 or
@@ -47,5 +48,11 @@ std::string transcriptCellText(const Tableau& tableau, int i, int j, ArithmeticM
 // The same text written into out (at least kMaxCellText bytes), without
 // touching the heap; returns the length. The rows are written with this.
 std::size_t formatTranscriptCell(char* out, const Tableau& tableau, int i, int j, ArithmeticMode mode);
+
+// The value cell of both displays, written into out (at least kMaxCellText
+// bytes): a decimal at width:decimals, or the fraction as stored, numerator
+// and denominator each in a field of fractionField around "/"; then a blank.
+std::size_t formatValueCell(char* out, const Tableau& tableau, int i, int j, ArithmeticMode mode, int width,
+                            int decimals, int fractionField);
 
 }  // namespace kvadrix5
