@@ -36,6 +36,23 @@ std::string titleBlock(const std::string& comment) {
          comment + cp852("\n\n\n\n");
 }
 
+// Lines 3 to 24 + m of the keyboard Decimal run of the 2 x 3 example.
+std::string keyboardDecimalHeader() {
+  return titleBlock("Proba futas") +
+         cp852(" adatfile:  kézi beolvasás \n"
+               " tizedestört = .True.\n"
+               "\n"
+               " sorok és oszlopok száma:    2 ; 3\n"
+               "\n"
+               " A beolvasott mátrix : \n"
+               "\n"
+               "           A1         A2         A3\n"
+               "---------------------------------\n"
+               " e1|    2.0000     1.0000    -3.5000 \n"
+               " e2|    1.0000     0.1250    10.0000 \n"
+               "\n");
+}
+
 TEST(TranscriptOpening, NamesTheFileAsTypedAndTheProgram) {
   EXPECT_EQ(written([](TextSink& s) { writeTranscriptOpening(s, " jegyzet.txt "); }),
             cp852(" filename:  jegyzet.txt \n"
@@ -49,19 +66,7 @@ TEST(TranscriptHeader, KeyboardEntryInDecimalArithmetic) {
   const Tableau tableau = enteredExample();
   const RunOptions options = keyboardDecimal();
   EXPECT_EQ(written([&](TextSink& s) { writeTranscriptHeader(s, tableau, options); }),
-            titleBlock("Proba futas") +
-                cp852(" adatfile:  kézi beolvasás \n"
-                      " tizedestört = .True.\n"
-                      "\n"
-                      " sorok és oszlopok száma:    2 ; 3\n"
-                      "\n"
-                      " A beolvasott mátrix : \n"
-                      "\n"
-                      "           A1         A2         A3\n"
-                      "---------------------------------\n"
-                      " e1|    2.0000     1.0000    -3.5000 \n"
-                      " e2|    1.0000     0.1250    10.0000 \n"
-                      "\n"));
+            keyboardDecimalHeader());
 }
 
 TEST(TranscriptHeader, DataFileEntryInRationalArithmetic) {
@@ -202,20 +207,8 @@ TEST(TranscriptFile, OneStepRunInValuesMode) {
   EXPECT_EQ(oneStepTranscript(DisplayMode::Values),
             cp852(" filename: jegyzet.txt\n"
                   " program:  Kvadrix5\n") +
-                titleBlock("Proba futas") +
-                cp852(" adatfile:  kézi beolvasás \n"
-                      " tizedestört = .True.\n"
-                      "\n"
-                      " sorok és oszlopok száma:    2 ; 3\n"
-                      "\n"
-                      " A beolvasott mátrix : \n"
-                      "\n"
-                      "           A1         A2         A3\n"
-                      "---------------------------------\n"
-                      " e1|    2.0000     1.0000    -3.5000 \n"
-                      " e2|    1.0000     0.1250    10.0000 \n"
-                      "\n"
-                      "\n"
+                keyboardDecimalHeader() +
+                cp852("\n"
                       "A föelem sora és oszlopa:  1 , 1\n"
                       "\n"
                       " A1|    1.0000     0.5000    -1.7500 \n"
