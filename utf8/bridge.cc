@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "utf8/cp852.h"
+#include "output/cp852.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "utf8/cp852.h"
+#include "output/cp852.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
