@@ -22,7 +22,7 @@ enum class FailureKind {
 
 // Where a failure was raised: the eight hexadecimal digits of the report.
 // The high half names the source file, the low half the place in it:
-//   0001 core/extended   0002 core/pivot        0003 dialog/console_reader
+//   0001 core/extended   0002 core/pivot        0003 dialog/console_reader, number_item
 //   0004 dialog/files    0005 dialog/entry      0006 dialog/dialog
 //   0007 output/text_sink
 using FailureSite = std::uint32_t;

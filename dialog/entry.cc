@@ -1,8 +1,7 @@
 #include "dialog/entry.h"
 
-#include <unistd.h>
-
 #include <limits>
+#include <string>
 
 #include "core/extended.h"
 #include "output/number_text.h"
@@ -14,8 +13,6 @@ namespace {
 constexpr FailureSite kSiteFileCount = 0x00050001;
 constexpr FailureSite kSiteNumerator = 0x00050002;
 constexpr FailureSite kSiteDenominatorEnd = 0x00050003;
-
-constexpr std::size_t kFileNameLength = 50;
 
 constexpr std::string_view kSourcePrompt = "Az adatokat file -b\xA2l olvassuk be ? (i/n) ";
 constexpr std::string_view kFileNamePrompt = "  K\x82rem, adja meg a adatfile nev\x82t: ";
@@ -118,6 +115,23 @@ void enterRationalCells(DialogIo& io, Tableau& tableau) {
   }
 }
 
+// Reads the row count, the column count and the rows of real values into the
+// tableau. An empty name reads the console itself; a named file is opened
+// here and closed after the last row (a failure closes it as the source goes).
+void readDataFile(DialogIo& io, const std::string& fileName, Tableau& tableau) {
+  ByteSource file = fileName.empty() ? ByteSource{} : openDataFile(io, fileName);
+  ByteSource& source = fileName.empty() ? io.input : file;
+
+  tableau.rowCount = readFileCount(source);
+  tableau.columnCount = readFileCount(source);
+  for (int i = 1; i <= tableau.rowCount; ++i) {
+    if (tableau.columnCount <= 0) break;
+    for (int j = 1; j <= tableau.columnCount; ++j) tableau.decimalCells[i][j] = readRealItem(source);
+    skipLine(source);
+  }
+  closeSource(file);
+}
+
 void enterFromFile(DialogIo& io, Tableau& tableau, RunOptions& options) {
   writeText(io.screen, kFileNamePrompt);
   options.dataFileName = readTextLine(io.input, kFileNameLength);
@@ -147,32 +161,7 @@ void enterFromKeyboard(DialogIo& io, Tableau& tableau, RunOptions& options) {
   }
 }
 
-// Closes a data file that a failure leaves open, so that a run inside a test
-// or a fuzzer leaks no descriptor. The normal path closes it itself.
-struct DataFileGuard {
-  ByteSource& source;
-  ~DataFileGuard() {
-    if (source.ownsFd && source.fd >= 0) ::close(source.fd);
-  }
-};
-
 }  // namespace
-
-void readDataFile(DialogIo& io, const std::string& fileName, Tableau& tableau) {
-  ByteSource file;
-  ByteSource& source = fileName.empty() ? io.input : file;
-  if (!fileName.empty()) file = descriptorSource(openForReading(io.naming, fileName), true, nullptr);
-  DataFileGuard guard{file};
-
-  tableau.rowCount = readFileCount(source);
-  tableau.columnCount = readFileCount(source);
-  for (int i = 1; i <= tableau.rowCount; ++i) {
-    if (tableau.columnCount <= 0) break;
-    for (int j = 1; j <= tableau.columnCount; ++j) tableau.decimalCells[i][j] = readRealItem(source);
-    skipLine(source);
-  }
-  if (!fileName.empty()) closeSource(file);
-}
 
 void enterTableau(DialogIo& io, Tableau& tableau, RunOptions& options) {
   options.dataFileName.clear();

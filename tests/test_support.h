@@ -6,7 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
+#include "core/failure.h"
+
 namespace kvadrix5::testing {
+
+// The failure an operation raises; fails the test when none is raised.
+template <typename Operation>
+Failure failureOf(Operation operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "no failure raised";
+  return Failure{FailureKind::EndOfInput, "", 0};
+}
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
