@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/failure.h"
+#include "dialog/decimal_conversion.h"
 
 namespace kvadrix5 {
 
@@ -147,7 +148,7 @@ double parseRealItem(std::string_view text) {
   double value = 0.0;
   const char* first = parts.number.data();
   const char* last = first + parts.number.size();
-  const std::from_chars_result result = std::from_chars(first, last, value);
+  const std::from_chars_result result = decimalToDouble(first, last, value);
   if (result.ec == std::errc::result_out_of_range) {
     // Out of range both ways: too large overflows, too small is zero.
     if (leadingDecimalExponent(parts) >= 0) {
