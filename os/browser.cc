@@ -1,0 +1,146 @@
+// The operating-system seam in a web page (WebAssembly built by emscripten).
+//
+// The console is the page's: standard input waits, without blocking the
+// page, until the page has a typed line for it (Asyncify suspends the
+// program in the read and resumes it with the bytes), and standard output
+// and standard error go to the page as they are written. The host that
+// loads the program supplies both as Module.kvadrix5Console:
+//   read(size)          -> Promise of a Uint8Array of 1..size bytes, or of
+//                          none at the end of the input
+//   write(handle, bytes) -> 0, or an error number
+// Files live in emscripten's file system in memory, reached through its
+// POSIX calls.
+#include <emscripten.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "os/os.h"
+#include "output/cp852.h"
+
+namespace {
+
+// The bytes are copied before the program runs on, so the host may keep them.
+EM_JS(int, writeToPage, (int handle, const char* data, int size), {
+  return Module.kvadrix5Console.write(handle, HEAPU8.slice(data, data + size));
+});
+
+// The heap is looked up only after the wait: memory may grow meanwhile.
+EM_ASYNC_JS(int, readFromPage, (char* buffer, int size), {
+  const bytes = await Module.kvadrix5Console.read(size);
+  HEAPU8.set(bytes.subarray(0, size), buffer);
+  return Math.min(bytes.length, size);
+});
+
+bool isConsole(kvadrix5::os::Handle handle) {
+  return handle == kvadrix5::os::kStandardInput || handle == kvadrix5::os::kStandardOutput ||
+         handle == kvadrix5::os::kStandardError;
+}
+
+}  // namespace
+
+namespace kvadrix5::os {
+
+namespace {
+
+// The file system takes names as UTF-8; a name arrives as the code page 852
+// bytes the user typed (an ASCII name is the same in both).
+std::string systemName(const std::string& name) {
+  std::string utf8;
+  appendCp852AsUtf8(utf8, name);
+  return utf8;
+}
+
+bool directoryOfExists(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return true;
+  const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat info;
+  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+[[noreturn]] void raiseOpenFailure(int error, const std::string& path, bool forReading,
+                                   FailureSite site) {
+  switch (error) {
+    case ENOENT:
+      if (forReading && directoryOfExists(path)) {
+        raiseFailure(FailureKind::InOut, "File not found", site);
+      }
+      raiseFailure(FailureKind::InOut, "Invalid filename", site);
+    case ENOTDIR:
+      raiseFailure(FailureKind::InOut, "Invalid filename", site);
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      raiseFailure(FailureKind::InOut, "File access denied", site);
+    case EMFILE:
+    case ENFILE:
+      raiseFailure(FailureKind::InOut, "Too many open files", site);
+    default:
+      raiseIoError(error, site);
+  }
+}
+
+}  // namespace
+
+Handle openForReading(const std::string& name, FailureSite site) {
+  const std::string path = systemName(name);
+  const Handle handle = ::open(path.c_str(), O_RDONLY);
+  if (handle < 0) raiseOpenFailure(errno, path, true, site);
+  struct stat info;
+  if (::fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(handle);
+    raiseFailure(FailureKind::InOut, "File access denied", site);
+  }
+  return handle;
+}
+
+Handle openForWriting(const std::string& name, FailureSite site) {
+  const std::string path = systemName(name);
+  const Handle handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (handle < 0) raiseOpenFailure(errno, path, false, site);
+  return handle;
+}
+
+std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {
+  if (handle == kStandardInput) return static_cast<std::size_t>(readFromPage(buffer, static_cast<int>(size)));
+  for (;;) {
+    const ssize_t got = ::read(handle, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) raiseIoError(errno, site);
+  }
+}
+
+int writeAll(Handle handle, const char* data, std::size_t size) {
+  if (isConsole(handle)) return writeToPage(handle, data, static_cast<int>(size));
+  while (size > 0) {
+    const ssize_t written = ::write(handle, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+int closeHandle(Handle handle) {
+  if (isConsole(handle)) return 0;
+  return ::close(handle) != 0 ? errno : 0;
+}
+
+std::string_view programFileName(const char* argv0) {
+  if (argv0 == nullptr) return "kvadrix5";
+  const char* slash = std::strrchr(argv0, '/');
+  return slash != nullptr ? slash + 1 : argv0;
+}
+
+// A page has no pipes and no signals.
+void ignoreBrokenPipe() {}
+
+}  // namespace kvadrix5::os

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Inlines the web page of Kvadrix5 into one self-contained file.
+
+  build.py --program BUILD/kvadrix5.js --output BUILD/kvadrix5.html
+
+The page holds everything it runs: the program's WebAssembly (base64, beside
+kvadrix5.js), its JavaScript, the terminal (xterm.js and its fit addon, from
+web/node_modules as pinned by web/package-lock.json), the code page 852 table
+taken from output/cp852.cc, the page's own script and its style. Nothing is
+fetched when it runs, so it works opened as a file and from any static
+server.
+
+The table is also written beside the page as cp852-table.json, for the tests.
+"""
+
+import argparse
+import base64
+import json
+import os
+import re
+import sys
+
+WEB = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(WEB)
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def cp852_table(source_path):
+    """The code points of the bytes 0x80..0xFF, from the C++ initializer."""
+    source = read_text(source_path)
+    match = re.search(r"kCp852Upper\s*=\s*\{(.*?)\};", source, re.S)
+    if not match:
+        sys.exit("%s: no kCp852Upper initializer found" % source_path)
+    body = re.sub(r"//[^\n]*", "", match.group(1))
+    points = [int(token, 16) for token in re.findall(r"0x[0-9A-Fa-f]+", body)]
+    leftover = re.sub(r"0x[0-9A-Fa-f]+|[\s,]", "", body)
+    if len(points) != 128 or leftover or len(set(points)) != 128 or min(points) < 0x80:
+        sys.exit("%s: kCp852Upper must hold 128 distinct code points from 0x80 up" % source_path)
+    return points
+
+
+def script_text(path):
+    """A script for an inline <script> element, without its source map link.
+    Such an element ends at the first "</script", whatever the JavaScript
+    around it means, so a script that holds one is refused."""
+    text = re.sub(r"^//# sourceMappingURL=.*$", "", read_text(path), flags=re.M)
+    if re.search(r"</script|<!--", text, re.I):
+        sys.exit("%s: holds </script or <!--, which would break its inline element" % path)
+    return text
+
+
+def style_text(path):
+    text = re.sub(r"/\*# sourceMappingURL=.*?\*/", "", read_text(path))
+    if re.search(r"</style", text, re.I):
+        sys.exit("%s: holds </style" % path)
+    return text
+
+
+def module_path(modules, *parts):
+    path = os.path.join(modules, *parts)
+    if not os.path.exists(path):
+        sys.exit("%s is missing: run `npm ci` in %s first" % (path, WEB))
+    return path
+
+
+def build_page(program_js, modules, table):
+    wasm_path = os.path.splitext(program_js)[0] + ".wasm"
+    with open(wasm_path, "rb") as f:
+        wasm = base64.b64encode(f.read()).decode("ascii")
+    style = "\n".join(style_text(p) for p in (
+        module_path(modules, "@xterm", "xterm", "css", "xterm.css"),
+        os.path.join(WEB, "page.css")))
+    scripts = [
+        script_text(module_path(modules, "@xterm", "xterm", "lib", "xterm.js")),
+        script_text(module_path(modules, "@xterm", "addon-fit", "lib", "addon-fit.js")),
+        script_text(os.path.join(WEB, "cp852.js")),
+        "const kCp852Upper = %s;" % json.dumps(table),
+        script_text(program_js),
+        script_text(os.path.join(WEB, "page.js")),
+    ]
+    elements = ['<script type="application/wasm-base64" id="kvadrix5-wasm">%s</script>' % wasm]
+    elements += ["<script>\n%s\n</script>" % s for s in scripts]
+    page = read_text(os.path.join(WEB, "page.html"))
+    for marker in ("@STYLE@", "@SCRIPTS@"):
+        if page.count(marker) != 1:
+            sys.exit("page.html: %s must occur once" % marker)
+    # Functions as replacements: the inlined texts are taken literally.
+    page = page.replace("@STYLE@", style)
+    return re.sub("@SCRIPTS@", lambda _: "\n".join(elements), page)
+
+
+def write_file(path, text):
+    temporary = path + ".tmp"
+    with open(temporary, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+    os.replace(temporary, path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", required=True, help="kvadrix5.js of the web build")
+    parser.add_argument("--output", required=True, help="the page to write")
+    parser.add_argument("--modules", default=os.path.join(WEB, "node_modules"),
+                        help="the node modules installed from web/package-lock.json")
+    args = parser.parse_args()
+    table = cp852_table(os.path.join(ROOT, "output", "cp852.cc"))
+    write_file(args.output, build_page(args.program, args.modules, table))
+    write_file(os.path.join(os.path.dirname(args.output), "cp852-table.json"), json.dumps(table))
+
+
+if __name__ == "__main__":
+    main()
