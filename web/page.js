@@ -44,6 +44,7 @@
     state: 'starting',   // 'starting', 'running', 'waiting' (for input) or 'ended'
     exitStatus: null,    // of the last run that ended; null while running or after a crash
     outputBytes: 0,      // bytes the current run has written to the console
+    reads: 0,            // console reads the current run has made
     inputEnded: false,
   };
   window.kvadrix5Page = pageState;
@@ -103,6 +104,7 @@
         return new Promise((resolve) => {
           if (current !== run) return;  // a dropped run waits for ever
           syncFolder(current);
+          pageState.reads += 1;
           current.pendingRead = {size, resolve};
           setState('waiting', 'Válaszra vár');
           deliverInput(current);
@@ -136,6 +138,7 @@
     pageState.runs += 1;
     pageState.exitStatus = null;
     pageState.outputBytes = 0;
+    pageState.reads = 0;
     pageState.inputEnded = false;
     setState('starting', 'Indul…');
     terminal.reset();
