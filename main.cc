@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "dialog/command_line.h"
 #include "dialog/dialog.h"
 
 namespace {
@@ -18,7 +19,12 @@ std::string_view programName(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
+  const kvadrix5::CommandLine commandLine = kvadrix5::parseCommandLine(argc, argv);
+  if (commandLine.action != kvadrix5::CommandAction::RunDialog) {
+    return kvadrix5::answerCommandLine(commandLine);
+  }
+  // commandLine.interactive is not read yet: the keyboard retry of unreadable
+  // numbers, still to come, turns on with it.
   // A reader that has gone away makes a write fail with EPIPE, which ends the
   // run by the failure ending (report, transcript passed on) instead of
   // killing the program silently.

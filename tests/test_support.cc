@@ -75,11 +75,14 @@ std::string toProgramText(std::string_view utf8) {
 }
 
 ProgramRun runProgram(const std::string& program, const fs::path& workingDirectory,
-                      const std::string& input) {
+                      const std::string& input, const std::vector<std::string>& arguments) {
   const fs::path inputPath = workingDirectory / ".stdin";
   const fs::path outputPath = workingDirectory / ".stdout";
   const fs::path errorPath = workingDirectory / ".stderr";
   writeFile(inputPath, input);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -90,7 +93,7 @@ ProgramRun runProgram(const std::string& program, const fs::path& workingDirecto
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;
@@ -110,6 +113,11 @@ MeasuredRun runProgramWith(const std::string& program, const fs::path& workingDi
   const fs::path outputPath =
       streams.output.empty() ? workingDirectory / ".stdout" : streams.output;
   const fs::path errorPath = workingDirectory / ".stderr";
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : streams.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -129,7 +137,7 @@ MeasuredRun runProgramWith(const std::string& program, const fs::path& workingDi
     ::close(err);
     ::signal(SIGPIPE, SIG_DFL);
     if (streams.timeLimitSeconds > 0) ::alarm(streams.timeLimitSeconds);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvadrix5::testing {
 
@@ -36,9 +37,10 @@ struct ProgramRun {
   int exitStatus = -1;  // 128 + signal when a signal ended it
 };
 
-// Runs the program in `workingDirectory` with `input` as its standard input.
+// Runs the program in `workingDirectory` with `input` as its standard input
+// and `arguments` after its name.
 ProgramRun runProgram(const std::string& program, const std::filesystem::path& workingDirectory,
-                      const std::string& input);
+                      const std::string& input, const std::vector<std::string>& arguments = {});
 
 // Standard streams for runs that runProgram cannot set up.
 struct ProgramStreams {
@@ -46,6 +48,7 @@ struct ProgramStreams {
   std::filesystem::path output;         // where standard output goes; empty: captured
   int outputFd = -1;                    // a descriptor for standard output instead of output
   unsigned timeLimitSeconds = 0;        // SIGALRM ends a run that takes longer; 0: none
+  std::vector<std::string> arguments;   // after the program's name
 };
 
 struct MeasuredRun {
