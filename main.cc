@@ -1,20 +1,27 @@
 #include <string>
+#include <string_view>
 
 #include "core/failure.h"
 #include "dialog/dialog.h"
 #include "os/os.h"
 
+namespace os = kvadrix5::os;
+
 int main(int argc, char** argv) {
-  (void)argc;
-  kvadrix5::os::ignoreBrokenPipe();
+  bool keyboard = os::isTerminal(os::kStandardInput);
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--interactive") keyboard = true;
+  }
+  os::ignoreBrokenPipe();
+  os::watchInterruptions();
   kvadrix5::DialogIo io;
-  kvadrix5::setUpStandardIo(io);
+  kvadrix5::setUpStandardIo(io, keyboard);
   try {
     return kvadrix5::runDialog(io);
   } catch (const kvadrix5::Failure& failure) {
-    const std::string report =
-        kvadrix5::endAfterFailure(io, failure, kvadrix5::os::programFileName(argv[0]));
-    kvadrix5::os::writeAll(kvadrix5::os::kStandardError, report.data(), report.size());
+    const std::string report = kvadrix5::endAfterFailure(io, failure, os::programFileName(argv[0]));
+    if (failure.kind == kvadrix5::FailureKind::Interrupted) os::endByInterruption(os::interruption());
+    os::writeAll(os::kStandardError, report.data(), report.size());
     return 1;
   }
 }
