@@ -4,6 +4,7 @@
 
 #include "core/pivot.h"
 #include "dialog/entry.h"
+#include "output/credit_line.h"
 #include "output/screen.h"
 #include "output/transcript.h"
 
