@@ -8,6 +8,7 @@
 #include "core/tableau.h"
 #include "dialog/entry.h"
 #include "dialog/typed_number.h"
+#include "output/credit_line.h"
 #include "output/screen.h"
 #include "output/transcript.h"
 
