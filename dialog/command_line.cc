@@ -1,6 +1,6 @@
 #include "dialog/command_line.h"
 
-#include <cstdio>
+#include "os/os.h"
 
 #ifndef KVADRIX5_VERSION
 #error "KVADRIX5_VERSION is set by the build from the project's version"
@@ -83,10 +83,12 @@ CommandReply replyTo(const CommandLine& commandLine) {
 
 int answerCommandLine(const CommandLine& commandLine) {
   const CommandReply reply = replyTo(commandLine);
-  std::FILE* stream = reply.toStandardError ? stderr : stdout;
-  const bool written = std::fwrite(reply.text.data(), 1, reply.text.size(), stream) == reply.text.size();
-  if (std::fflush(stream) != 0 || !written) {
-    if (!reply.toStandardError) std::fputs("kvadrix5: cannot write to standard output\n", stderr);
+  const os::Handle stream = reply.toStandardError ? os::kStandardError : os::kStandardOutput;
+  if (os::writeAll(stream, reply.text.data(), reply.text.size()) != 0) {
+    if (!reply.toStandardError) {
+      constexpr std::string_view kLost = "kvadrix5: cannot write to standard output\n";
+      os::writeAll(os::kStandardError, kLost.data(), kLost.size());
+    }
     return 1;
   }
   return reply.exitStatus;
