@@ -185,20 +185,22 @@ TEST_F(Companion, PassesAnInterruptionOnAndLeavesNoChild) {
 
 // A signal may come at any moment, also while the child is being started:
 // whenever a child has started, it is gone when the companion has ended.
-// The signal is sent at delays across the companion's start, when it
-// arrives before the child's start, during it and after it.
+// Each round sends the signal at growing delays after the companion's own
+// start, from before it starts the child, through the start, until the
+// child has started a few times.
 TEST_F(Companion, LeavesNoChildWhenTheSignalComesDuringTheStart) {
   const std::string companion = withStandIn("printf '%s' $$ > child\nexec sleep 5");
   const std::string childFile = dir.file("child");
-  int started = 0;
-  for (int round = 0; round < 3; ++round) {
-    for (int delay = 0; delay <= 3000; delay += 100) {
-      SCOPED_TRACE(delay);
+  for (int round = 0; round < 4; ++round) {
+    int started = 0;
+    auto delay = std::chrono::microseconds(0);
+    for (; started < 5 && delay < std::chrono::milliseconds(200);
+         delay += std::chrono::microseconds(100)) {
       std::filesystem::remove(childFile);
       LiveProcess live(dir, {companion});
-      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      std::this_thread::sleep_for(delay);
       live.signal(SIGTERM);
-      EXPECT_EQ(live.finish(), 128 + SIGTERM);
+      EXPECT_EQ(live.finish(), 128 + SIGTERM) << delay.count() << " us";
       // A child left behind has had time to say who it is.
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       const std::string pid = readFile(childFile);
@@ -207,11 +209,12 @@ TEST_F(Companion, LeavesNoChildWhenTheSignalComesDuringTheStart) {
       const pid_t child = std::stoi(pid);
       if (::kill(child, 0) == 0) {
         ::kill(child, SIGKILL);
-        ADD_FAILURE() << "child " << child << " left behind";
+        ADD_FAILURE() << "child " << child << " left behind, signal after " << delay.count()
+                      << " us";
       }
     }
+    EXPECT_EQ(started, 5) << "the child never started";
   }
-  EXPECT_GT(started, 0) << "no delay let the child start";
 }
 
 // The program asks again after a typo only for a person at a keyboard; the
