@@ -46,7 +46,7 @@ TEST_F(Session, OutputIsTheProgramsOutputInUtf8) {
     const char* what;
     std::vector<std::string> answers;
     int status;
-    std::string_view stdoutEnd;  // the documented end, in code page 852
+    std::string_view stdoutEnd;  // how the program's output ends, in code page 852
     std::string_view stderrEnd;
   } cases[] = {
       {"closing words", kSession, 0, "\r\n\r\n K\x94sz\x94n\x94m a munk\xA0t! \r\n", ""},
