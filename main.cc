@@ -1,20 +1,29 @@
 #include <string>
+#include <string_view>
 
 #include "core/failure.h"
+#include "dialog/command_line.h"
 #include "dialog/dialog.h"
 #include "os/os.h"
 
+namespace os = kvadrix5::os;
+
 int main(int argc, char** argv) {
-  (void)argc;
-  kvadrix5::os::ignoreBrokenPipe();
+  const kvadrix5::CommandLine commandLine = kvadrix5::parseCommandLine(argc, argv);
+  if (commandLine.action != kvadrix5::CommandAction::RunDialog) {
+    return kvadrix5::answerCommandLine(commandLine);
+  }
+  const bool keyboard = commandLine.interactive || os::isTerminal(os::kStandardInput);
+  os::ignoreBrokenPipe();
+  os::watchInterruptions();
   kvadrix5::DialogIo io;
-  kvadrix5::setUpStandardIo(io);
+  kvadrix5::setUpStandardIo(io, keyboard);
   try {
     return kvadrix5::runDialog(io);
   } catch (const kvadrix5::Failure& failure) {
-    const std::string report =
-        kvadrix5::endAfterFailure(io, failure, kvadrix5::os::programFileName(argv[0]));
-    kvadrix5::os::writeAll(kvadrix5::os::kStandardError, report.data(), report.size());
+    const std::string report = kvadrix5::endAfterFailure(io, failure, os::programFileName(argv[0]));
+    if (failure.kind == kvadrix5::FailureKind::Interrupted) os::endByInterruption(os::interruption());
+    os::writeAll(os::kStandardError, report.data(), report.size());
     return 1;
   }
 }

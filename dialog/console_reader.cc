@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/failure.h"
-#include "dialog/number_item.h"
 
 namespace kvadrix5 {
 
@@ -213,16 +212,28 @@ std::string readTextLine(ByteSource& source, std::size_t maxChars) {
   return text;
 }
 
-std::int32_t readIntegerItem(ByteSource& source) {
+TypedInteger takeIntegerItem(ByteSource& source) {
   const Item item = readItem(source, kIntegerItemLimit);
-  if (item.size == 0) return 0;
-  return parseIntegerItem(std::string_view(item.text, item.size));
+  if (item.size == 0) return {IntegerItem{}, true};
+  return {parseIntegerItem(std::string_view(item.text, item.size)), false};
+}
+
+TypedReal takeRealItem(ByteSource& source) {
+  const Item item = readItem(source, kRealItemLimit);
+  if (item.size == 0) return {RealItem{}, true};
+  return {parseRealItem(std::string_view(item.text, item.size)), false};
+}
+
+std::int32_t readIntegerItem(ByteSource& source) {
+  const IntegerItem item = takeIntegerItem(source).item;
+  if (item.fault != ItemFault::None) raiseIntegerFault(item.fault);
+  return item.value;
 }
 
 double readRealItem(ByteSource& source) {
-  const Item item = readItem(source, kRealItemLimit);
-  if (item.size == 0) return 0.0;
-  return parseRealItem(std::string_view(item.text, item.size));
+  const RealItem item = takeRealItem(source).item;
+  if (item.fault != ItemFault::None) raiseRealFault(item.fault);
+  return item.value;
 }
 
 void closeSource(ByteSource& source) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialog/number_item.h"
 #include "output/text_sink.h"
 
 namespace kvadrix5 {
@@ -74,6 +75,20 @@ std::string readTextLine(ByteSource& source, std::size_t maxChars);
 // not skipped.
 std::int32_t readIntegerItem(ByteSource& source);
 double readRealItem(ByteSource& source);
+
+// The same items, handing back an item that is not a value instead of
+// raising, for a prompt that asks again. metEnd: the end of input came
+// before the item (its value is then 0).
+struct TypedInteger {
+  IntegerItem item;
+  bool metEnd = false;
+};
+struct TypedReal {
+  RealItem item;
+  bool metEnd = false;
+};
+TypedInteger takeIntegerItem(ByteSource& source);
+TypedReal takeRealItem(ByteSource& source);
 
 // Closes a file source's handle; the source is then None and at its end,
 // so nothing closes it twice. Other sources are left as they are.

@@ -7,6 +7,8 @@
 #include "core/run_options.h"
 #include "core/tableau.h"
 #include "dialog/entry.h"
+#include "dialog/typed_number.h"
+#include "output/credit_line.h"
 #include "output/screen.h"
 #include "output/transcript.h"
 
@@ -93,19 +95,27 @@ void askDisplayMode(DialogIo& io, RunOptions& options) {
   options.displayMode = readAnswer(io.input) == '0' ? DisplayMode::Pattern : DisplayMode::Values;
 }
 
+// A typo at a keyboard asks for both numbers again, from the empty line on.
 std::pair<std::int32_t, std::int32_t> askPivot(DialogIo& io, const Tableau& tableau,
                                                ArithmeticMode mode) {
   // Cell (0, 0) is always zero, so the prompt runs at least once.
   std::int32_t row = 0;
   std::int32_t column = 0;
+  bool retrying = false;
   while (isZeroPivot(tableau, mode, row, column)) {
     writeLine(io.screen);
     writeText(io.screen, kRowPrompt);
-    row = readIntegerItem(io.input);
+    std::int32_t typedRow = 0;
+    std::int32_t typedColumn = 0;
+    retrying = !readTypedInteger(io, typedRow, retrying);
+    if (retrying) continue;
     skipLine(io.input);
     writeText(io.screen, kColumnPrompt);
-    column = readIntegerItem(io.input);
+    retrying = !readTypedInteger(io, typedColumn, retrying);
+    if (retrying) continue;
     skipLine(io.input);
+    row = typedRow;
+    column = typedColumn;
     if (isZeroPivot(tableau, mode, row, column)) {
       // Once the input has ended every further answer reads (0, 0): asking
       // again could never end.

@@ -13,8 +13,9 @@ TextSink& watched(DialogIo& io, TextSink& sink) {
 
 }  // namespace
 
-void setUpStandardIo(DialogIo& io) {
+void setUpStandardIo(DialogIo& io, bool keyboard) {
   io.faults = nullptr;
+  io.keyboard = keyboard;
   io.screen = consoleSink(os::kStandardOutput, kConsoleBufferSize);
   watched(io, io.screen);
   io.input = consoleSource(os::kStandardInput, &io.screen);
@@ -22,8 +23,9 @@ void setUpStandardIo(DialogIo& io) {
 }
 
 void setUpMemoryIo(DialogIo& io, std::string_view input, std::string& output,
-                   const std::string& scratchDirectory, WriteFaults* faults) {
-  io.faults = faults;
+                   const std::string& scratchDirectory, MemoryIoOptions options) {
+  io.faults = options.faults;
+  io.keyboard = options.keyboard;
   io.screen = memorySink(output, kConsoleBufferSize);
   watched(io, io.screen);
   io.input = memorySource(input, &io.screen);

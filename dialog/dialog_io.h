@@ -25,16 +25,22 @@ struct DialogIo {
   TextSink transcriptFile;  // a named transcript file, once created
   FileNaming naming;
   WriteFaults* faults = nullptr;  // shared by every sink of the run
+  bool keyboard = false;          // a person types at the console: typos are asked again
 };
 
-// Standard input and output of the process, names as typed.
-void setUpStandardIo(DialogIo& io);
+// Standard input and output of the process, names as typed. keyboard: a
+// person types the answers (a terminal, or the --interactive option).
+void setUpStandardIo(DialogIo& io, bool keyboard);
 
 // The given input bytes; screen output appended to `output`; files named by
 // the input confined to `scratchDirectory`. With faults, every write of
 // every sink of the run counts towards them.
+struct MemoryIoOptions {
+  WriteFaults* faults = nullptr;
+  bool keyboard = false;
+};
 void setUpMemoryIo(DialogIo& io, std::string_view input, std::string& output,
-                   const std::string& scratchDirectory, WriteFaults* faults = nullptr);
+                   const std::string& scratchDirectory, MemoryIoOptions options = {});
 
 // Creates (or empties) the named transcript file as io.transcriptFile.
 void createTranscriptFile(DialogIo& io, const std::string& name);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/extended.h"
+#include "dialog/typed_number.h"
 #include "output/number_text.h"
 
 namespace kvadrix5 {
@@ -41,11 +42,14 @@ void writeCountPrompt(TextSink& screen, std::string_view text) {
 }
 
 // The block has room for kMaxDim rows and columns: a larger count is asked
-// for again.
+// for again, and so is a typo at a keyboard.
 std::int32_t askCount(DialogIo& io, std::string_view prompt) {
+  bool retrying = false;
   for (;;) {
     writeCountPrompt(io.screen, prompt);
-    const std::int32_t count = readIntegerItem(io.input);
+    std::int32_t count = 0;
+    retrying = !readTypedInteger(io, count, retrying);
+    if (retrying) continue;
     skipLine(io.input);
     if (count <= kMaxDim) return count;
     writeLine(io.screen, kTooMany);
@@ -80,24 +84,38 @@ std::int32_t numeratorOf(double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
+void enterDecimalCell(DialogIo& io, Tableau& tableau, int i, int j) {
+  bool retrying = false;
+  do {
+    writeCellPrompt(io.screen, i, j);
+    retrying = !readTypedReal(io, tableau.decimalCells[i][j], retrying);
+  } while (retrying);
+  skipLine(io.input);
+}
+
 void enterDecimalCells(DialogIo& io, Tableau& tableau) {
   for (int i = 1; i <= tableau.rowCount; ++i) {
     for (int j = 1; j <= tableau.columnCount; ++j) {
-      writeCellPrompt(io.screen, i, j);
-      tableau.decimalCells[i][j] = readRealItem(io.input);
-      skipLine(io.input);
+      enterDecimalCell(io, tableau, i, j);
     }
     writeLine(io.screen);
   }
 }
 
+// Both integers of the cell are asked again after a typo in either, and
+// after a zero denominator.
 void enterRationalCell(DialogIo& io, Tableau& tableau, int i, int j) {
+  bool retrying = false;
   for (;;) {
     writeCellPrompt(io.screen, i, j);
-    tableau.numerators[i][j] = readIntegerItem(io.input);
-    tableau.denominators[i][j] = readIntegerItem(io.input);
+    std::int32_t numerator = 0;
+    std::int32_t denominator = 0;
+    retrying = !readTypedInteger(io, numerator, retrying) || !readTypedInteger(io, denominator, retrying);
+    if (retrying) continue;
     skipLine(io.input);
-    if (tableau.denominators[i][j] != 0) return;
+    tableau.numerators[i][j] = numerator;
+    tableau.denominators[i][j] = denominator;
+    if (denominator != 0) return;
     // Once the input has ended every denominator reads 0: asking again could
     // never end.
     if (hasEnded(io.input)) {

@@ -1,5 +1,6 @@
 #include "dialog/number_item.h"
 
+#include <cassert>
 #include <charconv>
 
 #include "core/failure.h"
@@ -22,10 +23,6 @@ int hexValue(char c) {
   return -1;
 }
 
-[[noreturn]] void raiseInvalid(FailureSite site) {
-  raiseFailure(FailureKind::Conversion, "Invalid numeric input", site);
-}
-
 std::size_t hexPrefixLength(std::string_view text) {
   if (text.empty()) return 0;
   if (text[0] == '$' || text[0] == 'x' || text[0] == 'X') return 1;
@@ -37,7 +34,8 @@ std::size_t hexPrefixLength(std::string_view text) {
 
 // Unsigned arithmetic throughout: a hexadecimal item is a 32-bit pattern and
 // its negation wraps, so -$80000000 is -2147483648 and -$FFFFFFFF is 1.
-std::int32_t parseIntegerItem(std::string_view text) {
+IntegerItem parseIntegerItem(std::string_view text) {
+  constexpr IntegerItem kNotANumber{0, ItemFault::NotANumber};
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
     negative = text[0] == '-';
@@ -46,24 +44,24 @@ std::int32_t parseIntegerItem(std::string_view text) {
   std::uint32_t magnitude = 0;
   if (const std::size_t prefix = hexPrefixLength(text); prefix > 0) {
     text.remove_prefix(prefix);
-    if (text.empty() || text.size() > 8) raiseInvalid(kSiteInteger);
+    if (text.empty() || text.size() > 8) return kNotANumber;
     for (const char c : text) {
       const int digit = hexValue(c);
-      if (digit < 0) raiseInvalid(kSiteInteger);
+      if (digit < 0) return kNotANumber;
       magnitude = magnitude << 4 | static_cast<std::uint32_t>(digit);
     }
   } else {
-    if (text.empty()) raiseInvalid(kSiteInteger);
+    if (text.empty()) return kNotANumber;
     const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
     std::uint64_t value = 0;
     for (const char c : text) {
-      if (!isDigit(c)) raiseInvalid(kSiteInteger);
+      if (!isDigit(c)) return kNotANumber;
       value = value * 10 + static_cast<std::uint64_t>(c - '0');
-      if (value > limit) raiseInvalid(kSiteInteger);
+      if (value > limit) return kNotANumber;
     }
     magnitude = static_cast<std::uint32_t>(value);
   }
-  return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+  return {static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude), ItemFault::None};
 }
 
 namespace {
@@ -76,6 +74,7 @@ struct RealParts {
   std::string_view exponentDigits;  // without its sign
   bool exponentNegative = false;
   std::string_view number;          // what the conversion reads: no "+" in front
+  bool valid = false;               // the whole text followed the grammar
 };
 
 std::string_view takeDigits(std::string_view& text) {
@@ -107,9 +106,9 @@ RealParts parseRealGrammar(std::string_view text) {
       text.remove_prefix(1);
     }
     parts.exponentDigits = takeDigits(text);
-    if (parts.exponentDigits.empty()) raiseInvalid(kSiteReal);
+    if (parts.exponentDigits.empty()) return parts;
   }
-  if (!text.empty()) raiseInvalid(kSiteReal);
+  parts.valid = text.empty();
   return parts;
 }
 
@@ -142,22 +141,37 @@ bool hasNonZeroDigit(const RealParts& parts) {
 
 // A mantissa with no non-zero digit is zero whatever its exponent; the sign
 // stays, so "-", "-." and "-0e5" are -0.0 like "-0".
-double parseRealItem(std::string_view text) {
+RealItem parseRealItem(std::string_view text) {
+  constexpr RealItem kNotANumber{0.0, ItemFault::NotANumber};
   const RealParts parts = parseRealGrammar(text);
-  if (!hasNonZeroDigit(parts)) return parts.negative ? -0.0 : 0.0;
+  if (!parts.valid) return kNotANumber;
+  const double zero = parts.negative ? -0.0 : 0.0;
+  if (!hasNonZeroDigit(parts)) return {zero, ItemFault::None};
   double value = 0.0;
   const char* first = parts.number.data();
   const char* last = first + parts.number.size();
   const std::from_chars_result result = decimalToDouble(first, last, value);
   if (result.ec == std::errc::result_out_of_range) {
     // Out of range both ways: too large overflows, too small is zero.
-    if (leadingDecimalExponent(parts) >= 0) {
-      raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", kSiteRealOverflow);
-    }
-    return parts.negative ? -0.0 : 0.0;
+    if (leadingDecimalExponent(parts) >= 0) return {0.0, ItemFault::TooLarge};
+    return {zero, ItemFault::None};
   }
-  if (result.ec != std::errc() || result.ptr != last) raiseInvalid(kSiteReal);
-  return value;
+  if (result.ec != std::errc() || result.ptr != last) return kNotANumber;
+  return {value, ItemFault::None};
+}
+
+void raiseIntegerFault(ItemFault fault) {
+  (void)fault;
+  assert(fault == ItemFault::NotANumber);
+  raiseFailure(FailureKind::Conversion, "Invalid numeric input", kSiteInteger);
+}
+
+void raiseRealFault(ItemFault fault) {
+  assert(fault != ItemFault::None);
+  if (fault == ItemFault::TooLarge) {
+    raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", kSiteRealOverflow);
+  }
+  raiseFailure(FailureKind::Conversion, "Invalid numeric input", kSiteReal);
 }
 
 }  // namespace kvadrix5

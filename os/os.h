@@ -30,11 +30,13 @@ Handle openForReading(const std::string& name, FailureSite site);
 Handle openForWriting(const std::string& name, FailureSite site);
 
 // Up to size bytes into buffer; 0 at the end of the input. A failed read
-// raises "I/O error <n>". An interrupted read is tried again.
+// raises "I/O error <n>"; a read that an interruption (below) ends, or that
+// would wait after one, raises an Interrupted failure.
 std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site);
 
 // Writes every byte; returns 0, or the system's error number of the write
-// that failed. Never raises, so that the failure ending can use it.
+// that failed (also when an interruption ended it). Never raises, so that
+// the failure ending can use it.
 int writeAll(Handle handle, const char* data, std::size_t size);
 
 // Returns 0, or the system's error number.
@@ -47,5 +49,21 @@ std::string_view programFileName(const char* argv0);
 // A reader that has gone away makes a write fail with an error (the
 // failure ending) instead of ending the program silently.
 void ignoreBrokenPipe();
+
+// Whether the handle is a terminal, where a person types.
+bool isTerminal(Handle handle);
+
+// From now on an interruption (SIGINT, SIGTERM, SIGHUP) does not end the
+// program at once: it is noted, and the read it interrupts or the next read
+// or failed write raises an Interrupted failure, so that the failure ending
+// can pass on what the transcript holds before endByInterruption. A signal
+// that was ignored when the program started stays ignored.
+void watchInterruptions();
+
+// The signal number of the interruption noted, or 0.
+int interruption();
+
+// Ends the program as the interruption would have ended it.
+[[noreturn]] void endByInterruption(int signal);
 
 }  // namespace kvadrix5::os

@@ -95,7 +95,9 @@ void flushSink(TextSink& sink) {
   const std::size_t size = sink.used;
   sink.used = 0;
   const int error = passOn(sink, sink.buffer.data(), size);
-  if (error != 0) raiseIoError(error, kSiteWrite);
+  if (error == 0) return;
+  if (os::interruption() != 0) raiseFailure(FailureKind::Interrupted, "Interrupted", kSiteWrite);
+  raiseIoError(error, kSiteWrite);
 }
 
 void writeText(TextSink& sink, std::string_view text) {

@@ -97,7 +97,7 @@ RunResult runSession(std::int64_t failAt) {
   RunResult result;
   WriteFaults faults{failAt, 0};
   DialogIo io;
-  setUpMemoryIo(io, input, result.screen, scratch.path().string(), &faults);
+  setUpMemoryIo(io, input, result.screen, scratch.path().string(), {&faults});
   try {
     EXPECT_EQ(runDialog(io), 0);
   } catch (const Failure& failure) {

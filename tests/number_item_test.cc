@@ -46,7 +46,9 @@ TEST(IntegerItem, ReadsEveryValidForm) {
       {"+$A", 10},
   };
   for (const IntegerCase& c : cases) {
-    EXPECT_EQ(parseIntegerItem(c.input), c.expected) << c.input;
+    const IntegerItem item = parseIntegerItem(c.input);
+    EXPECT_EQ(item.fault, ItemFault::None) << c.input;
+    EXPECT_EQ(item.value, c.expected) << c.input;
   }
 }
 
@@ -59,9 +61,7 @@ TEST(IntegerItem, RejectsEverythingElse) {
       "1-",         "\xA0",
   };
   for (const char* input : cases) {
-    const Failure failure = failureOf([&] { parseIntegerItem(input); });
-    EXPECT_EQ(failure.kind, FailureKind::Conversion) << input;
-    EXPECT_EQ(failure.message, "Invalid numeric input") << input;
+    EXPECT_EQ(parseIntegerItem(input).fault, ItemFault::NotANumber) << input;
   }
 }
 
@@ -111,7 +111,9 @@ TEST(RealItem, ReadsEveryValidForm) {
       {"100000000000000000000000000000000000000000000000000000e-400", 0.0},
   };
   for (const RealCase& c : cases) {
-    const double value = parseRealItem(c.input);
+    const RealItem item = parseRealItem(c.input);
+    EXPECT_EQ(item.fault, ItemFault::None) << c.input;
+    const double value = item.value;
     EXPECT_EQ(value, c.expected) << c.input;
     EXPECT_EQ(std::signbit(value), std::signbit(c.expected)) << c.input;
   }
@@ -123,9 +125,7 @@ TEST(RealItem, RejectsEverythingElse) {
       "+-1", "1-",   "1/2", "inf", "nan", "1.5x", "..", "1ee5",  "\x82",
   };
   for (const char* input : cases) {
-    const Failure failure = failureOf([&] { parseRealItem(input); });
-    EXPECT_EQ(failure.kind, FailureKind::Conversion) << input;
-    EXPECT_EQ(failure.message, "Invalid numeric input") << input;
+    EXPECT_EQ(parseRealItem(input).fault, ItemFault::NotANumber) << input;
   }
 }
 
@@ -139,10 +139,20 @@ TEST(RealItem, TooLargeAMagnitudeOverflows) {
       "0.00000000000000000000000000000000000000000000000001e359",
   };
   for (const char* input : cases) {
-    const Failure failure = failureOf([&] { parseRealItem(input); });
-    EXPECT_EQ(failure.kind, FailureKind::FloatOverflow) << input;
-    EXPECT_EQ(failure.message, "Floating point overflow") << input;
+    EXPECT_EQ(parseRealItem(input).fault, ItemFault::TooLarge) << input;
   }
+}
+
+TEST(ItemFaults, EndTheRunWithTheirMessages) {
+  const Failure notAnInteger = failureOf([] { raiseIntegerFault(ItemFault::NotANumber); });
+  EXPECT_EQ(notAnInteger.kind, FailureKind::Conversion);
+  EXPECT_EQ(notAnInteger.message, "Invalid numeric input");
+  const Failure notAReal = failureOf([] { raiseRealFault(ItemFault::NotANumber); });
+  EXPECT_EQ(notAReal.kind, FailureKind::Conversion);
+  EXPECT_EQ(notAReal.message, "Invalid numeric input");
+  const Failure tooLarge = failureOf([] { raiseRealFault(ItemFault::TooLarge); });
+  EXPECT_EQ(tooLarge.kind, FailureKind::FloatOverflow);
+  EXPECT_EQ(tooLarge.message, "Floating point overflow");
 }
 
 }  // namespace
