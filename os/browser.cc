@@ -3,11 +3,16 @@
 // The console is the page's: standard input waits, without blocking the
 // page, until the page has a typed line for it (Asyncify suspends the
 // program in the read and resumes it with the bytes), and standard output
-// and standard error go to the page as they are written. The host that
-// loads the program supplies both as Module.kvadrix5Console:
-//   read(size)          -> Promise of a Uint8Array of 1..size bytes, or of
-//                          none at the end of the input
+// and standard error go to the page as they are written. A page has no
+// signals: it interrupts a run (Ctrl-C, or a new run started in its place)
+// through the read, which the interruption ends, or which it answers at
+// once when the program next reads. The host that loads the program
+// supplies all of it as Module.kvadrix5Console:
+//   read(size)          -> Promise of a Uint8Array of 1..size bytes, of none
+//                          at the end of the input, or of the signal number
+//                          of an interruption
 //   write(handle, bytes) -> 0, or an error number
+//   isTerminal(handle)   -> whether a person types at it
 // Files live in emscripten's file system in memory, reached through its
 // POSIX calls.
 #include <emscripten.h>
@@ -16,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "os/os.h"
@@ -28,11 +34,18 @@ EM_JS(int, writeToPage, (int handle, const char* data, int size), {
   return Module.kvadrix5Console.write(handle, HEAPU8.slice(data, data + size));
 });
 
-// The heap is looked up only after the wait: memory may grow meanwhile.
+// The count of bytes read, or the negated signal number of an
+// interruption. The heap is looked up only after the wait: memory may grow
+// meanwhile.
 EM_ASYNC_JS(int, readFromPage, (char* buffer, int size), {
-  const bytes = await Module.kvadrix5Console.read(size);
-  HEAPU8.set(bytes.subarray(0, size), buffer);
-  return Math.min(bytes.length, size);
+  const answer = await Module.kvadrix5Console.read(size);
+  if (typeof answer === "number") return -answer;
+  HEAPU8.set(answer.subarray(0, size), buffer);
+  return Math.min(answer.length, size);
+});
+
+EM_JS(int, pageHasTerminal, (int handle), {
+  return Module.kvadrix5Console.isTerminal(handle) ? 1 : 0;
 });
 
 bool isConsole(kvadrix5::os::Handle handle) {
@@ -45,6 +58,11 @@ bool isConsole(kvadrix5::os::Handle handle) {
 namespace kvadrix5::os {
 
 namespace {
+
+constexpr FailureSite kSiteInterrupted = 0x00090001;
+
+// The signal number of the interruption the page reported, or 0.
+int noted = 0;
 
 // The file system takes names as UTF-8; a name arrives as the code page 852
 // bytes the user typed (an ASCII name is the same in both).
@@ -107,7 +125,12 @@ Handle openForWriting(const std::string& name, FailureSite site) {
 }
 
 std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {
-  if (handle == kStandardInput) return static_cast<std::size_t>(readFromPage(buffer, static_cast<int>(size)));
+  if (handle == kStandardInput) {
+    const int got = readFromPage(buffer, static_cast<int>(size));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    noted = -got;
+    raiseFailure(FailureKind::Interrupted, "Interrupted", kSiteInterrupted);
+  }
   for (;;) {
     const ssize_t got = ::read(handle, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
@@ -140,7 +163,17 @@ std::string_view programFileName(const char* argv0) {
   return slash != nullptr ? slash + 1 : argv0;
 }
 
-// A page has no pipes and no signals.
+// A page has no pipes.
 void ignoreBrokenPipe() {}
+
+bool isTerminal(Handle handle) { return isConsole(handle) && pageHasTerminal(handle) != 0; }
+
+// Nothing to install: the page reports an interruption through the read.
+void watchInterruptions() {}
+
+int interruption() { return noted; }
+
+// The status a shell shows for a program that the signal ended.
+void endByInterruption(int signal) { std::_Exit(128 + signal); }
 
 }  // namespace kvadrix5::os

@@ -7,11 +7,14 @@
 //   node --no-experimental-fetch kvadrix5-node.js [--interactive] < answers.txt
 //
 // The host's file system is mounted at /host and the program starts in the
-// host's working directory there, so relative names reach real files.
+// host's working directory there, so relative names reach real files. A
+// signal ends node as it would end the native program, but the transcript's
+// last bytes still held in the program are lost with it.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
+const tty = require('tty');
 const createKvadrix5 = require('./kvadrix5.js');
 
 const kWaitWhenEmpty = new Int32Array(new SharedArrayBuffer(4));
@@ -69,13 +72,20 @@ async function main() {
         return new Uint8Array(buffer.buffer, buffer.byteOffset, got);
       },
       write: (handle, bytes) => writeAll(handle, bytes),
+      isTerminal: (handle) => tty.isatty(handle),
     },
+    quit: (status, reason) => { throw reason; },
   });
   mountWorkingDirectory(module);
   const args = ['kvadrix5', ...process.argv.slice(2)];
-  const status = await module.ccall('main', 'number', ['number', 'number'],
-                                    [args.length, cArguments(module, args)], {async: true});
-  process.exitCode = status;
+  try {
+    process.exitCode = await module.ccall('main', 'number', ['number', 'number'],
+                                          [args.length, cArguments(module, args)], {async: true});
+  } catch (error) {
+    // A program that ends through exit() rather than by returning from main.
+    if (!error || error.name !== 'ExitStatus') throw error;
+    process.exitCode = error.status;
+  }
 }
 
 main().catch((error) => {

@@ -4,9 +4,14 @@
 // The terminal behaves as a console in line mode: typed characters are
 // echoed and collected, Backspace takes the last one back, Enter hands the
 // line to the program (as code page 852 bytes and a line feed), and Ctrl-D
-// ends the input (what is typed of the line goes first). The program's
-// output, code page 852 bytes, is shown as Unicode. The program runs as a
-// person at a keyboard (--interactive).
+// ends the input (what is typed of the line goes first). Ctrl-C interrupts
+// the run, as SIGINT would (with text selected it copies the text instead),
+// and a new run started while one waits interrupts that one first, as a
+// closed terminal would (SIGHUP): either way the program passes on what its
+// transcript holds before it ends. The keys of arrows and other special keys
+// are not taken into the line. The program's output, code page 852 bytes,
+// is shown as Unicode. The program runs as a person at a keyboard
+// (--interactive).
 //
 // For tests the page exposes the terminal as window.terminal and its state
 // as window.kvadrix5Page.
@@ -16,6 +21,8 @@
   const codec = cp852Codec(kCp852Upper);
   const kFolder = '/munka';  // the run's working folder in the program's file system
   const kLineFeed = 0x0a;
+  const kHangup = 1;     // the signal numbers whose endings the program takes on
+  const kInterrupt = 2;
 
   const terminal = new Terminal({
     convertEol: false,  // the program writes CR LF itself
@@ -57,7 +64,7 @@
 
   // --- One run ---------------------------------------------------------------
 
-  let run = null;  // the current run; a new run replaces it and the old one is dropped
+  let run = null;  // the current run; a new run replaces it once it has ended
 
   function newRunState() {
     return {
@@ -65,7 +72,9 @@
       queue: [],         // completed input not yet read: Uint8Arrays
       line: [],          // bytes of the line being typed
       inputEnded: false,
+      interruption: 0,   // the signal number of an interruption, once noted
       pendingRead: null, // {size, resolve} while the program waits
+      finished: null,    // a promise settled when the run has ended
     };
   }
 
@@ -91,18 +100,23 @@
 
   function deliverInput(current) {
     if (current.pendingRead === null) return;
-    if (current.queue.length === 0 && !current.inputEnded) return;
+    if (current.interruption === 0 && current.queue.length === 0 && !current.inputEnded) return;
     const {size, resolve} = current.pendingRead;
     current.pendingRead = null;
     setState('running', 'Fut…');
-    resolve(takeInput(current, size));
+    resolve(current.interruption !== 0 ? current.interruption : takeInput(current, size));
+  }
+
+  function interrupt(current, signal) {
+    if (current.interruption !== 0) return;
+    current.interruption = signal;
+    deliverInput(current);
   }
 
   function consoleFor(current) {
     return {
       read(size) {
         return new Promise((resolve) => {
-          if (current !== run) return;  // a dropped run waits for ever
           syncFolder(current);
           pageState.reads += 1;
           current.pendingRead = {size, resolve};
@@ -111,11 +125,11 @@
         });
       },
       write(handle, bytes) {
-        if (current !== run) return 0;
         pageState.outputBytes += bytes.length;
         terminal.write(codec.decode(bytes));
         return 0;
       },
+      isTerminal: () => true,
     };
   }
 
@@ -132,7 +146,7 @@
     return argv;
   }
 
-  async function startRun() {
+  function startRun() {
     const current = newRunState();
     run = current;
     pageState.runs += 1;
@@ -143,33 +157,50 @@
     setState('starting', 'Indul…');
     terminal.reset();
     terminal.focus();
-    let status = null;
-    try {
-      const module = await createKvadrix5({
-        wasmBinary,
-        kvadrix5Console: consoleFor(current),
-        print: (text) => console.log(text),
-        printErr: (text) => console.warn(text),
-      });
-      if (current !== run) return;
-      current.module = module;
-      module.FS.mkdir(kFolder);
-      module.FS.chdir(kFolder);
-      for (const [name, bytes] of folder) module.FS.writeFile(kFolder + '/' + name, bytes);
-      setState('running', 'Fut…');
-      const args = ['kvadrix5', '--interactive'];
-      status = await module.ccall('main', 'number', ['number', 'number'],
-                                  [args.length, cArguments(module, args)], {async: true});
-    } catch (error) {
-      if (current !== run) return;
+    current.finished = runProgram(current).then((status) => {
+      syncFolder(current);
+      pageState.exitStatus = status;
+      setState('ended', 'A futás véget ért (kilépési állapot: ' + status + ').');
+    }, (error) => {
       syncFolder(current);
       setState('ended', 'A program hibával leállt: ' + error);
-      return;
+    });
+  }
+
+  // The program's exit status. A program that ends through exit() rather
+  // than by returning from main ends the call with its ExitStatus.
+  async function runProgram(current) {
+    const module = await createKvadrix5({
+      wasmBinary,
+      kvadrix5Console: consoleFor(current),
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      quit: (status, reason) => { throw reason; },
+    });
+    current.module = module;
+    module.FS.mkdir(kFolder);
+    module.FS.chdir(kFolder);
+    for (const [name, bytes] of folder) module.FS.writeFile(kFolder + '/' + name, bytes);
+    setState('running', 'Fut…');
+    const args = ['kvadrix5', '--interactive'];
+    try {
+      return await module.ccall('main', 'number', ['number', 'number'],
+                                [args.length, cArguments(module, args)], {async: true});
+    } catch (error) {
+      if (error && error.name === 'ExitStatus') return error.status;
+      throw error;
     }
-    if (current !== run) return;
-    syncFolder(current);
-    pageState.exitStatus = status;
-    setState('ended', 'A futás véget ért (kilépési állapot: ' + status + ').');
+  }
+
+  // A new run in place of one that has not ended: that one is interrupted
+  // first and its files are kept as it leaves them.
+  async function replaceRun() {
+    const old = run;
+    if (old !== null && pageState.state !== 'ended') {
+      interrupt(old, kHangup);
+      await old.finished;
+    }
+    startRun();
   }
 
   // --- The keyboard ----------------------------------------------------------
@@ -189,7 +220,10 @@
 
   function typed(text) {
     const current = run;
-    if (current === null || current.inputEnded || pageState.state === 'ended') return;
+    if (current === null || current.inputEnded || current.interruption !== 0 ||
+        pageState.state === 'ended') {
+      return;
+    }
     let echo = '';
     for (let i = 0; i < text.length;) {
       if (text[i] === '\x1b') {
@@ -207,6 +241,14 @@
         if (current.line.length > 0) {
           current.line.pop();
           echo += '\b \b';
+        }
+      } else if (codePoint === 0x03) {
+        if (terminal.hasSelection()) {
+          if (navigator.clipboard) navigator.clipboard.writeText(terminal.getSelection()).catch(() => {});
+        } else {
+          echo += '^C\r\n';
+          interrupt(current, kInterrupt);
+          break;
         }
       } else if (codePoint === 0x04) {
         if (current.line.length > 0) current.queue.push(Uint8Array.from(current.line));
@@ -261,6 +303,7 @@
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    terminal.focus();  // the dialog goes on where it was
   }
 
   function downloadButton(label, title, onClick) {
@@ -336,10 +379,7 @@
     }
   });
 
-  document.getElementById('new-run').addEventListener('click', () => {
-    if (run !== null) syncFolder(run);
-    startRun();
-  });
+  document.getElementById('new-run').addEventListener('click', () => replaceRun());
 
   startRun();
 })();

@@ -160,11 +160,12 @@ function trimmedLines(lines) {
 }
 
 // The dialog as a terminal shows it: the program's output (the session's
-// expected standard output, then its standard error) with each typed line
-// and its line end where the program waited for it. The terminal echoes a
-// line as the program reads it: "?" for a character code page 852 lacks.
-function expectedDialog(expectedStdout, echoes, expectedStderr = '') {
-  const output = shown(programText(expectedStdout));
+// expected standard output, or its first outputEnd bytes, then its standard
+// error) with each typed line and its line end where the program waited for
+// it. The terminal echoes a line as the program reads it: "?" for a
+// character code page 852 lacks.
+function expectedDialog(expectedStdout, echoes, expectedStderr = '', outputEnd = undefined) {
+  const output = shown(programText(expectedStdout)).slice(0, outputEnd);
   let text = '';
   let position = 0;
   for (const {offset, line} of echoes) {
@@ -284,6 +285,15 @@ async function typedSession(name, {transcript, replaceLine = null, editedLines =
 
 // --- The tests ---------------------------------------------------------------
 
+// keyboard_rational_transcript typed up to the another-step question after
+// its first step, and what its transcript holds by then: everything before
+// the second step's record.
+const kFirstStepLines = 18;
+function transcriptAfterFirstStep() {
+  const whole = readSession('keyboard_rational_transcript', 'expected_files/r.txt');
+  return whole.slice(0, whole.indexOf('\nA föelem sora és oszlopa:  2 , 2'));
+}
+
 test('a Decimal session typed at the keyboard, with its transcript', async () => {
   await typedSession('keyboard_decimal', {transcript: 't.txt', editedLines: new Set([3, 10])});
 });
@@ -335,39 +345,53 @@ test('Ctrl-D ends the input', async () => {
   await closePage(opened);
 });
 
-test('a new run starts the dialog afresh in the same folder', async () => {
-  const name = 'keyboard_rational';
+test('a new run ends the waiting one, keeps its files and starts the dialog afresh', async () => {
   const opened = await openPage();
   await addByButton(opened.page, [sessionFile('file_rational_pattern_stdout', 'files/data.txt')]);
-  await typeLines(opened.page, inputLines(fs.readFileSync(sessionFile(name, 'input'))).slice(0, 2));
+  const first = inputLines(fs.readFileSync(sessionFile('keyboard_rational_transcript', 'input')));
+  await typeLines(opened.page, first.slice(0, kFirstStepLines));
   await opened.page.click('#new-run');
   await opened.page.waitForFunction(() => window.kvadrix5Page.runs === 2 && window.kvadrix5Page.state === 'waiting',
                                     {timeout: kTimeout});
+  // The first run ended as a closed terminal ends a program (SIGHUP), with
+  // its transcript passed on.
+  assert.deepEqual(await download(opened, 'r.txt', 1, 'r-utf8.txt'), utf8Of(transcriptAfterFirstStep()));
+  const name = 'keyboard_rational';
   const echoes = await typeLines(opened.page, inputLines(fs.readFileSync(sessionFile(name, 'input'))));
   await expectEnded(opened.page, 0);
   assert.deepEqual(await terminalLines(opened.page), expectedDialog(readSession(name, 'expected_stdout'), echoes));
   assert.deepEqual(await opened.page.$$eval('#file-list li', (items) => items.map((i) => i.dataset.name)),
-                   ['data.txt']);
+                   ['data.txt', 'r.txt']);
   await closePage(opened);
 });
 
-test('a typo at a Decimal cell is answered by the retry', {todo: 'waits for the keyboard retry (--interactive)'}, async () => {
-  // keyboard_decimal with "1,5" typed at the first cell: the line
-  // " Hibás szám, adja meg újra ! " and the same prompt again, then the run
-  // goes on as without the typo, with the same transcript.
-  const name = 'keyboard_decimal';
+test('typos at the keyboard are answered by the retry', async () => {
+  // 3/4 at a Rational cell and "2 x" for a fraction: the retry line and the
+  // same prompt again, as the session expects with --interactive.
+  const name = 'keyboard_typos_rational';
+  assert.equal(readSession(name, 'args'), '--interactive\n');
+  const opened = await openPage();
+  const echoes = await typeLines(opened.page, inputLines(fs.readFileSync(sessionFile(name, 'input'))));
+  await expectEnded(opened.page, 0);
+  assert.deepEqual(await terminalLines(opened.page), expectedDialog(readSession(name, 'expected_stdout'), echoes));
+  await closePage(opened);
+});
+
+test('Ctrl-C interrupts the run and keeps its transcript', async () => {
+  const name = 'keyboard_rational_transcript';
   const opened = await openPage();
   const lines = inputLines(fs.readFileSync(sessionFile(name, 'input')));
-  const firstCell = lines.indexOf('t') + 1;
-  const typedLines = [...lines.slice(0, firstCell), '1,5', ...lines.slice(firstCell)];
-  const echoes = await typeLines(opened.page, typedLines);
-  await expectEnded(opened.page, 0);
-  const prompt = ' A( 1, 1)=';
+  const echoes = await typeLines(opened.page, lines.slice(0, kFirstStepLines));
+  const {outputBytes} = await pageState(opened.page);
   const stdout = readSession(name, 'expected_stdout');
-  const at = stdout.indexOf(prompt) + prompt.length;
-  const withRetry = stdout.slice(0, at) + ' Hibás szám, adja meg újra ! \n' + prompt + stdout.slice(at);
-  assert.deepEqual(await terminalLines(opened.page), expectedDialog(withRetry, echoes));
-  assert.deepEqual(await download(opened, 't.txt', 1, 't-utf8.txt'), utf8Of(readSession(name, 'expected_files/t.txt')));
+  assert.ok(shown(programText(stdout)).slice(0, outputBytes).endsWith(' Kér újabb bázistranszformációt? (y/n) '));
+  await opened.page.keyboard.down('Control');
+  await opened.page.keyboard.press('KeyC');
+  await opened.page.keyboard.up('Control');
+  await expectEnded(opened.page, 128 + 2);  // as SIGINT ends a program
+  assert.deepEqual(await terminalLines(opened.page),
+                   expectedDialog(stdout, [...echoes, {offset: outputBytes, line: '^C'}], '', outputBytes));
+  assert.deepEqual(await download(opened, 'r.txt', 1, 'r-utf8.txt'), utf8Of(transcriptAfterFirstStep()));
   await closePage(opened);
 });
 

@@ -1,7 +1,7 @@
 // The end-to-end sessions of tests/sessions/, run by the WebAssembly build
-// under node (kvadrix5-node.js): standard output, standard error, exit
-// status and the files left behind must be the expected bytes, as for the
-// native program. The expected texts are UTF-8 with LF line ends; the
+// under node (kvadrix5-node.js) with the session's arguments: standard
+// output, standard error, exit status and the files left behind must be the
+// expected bytes, as for the native program. The expected texts are UTF-8 with LF line ends; the
 // program writes code page 852 with CR LF.
 //
 //   KVADRIX5_WEB_BUILD=build-web node --test web/tests/
@@ -30,7 +30,8 @@ for (const name of fs.readdirSync(sessions).sort()) {
       if (fs.existsSync(path.join(session, 'files'))) {
         fs.cpSync(path.join(session, 'files'), scratch, {recursive: true});
       }
-      const run = spawnSync(process.execPath, ['--no-experimental-fetch', runner], {
+      const args = readIfPresent(path.join(session, 'args')).split('\n').filter((line) => line !== '');
+      const run = spawnSync(process.execPath, ['--no-experimental-fetch', runner, ...args], {
         cwd: scratch,
         input: fs.readFileSync(path.join(session, 'input')),
         timeout: 60000,
