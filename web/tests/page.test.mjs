@@ -12,6 +12,7 @@
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
@@ -67,7 +68,7 @@ after(async () => {
 
 // A fresh page with the program waiting for its first answer. Every request
 // it makes is kept, to show that it reaches nothing but its own file.
-async function openPage() {
+async function openPage(url = pageUrl) {
   const page = await browser.newPage();
   const requests = [];
   const errors = [];
@@ -77,15 +78,15 @@ async function openPage() {
   scratches.push(downloads);
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
-  await page.goto(pageUrl);
+  await page.goto(url);
   await page.waitForFunction(() => window.kvadrix5Page && window.kvadrix5Page.state === 'waiting',
                              {timeout: kTimeout});
-  return {page, requests, errors, downloads};
+  return {page, url, requests, errors, downloads};
 }
 
 async function closePage(opened) {
   assert.deepEqual(opened.errors, []);
-  assert.deepEqual([...new Set(opened.requests)], [pageUrl], 'the page made no other request');
+  assert.deepEqual([...new Set(opened.requests)], [opened.url], 'the page made no other request');
   await opened.page.close();
 }
 
@@ -393,6 +394,30 @@ test('Ctrl-C interrupts the run and keeps its transcript', async () => {
                    expectedDialog(stdout, [...echoes, {offset: outputBytes, line: '^C'}], '', outputBytes));
   assert.deepEqual(await download(opened, 'r.txt', 1, 'r-utf8.txt'), utf8Of(transcriptAfterFirstStep()));
   await closePage(opened);
+});
+
+test('the page runs from a static server that sends no special headers', async () => {
+  const html = fs.readFileSync(path.join(webBuild, 'kvadrix5.html'));
+  const server = http.createServer((request, response) => {
+    if (request.url === '/kvadrix5.html') {
+      response.writeHead(200, {'Content-Type': 'text/html'});
+      response.end(html);
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const name = 'keyboard_rational';
+    const opened = await openPage(`http://127.0.0.1:${server.address().port}/kvadrix5.html`);
+    const echoes = await typeLines(opened.page, inputLines(fs.readFileSync(sessionFile(name, 'input'))));
+    await expectEnded(opened.page, 0);
+    assert.deepEqual(await terminalLines(opened.page), expectedDialog(readSession(name, 'expected_stdout'), echoes));
+    await closePage(opened);
+  } finally {
+    server.close();
+  }
 });
 
 // The batch session of bench/: a 30 x 30 tableau from a data file, 100
