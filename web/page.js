@@ -343,9 +343,16 @@
     }
   }
 
+  // A dropped folder, or a file the browser cannot read, is left out.
   async function addFiles(files) {
     for (const file of files) {
-      const bytes = new Uint8Array(await file.arrayBuffer());
+      let bytes;
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch (error) {
+        statusElement.textContent = 'Nem olvasható: ' + file.name;
+        continue;
+      }
       folder.set(file.name, bytes);
       addedFiles.set(file.name, bytes);
       const module = run !== null ? run.module : null;
