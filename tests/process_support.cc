@@ -249,7 +249,11 @@ void Process::send(std::string_view bytes) {
   }
 }
 
-void Process::signal(int number) { ::kill(pid_, number); }
+// Only while it has not been waited for: its number may be another
+// process's after that, and -1 would name every process.
+void Process::signal(int number) {
+  if (pid_ > 0) ::kill(pid_, number);
+}
 
 void Process::closeInput() {
   if (input_ >= 0) ::close(input_);
@@ -269,6 +273,7 @@ ProgramRun Process::finish(std::chrono::milliseconds pause) {
   ProgramRun run;
   run.standardOutput = output_;
   run.standardError = errors_;
+  if (pid_ <= 0) return run;
   int waitStatus = 0;
   rusage usage{};
   for (;;) {

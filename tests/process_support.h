@@ -1,8 +1,8 @@
 // Running a program (kvadrix5, the companion, or a stand-in script) as a
 // process of its own from a test: to its end with given input, or live,
-// answering what it writes as it comes. Standard output and standard error
-// come back to the test through pipes; either may be left running or
-// replaced by a fault instead.
+// answering what it writes as it comes. Standard error comes back to the
+// test through a pipe; standard output too, unless a fault or a descriptor
+// of the test's takes its place.
 #pragma once
 
 #include <chrono>
@@ -48,7 +48,10 @@ struct ProgramRun {
   std::string standardError;
   int exitStatus = -1;             // 128 + n when signal n ended it; -1: killed after kTimeout
   double cpuSeconds = 0;           // processor time, its children's included
-  long peakResidentKilobytes = 0;  // its peak resident set
+  // Its peak resident set as the system counts it, which includes the
+  // test's own at the start (the process begins in the test's memory): a
+  // bound from above for the program's.
+  long peakResidentKilobytes = 0;
 };
 
 // How long a process may take to end, and a read to find its text.
@@ -79,7 +82,7 @@ class Process {
   void closeOutput();
 
   // Reads both outputs to their ends and waits for the process, for at most
-  // kTimeout in all. A pause after each read makes a slow reader, such as a
+  // kTimeout in all; once only. A pause after each read makes a slow reader, such as a
   // terminal.
   ProgramRun finish(std::chrono::milliseconds pause = {});
 
