@@ -157,11 +157,13 @@ TEST_F(Session, AccentedFileNamesAreTheFilesTheTerminalShows) {
 
 // The processes whose working directory is dir.
 int processesIn(const ScratchDirectory& dir) {
+  // The system shows a working directory with its links resolved.
+  const std::filesystem::path path = std::filesystem::canonical(dir.path());
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::error_code error;
     const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
-    if (!error && cwd == dir.path()) ++count;
+    if (!error && cwd == path) ++count;
   }
   return count;
 }
