@@ -43,8 +43,8 @@ std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // UTF-8 text with LF line ends -> code page 852 with CR LF, as the program
-// writes it. Only the letters the program's texts use are known; any other
-// non-ASCII character fails the test that uses it.
+// writes it, through the program's own table. A letter that code page 852
+// lacks fails the test that uses it.
 std::string toProgramText(std::string_view utf8);
 
 }  // namespace kvadrix5::testing

@@ -282,7 +282,7 @@ TEST_F(Companion, AnswersItsOwnOptions) {
       {{"--version"}, 0, "kvadrix5-utf8 " KVADRIX5_VERSION "\n", ""},
       {{"--interactive", "--version"}, 0, "kvadrix5-utf8 " KVADRIX5_VERSION "\n", ""},
       {{"--frobnicate"}, 2, "", "kvadrix5-utf8: unknown option: --frobnicate\n"},
-      {{"-h"}, 2, "", "kvadrix5-utf8: unknown option: -h\n"},
+      {{"-x"}, 2, "", "kvadrix5-utf8: unknown option: -x\n"},
       {{"--bad", "--help"}, 2, "", "kvadrix5-utf8: unknown option: --bad\n"},
   };
   for (const auto& c : cases) {
@@ -306,6 +306,8 @@ TEST_F(Companion, AnswersItsOwnOptions) {
   for (const char byte : help.standardOutput) {
     ASSERT_TRUE(byte == '\n' || (byte >= ' ' && byte <= '~')) << int(byte) << " in help";
   }
+  // -h is the short form, as for the program.
+  EXPECT_EQ(run({companion, "-h"}).standardOutput, help.standardOutput);
 }
 
 // Installed, the companion is often started through a symlink or by a name
