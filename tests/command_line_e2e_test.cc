@@ -7,23 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "tests/process_support.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using kvadrix5::testing::Input;
+using kvadrix5::testing::Output;
 using kvadrix5::testing::ProgramRun;
-using kvadrix5::testing::ProgramStreams;
 using kvadrix5::testing::readFile;
-using kvadrix5::testing::runProgram;
-using kvadrix5::testing::runProgramWith;
+using kvadrix5::testing::runProcess;
 using kvadrix5::testing::ScratchDirectory;
 using kvadrix5::testing::toProgramText;
 
 // A keyboard session that writes the transcript t.txt and ends with the
 // closing words.
 const fs::path kSession = fs::path(KVADRIX5_TEST_DATA) / "sessions" / "keyboard_decimal";
+
+// The program run in `directory` with `arguments` and the session's input.
+ProgramRun runWithSession(const fs::path& directory, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{KVADRIX5_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return runProcess({.argv = argv, .directory = directory, .inputBytes = readFile(kSession / "input")});
+}
 
 TEST(Options, AnswerAtOnceWithoutTheDialog) {
   const std::string version = std::string("kvadrix5 ") + KVADRIX5_VERSION + "\n";
@@ -46,8 +54,7 @@ TEST(Options, AnswerAtOnceWithoutTheDialog) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
     ScratchDirectory scratch;
-    const ProgramRun run =
-        runProgram(KVADRIX5_BINARY, scratch.path(), readFile(kSession / "input"), c.arguments);
+    const ProgramRun run = runWithSession(scratch.path(), c.arguments);
     EXPECT_EQ(run.exitStatus, c.status);
     EXPECT_EQ(run.standardError, c.standardError);
     if (c.stdoutStart == version || c.stdoutStart.empty()) {
@@ -66,8 +73,7 @@ TEST(Options, AnswerAtOnceWithoutTheDialog) {
 // as without it.
 TEST(Options, InteractiveRunsTheDialog) {
   ScratchDirectory scratch;
-  const ProgramRun run =
-      runProgram(KVADRIX5_BINARY, scratch.path(), readFile(kSession / "input"), {"--interactive"});
+  const ProgramRun run = runWithSession(scratch.path(), {"--interactive"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.standardOutput, toProgramText(readFile(kSession / "expected_stdout")));
@@ -80,10 +86,10 @@ TEST(Options, FullStandardOutputFails) {
   for (const char* option : {"--help", "--version"}) {
     SCOPED_TRACE(option);
     ScratchDirectory scratch;
-    ProgramStreams streams;
-    streams.output = "/dev/full";
-    streams.arguments = {option};
-    const ProgramRun run = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams).run;
+    const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY, option},
+                                       .directory = scratch.path(),
+                                       .input = Input::Closed,
+                                       .output = Output::Full});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.standardError, "kvadrix5: cannot write to standard output\n");
   }
