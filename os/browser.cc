@@ -8,9 +8,9 @@
 // through the read, which the interruption ends, or which it answers at
 // once when the program next reads. The host that loads the program
 // supplies all of it as Module.kvadrix5Console:
-//   read(size)          -> Promise of a Uint8Array of 1..size bytes, of none
-//                          at the end of the input, or of the signal number
-//                          of an interruption
+//   read(size)          -> Promise of a Uint8Array of 1..size bytes (an
+//                          empty one at the end of the input), or of the
+//                          signal number of an interruption
 //   write(handle, bytes) -> 0, or an error number
 //   isTerminal(handle)   -> whether a person types at it
 // Files live in emscripten's file system in memory, reached through its

@@ -21,7 +21,9 @@
   const codec = cp852Codec(kCp852Upper);
   const kFolder = '/munka';  // the run's working folder in the program's file system
   const kLineFeed = 0x0a;
-  const kHangup = 1;     // the signal numbers whose endings the program takes on
+  // The interruptions, by the numbers of the signals they stand for: the
+  // program ends as those signals would end it (status 128 + n).
+  const kHangup = 1;
   const kInterrupt = 2;
 
   const terminal = new Terminal({
