@@ -5,16 +5,19 @@
 # under the emulator, that starts a program makes the host's kernel execute
 # it. So the tests start launcher scripts instead, which the kernel runs
 # with the host's shell and which run the program under the emulator. They
-# stand in the build's emulated/ directory.
+# stand in the build's emulated/ directory, under the target's file names.
+# Where the emulator itself starts the target's programs for the target's
+# own processes (wine: a Windows program starting another), the tests start
+# the built files, and the launchers serve native runners (.ci/windows).
 #
 #   kvadrix5_program_for_tests(TARGET VAR [RUNS_BESIDE_LAUNCHER])
 #
-# sets VAR to what a test starts for TARGET. RUNS_BESIDE_LAUNCHER is for a
-# program that looks for others in its own directory, which under the
-# emulator is the directory of the file the emulator runs: it runs from a
-# copy beside the launcher, renewed whenever the build has a newer one, so
-# that a copy of the launcher in a test's scratch directory finds what
-# stands there.
+# writes TARGET's launcher and sets VAR to what a test starts for TARGET.
+# RUNS_BESIDE_LAUNCHER is for a program that looks for others in its own
+# directory, which under the emulator is the directory of the file the
+# emulator runs: it runs from a copy beside the launcher, renewed whenever
+# the build has a newer one, so that a copy of the launcher in a test's
+# scratch directory finds what stands there.
 
 if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
   set(words ${CMAKE_CROSSCOMPILING_EMULATOR})
@@ -34,7 +37,7 @@ function(kvadrix5_program_for_tests target var)
     set(${var} $<TARGET_FILE:${target}> PARENT_SCOPE)
     return()
   endif()
-  set(launcher ${CMAKE_BINARY_DIR}/emulated/${target})
+  set(launcher ${CMAKE_BINARY_DIR}/emulated/${target}${CMAKE_EXECUTABLE_SUFFIX})
   if(arg_RUNS_BESIDE_LAUNCHER)
     set(body "built='$<TARGET_FILE:${target}>'
 copy=\"$(dirname \"$0\")/.${target}.target\"
@@ -50,7 +53,11 @@ exec ${KVADRIX5_EMULATOR_COMMAND} \"$copy\" \"$@\"
     CONTENT "#!/bin/sh\n# ${target} of this build, under the emulator.\n${body}"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                      WORLD_READ WORLD_EXECUTE)
-  set(${var} ${launcher} PARENT_SCOPE)
+  if(CMAKE_SYSTEM_NAME STREQUAL CMAKE_HOST_SYSTEM_NAME)
+    set(${var} ${launcher} PARENT_SCOPE)
+  else()
+    set(${var} $<TARGET_FILE:${target}> PARENT_SCOPE)
+  endif()
 endfunction()
 
 #   kvadrix5_not_under_emulator(REASON TEXT TESTS NAME...)
