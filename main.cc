@@ -1,40 +1,27 @@
-#include <unistd.h>
-
-#include <csignal>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/failure.h"
 #include "dialog/dialog.h"
+#include "os/os.h"
 
-namespace {
-
-std::string_view programName(const char* argv0) {
-  if (argv0 == nullptr) return "kvadrix5";
-  const char* slash = std::strrchr(argv0, '/');
-  return slash != nullptr ? slash + 1 : argv0;
-}
-
-}  // namespace
+namespace os = kvadrix5::os;
 
 int main(int argc, char** argv) {
-  (void)argc;
-  // A reader that has gone away makes a write fail with EPIPE, which ends the
-  // run by the failure ending (report, transcript passed on) instead of
-  // killing the program silently.
-  std::signal(SIGPIPE, SIG_IGN);
+  bool keyboard = os::isTerminal(os::kStandardInput);
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--interactive") keyboard = true;
+  }
+  os::ignoreBrokenPipe();
+  os::watchInterruptions();
   kvadrix5::DialogIo io;
-  kvadrix5::setUpStandardIo(io);
+  kvadrix5::setUpStandardIo(io, keyboard);
   try {
     return kvadrix5::runDialog(io);
   } catch (const kvadrix5::Failure& failure) {
-    const std::string report = kvadrix5::endAfterFailure(io, failure, programName(argv[0]));
-    std::size_t done = 0;
-    while (done < report.size()) {
-      const ssize_t written = ::write(STDERR_FILENO, report.data() + done, report.size() - done);
-      if (written <= 0) break;
-      done += static_cast<std::size_t>(written);
-    }
+    const std::string report = kvadrix5::endAfterFailure(io, failure, os::programFileName(argv[0]));
+    if (failure.kind == kvadrix5::FailureKind::Interrupted) os::endByInterruption(os::interruption());
+    os::writeAll(os::kStandardError, report.data(), report.size());
     return 1;
   }
 }

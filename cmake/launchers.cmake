@@ -37,7 +37,7 @@ function(kvadrix5_program_for_tests target var)
     set(${var} $<TARGET_FILE:${target}> PARENT_SCOPE)
     return()
   endif()
-  set(launcher ${CMAKE_BINARY_DIR}/emulated/${target}${CMAKE_EXECUTABLE_SUFFIX})
+  set(launcher ${PROJECT_BINARY_DIR}/emulated/${target}${CMAKE_EXECUTABLE_SUFFIX})
   if(arg_RUNS_BESIDE_LAUNCHER)
     set(body "built='$<TARGET_FILE:${target}>'
 copy=\"$(dirname \"$0\")/.${target}.target\"

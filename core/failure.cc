@@ -1,6 +1,7 @@
 #include "core/failure.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace kvadrix5 {
 
@@ -12,6 +13,8 @@ void raiseIoError(int errorNumber, FailureSite site) {
   raiseFailure(FailureKind::InOut, "I/O error " + std::to_string(errorNumber), site);
 }
 
+namespace {
+
 std::string_view failureKindName(FailureKind kind) {
   switch (kind) {
     case FailureKind::InOut: return "InOutError";
@@ -21,9 +24,12 @@ std::string_view failureKindName(FailureKind kind) {
     case FailureKind::ArithmeticOverflow: return "IntOverflow";
     case FailureKind::EndOfInput: return "EndOfInput";
     case FailureKind::Range: return "RangeError";
+    case FailureKind::Interrupted: return "Interrupted";
   }
   return "Failure";
 }
+
+}  // namespace
 
 std::string failureReport(const Failure& failure, std::string_view moduleName) {
   char site[9];

@@ -18,13 +18,14 @@ enum class FailureKind {
   ArithmeticOverflow,  // an exact fraction that does not fit 32 bits
   EndOfInput,          // the dialog needs input that can no longer come
   Range,               // a count outside what the tableau can hold
+  Interrupted,         // an interruption (Ctrl-C, a signal) ends the run
 };
 
 // Where a failure was raised: the eight hexadecimal digits of the report.
 // The high half names the source file, the low half the place in it:
-//   0001 core/extended   0002 core/pivot        0003 dialog/console_reader
+//   0001 core/extended   0002 core/pivot        0003 dialog/console_reader, number_item
 //   0004 dialog/files    0005 dialog/entry      0006 dialog/dialog
-//   0007 output/text_sink
+//   0007 output/text_sink  0008 dialog/typed_number  0009 os
 using FailureSite = std::uint32_t;
 
 struct Failure {
@@ -37,8 +38,6 @@ struct Failure {
 
 // "I/O error <n>" for a failed system call with error number n.
 [[noreturn]] void raiseIoError(int errorNumber, FailureSite site);
-
-std::string_view failureKindName(FailureKind kind);
 
 // The three report lines, each ended by CR LF: "Exception <kind> in module
 // <module> at <site>.", the message (with a final "." added unless it is

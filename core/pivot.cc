@@ -16,10 +16,6 @@ constexpr FailureSite kSiteDecimalRowDivision = 0x00020002;
 constexpr FailureSite kSiteRationalElimination = 0x00020003;
 constexpr FailureSite kSiteRationalRowDivision = 0x00020004;
 
-std::uint32_t magnitudeOf(std::int32_t v) {
-  return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-}
-
 std::uint32_t remainderOf(UInt128 value, std::uint32_t divisor) {
   if ((value >> 64) == 0) return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) % divisor);
   return static_cast<std::uint32_t>(value % divisor);
@@ -45,20 +41,16 @@ void storeFraction(Int128 numerator, const std::array<std::int32_t, N>& factors,
                    std::int32_t& cellDenominator, FailureSite site) {
   bool negative = numerator < 0;
   UInt128 magnitude = negative ? UInt128{0} - static_cast<UInt128>(numerator) : static_cast<UInt128>(numerator);
-  bool zeroDenominator = false;
   for (const std::int32_t factor : factors) {
+    // No factor is 0: the dialog refuses a typed denominator of 0, the values
+    // of a data file stand over 1, every fraction stored here has a
+    // denominator of at least 1, and the pivot's numerator is not 0.
+    assert(factor != 0);
     if (factor < 0) negative = !negative;
-    if (factor == 0) zeroDenominator = true;
   }
   if (magnitude == 0) {
     cellNumerator = 0;
     cellDenominator = 1;
-    return;
-  }
-  if (zeroDenominator) {
-    // Only an entered zero denominator can lead here; the normal form of x/0 is 1/0.
-    cellNumerator = 1;
-    cellDenominator = 0;
     return;
   }
   std::uint64_t denominator = 1;

@@ -1,9 +1,14 @@
 #include "dialog/dialog.h"
 
-#include <unistd.h>
+#include <cstdint>
+#include <utility>
 
 #include "core/pivot.h"
+#include "core/run_options.h"
+#include "core/tableau.h"
 #include "dialog/entry.h"
+#include "dialog/typed_number.h"
+#include "output/credit_line.h"
 #include "output/screen.h"
 #include "output/transcript.h"
 
@@ -13,7 +18,6 @@ namespace {
 
 constexpr FailureSite kSitePivotEnd = 0x00060001;
 
-constexpr std::size_t kFileNameLength = 50;
 constexpr std::size_t kCommentLength = 200;
 
 // Code page 852 texts of the dialog. A literal is split where a letter that
@@ -48,26 +52,7 @@ TextSink* transcriptOf(DialogIo& io, const RunOptions& options) {
 }
 
 void createTranscript(DialogIo& io, const RunOptions& options) {
-  if (options.transcriptFileName.empty()) return;
-  const int fd = openForWriting(io.naming, options.transcriptFileName);
-  io.transcriptFile = descriptorSink(fd, kFileBufferSize, true);
-  io.transcriptFile.faults = io.faults;
-}
-
-}  // namespace
-
-void setUpStandardIo(DialogIo& io) {
-  io.screen = descriptorSink(STDOUT_FILENO, kConsoleBufferSize, false);
-  io.input = descriptorSource(STDIN_FILENO, false, &io.screen);
-  io.naming = FileNaming{};
-}
-
-void setUpMemoryIo(DialogIo& io, std::string_view input, std::string& output,
-                   const std::string& scratchDirectory) {
-  io.screen = memorySink(output, kConsoleBufferSize);
-  io.input = memorySource(input);
-  io.input.flushBeforeRead = &io.screen;
-  io.naming = FileNaming{scratchDirectory};
+  if (!options.transcriptFileName.empty()) createTranscriptFile(io, options.transcriptFileName);
 }
 
 void askStartOptions(DialogIo& io, RunOptions& options) {
@@ -110,19 +95,27 @@ void askDisplayMode(DialogIo& io, RunOptions& options) {
   options.displayMode = readAnswer(io.input) == '0' ? DisplayMode::Pattern : DisplayMode::Values;
 }
 
+// A typo at a keyboard asks for both numbers again, from the empty line on.
 std::pair<std::int32_t, std::int32_t> askPivot(DialogIo& io, const Tableau& tableau,
                                                ArithmeticMode mode) {
   // Cell (0, 0) is always zero, so the prompt runs at least once.
   std::int32_t row = 0;
   std::int32_t column = 0;
+  bool retrying = false;
   while (isZeroPivot(tableau, mode, row, column)) {
     writeLine(io.screen);
     writeText(io.screen, kRowPrompt);
-    row = readIntegerItem(io.input);
+    std::int32_t typedRow = 0;
+    std::int32_t typedColumn = 0;
+    retrying = !readTypedInteger(io, typedRow, retrying);
+    if (retrying) continue;
     skipLine(io.input);
     writeText(io.screen, kColumnPrompt);
-    column = readIntegerItem(io.input);
+    retrying = !readTypedInteger(io, typedColumn, retrying);
+    if (retrying) continue;
     skipLine(io.input);
+    row = typedRow;
+    column = typedColumn;
     if (isZeroPivot(tableau, mode, row, column)) {
       // Once the input has ended every further answer reads (0, 0): asking
       // again could never end.
@@ -141,8 +134,9 @@ bool askAnother(DialogIo& io) {
   return readAnswer(io.input) != 'n';
 }
 
+}  // namespace
+
 int runDialog(DialogIo& io) {
-  if (io.faults != nullptr) io.screen.faults = io.faults;
   RunOptions options;
   Tableau tableau;
 
@@ -171,17 +165,6 @@ int runDialog(DialogIo& io) {
   if (transcript == &io.transcriptFile) closeSink(io.transcriptFile);
   flushSink(io.screen);
   return 0;
-}
-
-std::string endAfterFailure(DialogIo& io, const Failure& failure, std::string_view moduleName) {
-  flushQuietly(io.screen);
-  flushQuietly(io.transcriptFile);
-  if (io.transcriptFile.ownsFd && io.transcriptFile.fd >= 0) {
-    ::close(io.transcriptFile.fd);
-    io.transcriptFile.fd = -1;
-    io.transcriptFile.ownsFd = false;
-  }
-  return failureReport(failure, moduleName);
 }
 
 }  // namespace kvadrix5

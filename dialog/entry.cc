@@ -1,10 +1,10 @@
 #include "dialog/entry.h"
 
-#include <unistd.h>
-
 #include <limits>
+#include <string>
 
 #include "core/extended.h"
+#include "dialog/typed_number.h"
 #include "output/number_text.h"
 
 namespace kvadrix5 {
@@ -14,8 +14,6 @@ namespace {
 constexpr FailureSite kSiteFileCount = 0x00050001;
 constexpr FailureSite kSiteNumerator = 0x00050002;
 constexpr FailureSite kSiteDenominatorEnd = 0x00050003;
-
-constexpr std::size_t kFileNameLength = 50;
 
 constexpr std::string_view kSourcePrompt = "Az adatokat file -b\xA2l olvassuk be ? (i/n) ";
 constexpr std::string_view kFileNamePrompt = "  K\x82rem, adja meg a adatfile nev\x82t: ";
@@ -44,11 +42,14 @@ void writeCountPrompt(TextSink& screen, std::string_view text) {
 }
 
 // The block has room for kMaxDim rows and columns: a larger count is asked
-// for again.
+// for again, and so is a typo at a keyboard.
 std::int32_t askCount(DialogIo& io, std::string_view prompt) {
+  bool retrying = false;
   for (;;) {
     writeCountPrompt(io.screen, prompt);
-    const std::int32_t count = readIntegerItem(io.input);
+    std::int32_t count = 0;
+    retrying = !readTypedInteger(io, count, retrying);
+    if (retrying) continue;
     skipLine(io.input);
     if (count <= kMaxDim) return count;
     writeLine(io.screen, kTooMany);
@@ -83,24 +84,38 @@ std::int32_t numeratorOf(double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
+void enterDecimalCell(DialogIo& io, Tableau& tableau, int i, int j) {
+  bool retrying = false;
+  do {
+    writeCellPrompt(io.screen, i, j);
+    retrying = !readTypedReal(io, tableau.decimalCells[i][j], retrying);
+  } while (retrying);
+  skipLine(io.input);
+}
+
 void enterDecimalCells(DialogIo& io, Tableau& tableau) {
   for (int i = 1; i <= tableau.rowCount; ++i) {
     for (int j = 1; j <= tableau.columnCount; ++j) {
-      writeCellPrompt(io.screen, i, j);
-      tableau.decimalCells[i][j] = readRealItem(io.input);
-      skipLine(io.input);
+      enterDecimalCell(io, tableau, i, j);
     }
     writeLine(io.screen);
   }
 }
 
+// Both integers of the cell are asked again after a typo in either, and
+// after a zero denominator.
 void enterRationalCell(DialogIo& io, Tableau& tableau, int i, int j) {
+  bool retrying = false;
   for (;;) {
     writeCellPrompt(io.screen, i, j);
-    tableau.numerators[i][j] = readIntegerItem(io.input);
-    tableau.denominators[i][j] = readIntegerItem(io.input);
+    std::int32_t numerator = 0;
+    std::int32_t denominator = 0;
+    retrying = !readTypedInteger(io, numerator, retrying) || !readTypedInteger(io, denominator, retrying);
+    if (retrying) continue;
     skipLine(io.input);
-    if (tableau.denominators[i][j] != 0) return;
+    tableau.numerators[i][j] = numerator;
+    tableau.denominators[i][j] = denominator;
+    if (denominator != 0) return;
     // Once the input has ended every denominator reads 0: asking again could
     // never end.
     if (hasEnded(io.input)) {
@@ -116,6 +131,23 @@ void enterRationalCells(DialogIo& io, Tableau& tableau) {
     for (int j = 1; j <= tableau.columnCount; ++j) enterRationalCell(io, tableau, i, j);
     writeLine(io.screen);
   }
+}
+
+// Reads the row count, the column count and the rows of real values into the
+// tableau. An empty name reads the console itself; a named file is opened
+// here and closed after the last row (a failure closes it as the source goes).
+void readDataFile(DialogIo& io, const std::string& fileName, Tableau& tableau) {
+  ByteSource file = fileName.empty() ? ByteSource{} : openDataFile(io, fileName);
+  ByteSource& source = fileName.empty() ? io.input : file;
+
+  tableau.rowCount = readFileCount(source);
+  tableau.columnCount = readFileCount(source);
+  for (int i = 1; i <= tableau.rowCount; ++i) {
+    if (tableau.columnCount <= 0) break;
+    for (int j = 1; j <= tableau.columnCount; ++j) tableau.decimalCells[i][j] = readRealItem(source);
+    skipLine(source);
+  }
+  closeSource(file);
 }
 
 void enterFromFile(DialogIo& io, Tableau& tableau, RunOptions& options) {
@@ -147,32 +179,7 @@ void enterFromKeyboard(DialogIo& io, Tableau& tableau, RunOptions& options) {
   }
 }
 
-// Closes a data file that a failure leaves open, so that a run inside a test
-// or a fuzzer leaks no descriptor. The normal path closes it itself.
-struct DataFileGuard {
-  ByteSource& source;
-  ~DataFileGuard() {
-    if (source.ownsFd && source.fd >= 0) ::close(source.fd);
-  }
-};
-
 }  // namespace
-
-void readDataFile(DialogIo& io, const std::string& fileName, Tableau& tableau) {
-  ByteSource file;
-  ByteSource& source = fileName.empty() ? io.input : file;
-  if (!fileName.empty()) file = descriptorSource(openForReading(io.naming, fileName), true, nullptr);
-  DataFileGuard guard{file};
-
-  tableau.rowCount = readFileCount(source);
-  tableau.columnCount = readFileCount(source);
-  for (int i = 1; i <= tableau.rowCount; ++i) {
-    if (tableau.columnCount <= 0) break;
-    for (int j = 1; j <= tableau.columnCount; ++j) tableau.decimalCells[i][j] = readRealItem(source);
-    skipLine(source);
-  }
-  if (!fileName.empty()) closeSource(file);
-}
 
 void enterTableau(DialogIo& io, Tableau& tableau, RunOptions& options) {
   options.dataFileName.clear();

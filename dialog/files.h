@@ -3,9 +3,15 @@
 // handles. Failures raise the messages of their cause.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "os/os.h"
+
 namespace kvadrix5 {
+
+// A typed file name is read as a line of at most this many characters.
+constexpr std::size_t kFileNameLength = 50;
 
 // Where named files are looked up. The real program uses names as typed;
 // tests and the fuzzer confine every name to a scratch directory, so that
@@ -21,9 +27,9 @@ std::string resolveName(const FileNaming& naming, const std::string& name);
 // An existing file, for reading. "File not found", "Invalid filename",
 // "File access denied" (also for a directory), "Too many open files",
 // otherwise "I/O error <n>".
-int openForReading(const FileNaming& naming, const std::string& name);
+os::Handle openForReading(const FileNaming& naming, const std::string& name);
 
 // Created, or emptied when it exists.
-int openForWriting(const FileNaming& naming, const std::string& name);
+os::Handle openForWriting(const FileNaming& naming, const std::string& name);
 
 }  // namespace kvadrix5

@@ -1,7 +1,10 @@
-// libFuzzer harness over the whole dialog. The input bytes are the whole of
-// standard input; the run goes in-process from the banner to the closing
-// words or to the failure ending, and then the harness checks what must hold
-// for every input:
+// libFuzzer harness over the whole dialog. The first input byte chooses the
+// console: bit 0 set, a person at a keyboard (a typo is asked again); bit 1
+// set, the bytes up to the first NUL are the content of the data file
+// "adat.txt" in the scratch directory. The rest is the whole of standard
+// input; the run goes in-process from the banner to the closing words or to
+// the failure ending, and then the harness checks what must hold for every
+// input:
 //   - the run ends (a hang is caught by libFuzzer's -timeout);
 //   - the screen begins with the banner; a run that returns ends with the
 //     closing words, a failed run with a well-formed report whose message
@@ -9,6 +12,9 @@
 //   - every line on the screen and in every transcript file ends with CR LF,
 //     and a CR without its LF stands only where a text the user typed (a
 //     file name or the comment) is written back;
+//   - a retry line on the screen is followed by the prompt it answers,
+//     asked again; at a keyboard no prompt ends the run with "Invalid
+//     numeric input" (only a data file, read without a prompt, may);
 //   - no file descriptor is left open;
 //   - nothing reads the real standard input or writes the real standard
 //     output (both are replaced by descriptors that make such an access fail
@@ -31,6 +37,8 @@
 
 #include "core/failure.h"
 #include "dialog/dialog.h"
+#include "dialog/files.h"
+#include "dialog/typed_number.h"
 
 namespace {
 
@@ -47,8 +55,23 @@ constexpr std::string_view kBannerStart =
 constexpr std::string_view kClosingEnd = "\r\n\r\n K\x94sz\x94n\x94m a munk\xA0t! \r\n";
 constexpr std::string_view kTranscriptStart = " filename: ";
 constexpr std::string_view kDataFileLineStart = " adatfile: ";
-constexpr std::size_t kFileNameLength = 50;
 constexpr std::size_t kCommentLength = 200;
+constexpr std::string_view kDataFileName = "adat.txt";
+constexpr std::string_view kDataFilePrompt = "  K\x82rem, adja meg a adatfile nev\x82t: ";
+
+// The prompts a number typed at a keyboard answers, and what a retry line
+// after each must be followed by: the same prompt, or for the pivot the
+// empty line and the row prompt.
+struct RetriedPrompt {
+  std::string_view prompt;
+  std::string_view askedAgain;
+};
+constexpr RetriedPrompt kRetriedPrompts[] = {
+    {" K\x82rem, adja meg a sorok sz\xA0m\xA0t (max.30) ", " K\x82rem, adja meg a sorok sz\xA0m\xA0t (max.30) "},
+    {"                 oszlopok sz\xA0ma (max.30) ", "                 oszlopok sz\xA0ma (max.30) "},
+    {"Adja meg a f\x94" "elem sor\xA0t ", "\r\nAdja meg a f\x94" "elem sor\xA0t "},
+    {"               oszlop\xA0t ", "\r\nAdja meg a f\x94" "elem sor\xA0t "},
+};
 
 // Every message a run of the harness can end with. A system I/O error cannot
 // arise here: the scratch directory holds only what the run created.
@@ -159,6 +182,11 @@ struct TypedTexts {
   std::vector<std::string_view> comments;
 };
 
+bool isTypedBack(std::string_view line, const TypedTexts& typed) {
+  return isOneOf(line, kTranscriptStart, typed.names) || isOneOf(line, kDataFileLineStart, typed.names) ||
+         isOneOf(line, "", typed.comments);
+}
+
 // Every LF follows a CR. A line (up to the next CR LF) that holds a CR is
 // a line that writes back a typed text whole: the transcript's file name
 // line, its comment line or its data file line.
@@ -170,13 +198,42 @@ void checkLines(std::string_view output, const TypedTexts& typed, const char* wh
     const std::size_t end = output.find("\r\n");
     const std::string_view line = output.substr(0, end);
     if (line.find('\r') != std::string_view::npos) {
-      const bool typedBack = isOneOf(line, kTranscriptStart, typed.names) ||
-                             isOneOf(line, kDataFileLineStart, typed.names) ||
-                             isOneOf(line, "", typed.comments);
-      if (!typedBack) violated(where);
+      if (!isTypedBack(line, typed)) violated(where);
     }
     if (end == std::string_view::npos) break;
     output.remove_prefix(end + 2);
+  }
+}
+
+// A cell prompt " A(" i(2) "," j(2) ")=" ending the text, or empty.
+std::string_view cellPromptAtEnd(std::string_view text) {
+  constexpr std::size_t kLength = 10;
+  if (text.size() < kLength) return {};
+  const std::string_view prompt = text.substr(text.size() - kLength);
+  if (prompt.substr(0, 3) != " A(" || prompt[5] != ',' || prompt.substr(8) != ")=") return {};
+  return prompt;
+}
+
+// Typed texts written back (a transcript on the screen) may hold the retry
+// line's text: only the program's own lines are checked.
+void checkRetries(std::string_view screen, const TypedTexts& typed, bool keyboard) {
+  const std::string_view retry = kvadrix5::kRetryLine;
+  for (std::size_t at = screen.find(retry); at != std::string_view::npos; at = screen.find(retry, at + 1)) {
+    const std::size_t lineStart = at < 2 ? 0 : screen.rfind("\r\n", at - 1);
+    const std::size_t from = lineStart == std::string_view::npos ? 0 : lineStart + 2;
+    const std::string_view line = screen.substr(from, screen.find("\r\n", at) - from);
+    if (isTypedBack(line, typed)) continue;
+    check(keyboard, "a retry without a keyboard");
+    const std::string_view before = screen.substr(0, at);
+    const std::string_view after = screen.substr(at + retry.size());
+    check(after.substr(0, 2) == "\r\n", "retry line without its line end");
+    const std::string_view next = after.substr(2);
+    std::string_view askedAgain = cellPromptAtEnd(before);
+    for (const RetriedPrompt& p : kRetriedPrompts) {
+      if (askedAgain.empty() && endsWith(before, p.prompt)) askedAgain = p.askedAgain;
+    }
+    check(!askedAgain.empty(), "a retry line that follows no number prompt");
+    check(next.substr(0, askedAgain.size()) == askedAgain, "a retry line not followed by its prompt again");
   }
 }
 
@@ -229,9 +286,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > kMaxInput) return 0;
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (size == 0 || size > kMaxInput) return 0;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  const bool keyboard = (input[0] & 1) != 0;
+  const bool hasDataFile = (input[0] & 2) != 0;
+  input.remove_prefix(1);
   check(scratchEntries().empty(), "scratch directory not empty before the run");
+  std::string dataFile;
+  if (hasDataFile) {
+    const std::size_t end = input.find('\0');
+    dataFile = std::string(input.substr(0, end));
+    input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+    const std::string path = scratchDirectory + "/" + std::string(kDataFileName);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    check(fd >= 0 && ::write(fd, dataFile.data(), dataFile.size()) == static_cast<ssize_t>(dataFile.size()),
+          "cannot write the data file");
+    ::close(fd);
+  }
   const int freeBefore = lowestFreeDescriptor();
 
   std::string screen;
@@ -239,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string report;
   {
     DialogIo io;
-    kvadrix5::setUpMemoryIo(io, input, screen, scratchDirectory);
+    kvadrix5::setUpMemoryIo(io, input, screen, scratchDirectory, {nullptr, keyboard});
     try {
       check(kvadrix5::runDialog(io) == 0, "runDialog returned a status other than 0");
     } catch (const Failure& failure) {
@@ -253,14 +324,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (failed) {
     checkReport(report);
     check(!endsWith(screen, kClosingEnd), "failure ending after the closing words");
+    if (keyboard && report.find("\r\nInvalid numeric input.\r\n") != std::string::npos) {
+      check(endsWith(screen, kDataFilePrompt), "a keyboard prompt ended the run with Invalid numeric input");
+    }
   } else {
     check(endsWith(screen, kClosingEnd), "status 0 without the closing words at the end");
   }
 
-  const TypedTexts typed{typedTexts(input, kFileNameLength), typedTexts(input, kCommentLength)};
+  const TypedTexts typed{typedTexts(input, kvadrix5::kFileNameLength), typedTexts(input, kCommentLength)};
   checkLines(screen, typed, "screen line without CR LF or with a stray CR");
+  checkRetries(screen, typed, keyboard);
   for (const std::string& name : scratchEntries()) {
     const std::string path = scratchDirectory + "/" + name;
+    // The data file, unless a transcript of the same name replaced it.
+    if (hasDataFile && name == kDataFileName && readWholeFile(path) == dataFile) continue;
     struct stat info;
     check(::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode),
           "the run left something other than a file");

@@ -6,31 +6,27 @@
 Every end-to-end session's input (tests/sessions/<name>/input, UTF-8 with
 LF) becomes session_<name>, in the program's bytes: code page 852 and CR LF,
 the same conversion the session runner makes. A few hand-made dialogs
-follow, written the same way. The fuzzer's standard input is its only input,
-so a data file is either typed on standard input (an empty data file name)
-or it is a file the run itself has written.
+follow, written the same way. Each seed begins with the byte that chooses the console (a person at a
+keyboard or not) and, for the seeds with a data file, carries the file's
+content before a NUL byte.
 """
 
 import pathlib
-import sys
 
-# The letters the program's texts use; any other non-ASCII character is an error.
-LETTERS = {"á": 0xA0, "é": 0x82, "í": 0xA1, "ó": 0xA2, "ö": 0x94,
-           "ú": 0xA3, "ü": 0x81, "É": 0x90, "Ö": 0x99}
+# The first byte of a fuzzer input chooses the console (see dialog_fuzz.cc).
+KEYBOARD = 1
+WITH_DATA_FILE = 2
 
 
 def program_bytes(text):
-    out = bytearray()
-    for ch in text:
-        if ch == "\n":
-            out += b"\r\n"
-        elif ord(ch) < 0x80:
-            out.append(ord(ch))
-        elif ch in LETTERS:
-            out.append(LETTERS[ch])
-        else:
-            sys.exit(f"no code page 852 letter for {ch!r}")
-    return bytes(out)
+    """UTF-8 text with LF line ends in the program's bytes: code page 852, CR LF."""
+    return text.replace("\n", "\r\n").encode("cp852")
+
+
+def seed(text, keyboard=False, data_file=None):
+    flags = (KEYBOARD if keyboard else 0) | (WITH_DATA_FILE if data_file is not None else 0)
+    data = b"" if data_file is None else program_bytes(data_file) + b"\0"
+    return bytes([flags]) + data + program_bytes(text)
 
 
 HAND_MADE = {
@@ -48,6 +44,20 @@ HAND_MADE = {
     "lone_cr_texts": "i\n\nI\nt\r.txt\nsor\rk\u00f6zben\nn\n1\n1\nt\n2.5\ne\n1\n1\nn\n",
 }
 
+# Seeds at a keyboard: typos at every kind of number prompt.
+KEYBOARD_MADE = {
+    "typos_decimal": "n\nn\nn\n2x\n2\n1,5\n2\nt\n1e400\n1\n2\n3\n4\ne\n\x1b[A1\n1\nx\n1\nn\n",
+    "typos_rational": "n\nn\nn\n2\n2\nr\n3/4\n3 4\n0.5\n1 2\n2 x\n2 1\n5\n0\n1 1\ne\n1\n1\nn\n",
+    "typo_then_end": "n\nn\nn\n1\n1\nt\n1,5\n",
+}
+
+# Seeds with a data file "adat.txt", read by name or with a typo in it.
+DATA_FILE_MADE = {
+    "data_decimal": ("n\ni\nt.txt\n\ni\nadat.txt\nt\ne\n1\n1\ny\n2\n2\nn\n", "2\n2\n1 2 remark\n3 4\n"),
+    "data_rational_pattern": ("n\nn\ni\nadat.txt\nr\n0\n1\n1\nn\n", "\n3\n2\n2.5 -0.5\n\n7 3.5\n1 1\n"),
+    "data_typo": ("n\nn\ni\nadat.txt\nt\ne\n1\n1\nn\n", "2\n2\n1,5 2\n3 4\n"),
+}
+
 
 def main():
     root = pathlib.Path(__file__).resolve().parent.parent
@@ -57,9 +67,15 @@ def main():
         old.unlink()
     for session in sorted((root / "tests" / "sessions").iterdir()):
         text = (session / "input").read_text(encoding="utf-8")
-        (corpus / f"session_{session.name}").write_bytes(program_bytes(text))
+        args = session / "args"
+        keyboard = args.exists() and "--interactive" in args.read_text().split()
+        (corpus / f"session_{session.name}").write_bytes(seed(text, keyboard))
     for name, text in HAND_MADE.items():
-        (corpus / f"hand_{name}").write_bytes(program_bytes(text))
+        (corpus / f"hand_{name}").write_bytes(seed(text))
+    for name, text in KEYBOARD_MADE.items():
+        (corpus / f"keyboard_{name}").write_bytes(seed(text, keyboard=True))
+    for name, (text, data) in DATA_FILE_MADE.items():
+        (corpus / f"file_{name}").write_bytes(seed(text, data_file=data))
 
 
 if __name__ == "__main__":

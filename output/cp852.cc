@@ -2,7 +2,10 @@
 
 namespace kvadrix5 {
 
-const std::array<char32_t, 128> kCp852Upper = {
+namespace {
+
+// The code point of every byte from 0x80 to 0xFF, indexed by the byte less 0x80.
+constexpr std::array<char32_t, 128> kCp852Upper = {
     // 0x80: Ç ü é â ä ů ć ç ł ë Ő ő î Ź Ä Ć
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,
     0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,
@@ -28,6 +31,8 @@ const std::array<char32_t, 128> kCp852Upper = {
     0x00AD, 0x02DD, 0x02DB, 0x02C7, 0x02D8, 0x00A7, 0x00F7, 0x00B8,
     0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
 };
+
+}  // namespace
 
 char32_t cp852CodePoint(unsigned char byte) {
   return byte < 0x80 ? byte : kCp852Upper[byte - 0x80];

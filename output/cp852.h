@@ -10,10 +10,7 @@
 
 namespace kvadrix5 {
 
-// The Unicode code point of every byte from 0x80 to 0xFF, indexed by the
-// byte less 0x80. The bytes below 0x80 are ASCII.
-extern const std::array<char32_t, 128> kCp852Upper;
-
+// The Unicode code point of a byte; the bytes below 0x80 are ASCII.
 char32_t cp852CodePoint(unsigned char byte);
 
 // The code page 852 byte of a code point; "?" for one the code page lacks.

@@ -1,8 +1,8 @@
 #include "output/screen.h"
 
-#include <cmath>
+#include <string_view>
 
-#include "output/number_text.h"
+#include "output/cell_text.h"
 
 namespace kvadrix5 {
 
@@ -35,35 +35,8 @@ void writeValuesHeader(TextSink& screen, const Tableau& tableau, int n) {
   writeLine(screen);
 }
 
-void writeScreenRow(TextSink& screen, const Tableau& tableau, int i, const RunOptions& options) {
-  writeText(screen, tableau.rowLabels[i]);
-  writeChar(screen, '|');
-  const int n = shownCount(tableau.columnCount);
-  char cell[kMaxCellText];
-  for (int j = 1; j <= n; ++j) {
-    writeText(screen, std::string_view(cell, formatScreenCell(cell, tableau, i, j, options)));
-  }
-  writeLine(screen);
-}
-
-// The screen row and the transcript row, piece by piece in turn: when both
-// go to standard output they are one sink and the pieces interleave there.
-void writeScreenAndTranscriptRow(TextSink& screen, TextSink& transcript, const Tableau& tableau,
-                                 int i, const RunOptions& options) {
-  const std::string_view label = tableau.rowLabels[i];
-  writeText(screen, label);
-  writeChar(screen, '|');
-  writeText(transcript, label);
-  writeChar(transcript, '|');
-  const int n = shownCount(tableau.columnCount);
-  char cell[kMaxCellText];
-  for (int j = 1; j <= n; ++j) {
-    writeText(screen, std::string_view(cell, formatScreenCell(cell, tableau, i, j, options)));
-    writeText(transcript,
-              std::string_view(cell, formatTranscriptCell(cell, tableau, i, j, options.arithmeticMode)));
-  }
-  writeLine(screen);
-  writeLine(transcript);
+CellFormat screenFormat(const RunOptions& options) {
+  return options.displayMode == DisplayMode::Pattern ? CellFormat::Pattern : CellFormat::ScreenValues;
 }
 
 }  // namespace
@@ -77,8 +50,8 @@ void showStartingTableau(TextSink& screen, const Tableau& tableau, const RunOpti
   } else {
     writeValuesHeader(screen, tableau, n);
   }
-  const int m = shownCount(tableau.rowCount);
-  for (int i = 1; i <= m; ++i) writeScreenRow(screen, tableau, i, options);
+  const RowTarget targets[] = {{screen, screenFormat(options)}};
+  writeTableauRows(targets, tableau, options.arithmeticMode);
 }
 
 void showStepTableau(TextSink& screen, const Tableau& tableau, const RunOptions& options,
@@ -92,31 +65,13 @@ void showStepTableau(TextSink& screen, const Tableau& tableau, const RunOptions&
   if (options.displayMode == DisplayMode::Pattern) {
     writePatternHeader(screen, shownCount(tableau.columnCount), "    ", "   -");
   }
-  const int m = shownCount(tableau.rowCount);
-  for (int i = 1; i <= m; ++i) {
-    if (transcript != nullptr) {
-      writeScreenAndTranscriptRow(screen, *transcript, tableau, i, options);
-    } else {
-      writeScreenRow(screen, tableau, i, options);
-    }
+  if (transcript == nullptr) {
+    const RowTarget targets[] = {{screen, screenFormat(options)}};
+    writeTableauRows(targets, tableau, options.arithmeticMode);
+  } else {
+    const RowTarget targets[] = {{screen, screenFormat(options)}, {*transcript, CellFormat::TranscriptValues}};
+    writeTableauRows(targets, tableau, options.arithmeticMode);
   }
-}
-
-std::size_t formatScreenCell(char* out, const Tableau& tableau, int i, int j, const RunOptions& options) {
-  if (options.displayMode == DisplayMode::Pattern) {
-    const bool zero = options.arithmeticMode == ArithmeticMode::Decimal
-                          ? std::fabs(tableau.decimalCells[i][j]) <= zeroTolerance
-                          : tableau.numerators[i][j] == 0;
-    out[0] = ' ';
-    out[1] = zero ? 'o' : '1';
-    return 2;
-  }
-  return formatValueCell(out, tableau, i, j, options.arithmeticMode, 6, 2, 5);
-}
-
-std::string screenCellText(const Tableau& tableau, int i, int j, const RunOptions& options) {
-  char cell[kMaxCellText];
-  return std::string(cell, formatScreenCell(cell, tableau, i, j, options));
 }
 
 }  // namespace kvadrix5

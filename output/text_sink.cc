@@ -1,9 +1,9 @@
 #include "output/text_sink.h"
 
-#include <unistd.h>
-
+#include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "core/failure.h"
 
@@ -23,37 +23,71 @@ int passOn(TextSink& sink, const char* data, std::size_t size) {
       return ENOSPC;
     }
   }
-  if (sink.fd < 0) {
-    if (sink.memory != nullptr) sink.memory->append(data, size);
-    return 0;
-  }
-  while (size > 0) {
-    const ssize_t written = ::write(sink.fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
+  switch (sink.kind) {
+    case SinkKind::Memory:
+      sink.memory->append(data, size);
+      return 0;
+    case SinkKind::Console:
+    case SinkKind::File:
+      return os::writeAll(sink.handle, data, size);
+    case SinkKind::None:
+      break;
   }
   return 0;
 }
 
-}  // namespace
-
-TextSink descriptorSink(int fd, std::size_t bufferSize, bool ownsFd) {
+TextSink sinkOf(SinkKind kind, os::Handle handle, std::string* memory, std::size_t bufferSize) {
+  assert(bufferSize > 0);
   TextSink sink;
-  sink.fd = fd;
-  sink.ownsFd = ownsFd;
+  sink.kind = kind;
+  sink.handle = handle;
+  sink.memory = memory;
   sink.buffer.resize(bufferSize);
   return sink;
 }
 
+}  // namespace
+
+TextSink::TextSink(TextSink&& other) noexcept
+    : kind(std::exchange(other.kind, SinkKind::None)),
+      handle(std::exchange(other.handle, -1)),
+      memory(std::exchange(other.memory, nullptr)),
+      buffer(std::move(other.buffer)),
+      used(std::exchange(other.used, 0)),
+      faults(std::exchange(other.faults, nullptr)) {
+  other.buffer.clear();
+}
+
+TextSink& TextSink::operator=(TextSink&& other) noexcept {
+  if (this != &other) {
+    if (kind != SinkKind::Memory) closeQuietly(*this);
+    kind = std::exchange(other.kind, SinkKind::None);
+    handle = std::exchange(other.handle, -1);
+    memory = std::exchange(other.memory, nullptr);
+    buffer = std::move(other.buffer);
+    other.buffer.clear();
+    used = std::exchange(other.used, 0);
+    faults = std::exchange(other.faults, nullptr);
+  }
+  return *this;
+}
+
+// A memory sink's string may already be gone: only the system's streams
+// and files are passed on here.
+TextSink::~TextSink() {
+  if (kind != SinkKind::Memory) closeQuietly(*this);
+}
+
+TextSink consoleSink(os::Handle handle, std::size_t bufferSize) {
+  return sinkOf(SinkKind::Console, handle, nullptr, bufferSize);
+}
+
+TextSink fileSink(os::Handle handle, std::size_t bufferSize) {
+  return sinkOf(SinkKind::File, handle, nullptr, bufferSize);
+}
+
 TextSink memorySink(std::string& memory, std::size_t bufferSize) {
-  TextSink sink;
-  sink.memory = &memory;
-  sink.buffer.resize(bufferSize);
-  return sink;
+  return sinkOf(SinkKind::Memory, -1, &memory, bufferSize);
 }
 
 void flushSink(TextSink& sink) {
@@ -61,10 +95,14 @@ void flushSink(TextSink& sink) {
   const std::size_t size = sink.used;
   sink.used = 0;
   const int error = passOn(sink, sink.buffer.data(), size);
-  if (error != 0) raiseIoError(error, kSiteWrite);
+  if (error == 0) return;
+  if (os::interruption() != 0) raiseFailure(FailureKind::Interrupted, "Interrupted", kSiteWrite);
+  raiseIoError(error, kSiteWrite);
 }
 
 void writeText(TextSink& sink, std::string_view text) {
+  // A sink set up for nothing has no room: the loop below would never end.
+  assert(sink.kind != SinkKind::None && !sink.buffer.empty());
   while (!text.empty()) {
     const std::size_t room = sink.buffer.size() - sink.used;
     const std::size_t take = text.size() < room ? text.size() : room;
@@ -84,12 +122,10 @@ void writeLine(TextSink& sink, std::string_view text) {
 
 void closeSink(TextSink& sink) {
   flushSink(sink);
-  if (sink.ownsFd && sink.fd >= 0) {
-    const int fd = sink.fd;
-    sink.fd = -1;
-    sink.ownsFd = false;
-    if (::close(fd) != 0 && errno != EINTR) raiseIoError(errno, kSiteClose);
-  }
+  if (sink.kind != SinkKind::File) return;
+  const os::Handle handle = std::exchange(sink.handle, -1);
+  sink.kind = SinkKind::None;
+  if (const int error = os::closeHandle(handle); error != 0) raiseIoError(error, kSiteClose);
 }
 
 void flushQuietly(TextSink& sink) noexcept {
@@ -97,6 +133,13 @@ void flushQuietly(TextSink& sink) noexcept {
   const std::size_t size = sink.used;
   sink.used = 0;
   passOn(sink, sink.buffer.data(), size);
+}
+
+void closeQuietly(TextSink& sink) noexcept {
+  flushQuietly(sink);
+  if (sink.kind != SinkKind::File) return;
+  os::closeHandle(std::exchange(sink.handle, -1));
+  sink.kind = SinkKind::None;
 }
 
 }  // namespace kvadrix5

@@ -1,6 +1,10 @@
-// Buffered byte output to a descriptor or, in tests, to a string.
-// Text is held in the sink's buffer and passed on in one system call when the
+// Buffered byte output to the console, to a file or, in tests, to a string.
+// Text is held in the sink's buffer and passed on in one write when the
 // buffer is full and on every flush; a failed write raises "I/O error <n>".
+//
+// A sink is move-only and says what it writes to. A file sink owns its
+// handle: closeSink closes it and reports a failure; a file or console sink
+// that goes without being closed passes on what it holds and closes quietly.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "os/os.h"
 
 namespace kvadrix5 {
 
@@ -21,11 +27,27 @@ struct WriteFaults {
   const TextSink* failed = nullptr;  // the sink whose write was made to fail
 };
 
+enum class SinkKind {
+  None,     // set up for nothing: writing to it is a programming error
+  Console,  // a standard stream, borrowed: never closed here
+  File,     // a file this sink opened and closes
+  Memory,   // appends to a string, for tests and the fuzzer
+};
+
 struct TextSink {
-  int fd = -1;                    // descriptor written to; -1 writes into *memory
-  std::string* memory = nullptr;
-  bool ownsFd = false;            // closeSink closes fd
-  std::vector<char> buffer;       // sized once when the sink is set up
+  TextSink() = default;
+  TextSink(TextSink&& other) noexcept;
+  TextSink& operator=(TextSink&& other) noexcept;
+  TextSink(const TextSink&) = delete;
+  TextSink& operator=(const TextSink&) = delete;
+  ~TextSink();
+
+  SinkKind kind = SinkKind::None;
+  os::Handle handle = -1;         // Console and File
+  std::string* memory = nullptr;  // Memory
+  // buffer[0, used) holds the bytes still to be passed on; its size, fixed
+  // when the sink is set up, is when a write becomes due.
+  std::vector<char> buffer;
   std::size_t used = 0;
   WriteFaults* faults = nullptr;
 };
@@ -33,7 +55,8 @@ struct TextSink {
 constexpr std::size_t kConsoleBufferSize = 1 << 16;
 constexpr std::size_t kFileBufferSize = 128;
 
-TextSink descriptorSink(int fd, std::size_t bufferSize, bool ownsFd);
+TextSink consoleSink(os::Handle handle, std::size_t bufferSize);
+TextSink fileSink(os::Handle handle, std::size_t bufferSize);
 TextSink memorySink(std::string& memory, std::size_t bufferSize);
 
 void writeText(TextSink& sink, std::string_view text);
@@ -45,10 +68,14 @@ void writeLine(TextSink& sink, std::string_view text = {});
 // so a later flush never repeats the failed bytes.
 void flushSink(TextSink& sink);
 
-// Flushes, then closes the descriptor when the sink owns it.
+// Flushes, then closes a file sink's handle; the sink is None afterwards.
 void closeSink(TextSink& sink);
 
-// For the failure ending: passes on what it can and never raises.
+// For the failure ending and the destructor: passes on what it can and
+// never raises.
 void flushQuietly(TextSink& sink) noexcept;
+
+// Passes on what it can, then closes a file sink's handle; never raises.
+void closeQuietly(TextSink& sink) noexcept;
 
 }  // namespace kvadrix5

@@ -1,6 +1,7 @@
 #include "output/transcript.h"
 
-#include <algorithm>
+#include "output/cell_text.h"
+#include "output/credit_line.h"
 
 namespace kvadrix5 {
 
@@ -19,13 +20,6 @@ void writeColumnHeader(TextSink& transcript, const Tableau& tableau) {
 }
 
 }  // namespace
-
-int shownCount(std::int32_t count) { return std::clamp<std::int32_t>(count, 0, kMaxDim); }
-
-void writeInteger(TextSink& sink, std::int64_t value, int width) {
-  char text[kMaxNumberText];
-  writeText(sink, std::string_view(text, formatInteger(text, value, width)));
-}
 
 void writeTranscriptOpening(TextSink& transcript, std::string_view fileName) {
   writeText(transcript, " filename: ");
@@ -61,8 +55,8 @@ void writeTranscriptHeader(TextSink& transcript, const Tableau& tableau, const R
   writeLine(transcript);
 
   writeColumnHeader(transcript, tableau);
-  const int m = shownCount(tableau.rowCount);
-  for (int i = 1; i <= m; ++i) writeTranscriptRow(transcript, tableau, i, options.arithmeticMode);
+  const RowTarget targets[] = {{transcript, CellFormat::TranscriptValues}};
+  writeTableauRows(targets, tableau, options.arithmeticMode);
   writeLine(transcript);
 }
 
@@ -74,41 +68,6 @@ void writePivotRecord(TextSink& transcript, std::int32_t row, std::int32_t colum
   writeInteger(transcript, column, 2);
   writeLine(transcript);
   writeLine(transcript);
-}
-
-void writeTranscriptRow(TextSink& transcript, const Tableau& tableau, int i, ArithmeticMode mode) {
-  writeText(transcript, tableau.rowLabels[i]);
-  writeChar(transcript, '|');
-  const int n = shownCount(tableau.columnCount);
-  char cell[kMaxCellText];
-  for (int j = 1; j <= n; ++j) {
-    writeText(transcript, std::string_view(cell, formatTranscriptCell(cell, tableau, i, j, mode)));
-  }
-  writeLine(transcript);
-}
-
-std::size_t formatValueCell(char* out, const Tableau& tableau, int i, int j, ArithmeticMode mode, int width,
-                            int decimals, int fractionField) {
-  std::size_t length = 0;
-  if (mode == ArithmeticMode::Decimal) {
-    length = formatFixed(out, tableau.decimalCells[i][j], width, decimals);
-  } else {
-    // As stored: neither reduced nor with the sign moved.
-    length = formatInteger(out, tableau.numerators[i][j], fractionField);
-    out[length++] = '/';
-    length += formatInteger(out + length, tableau.denominators[i][j], fractionField);
-  }
-  out[length++] = ' ';
-  return length;
-}
-
-std::size_t formatTranscriptCell(char* out, const Tableau& tableau, int i, int j, ArithmeticMode mode) {
-  return formatValueCell(out, tableau, i, j, mode, 10, 4, 6);
-}
-
-std::string transcriptCellText(const Tableau& tableau, int i, int j, ArithmeticMode mode) {
-  char cell[kMaxCellText];
-  return std::string(cell, formatTranscriptCell(cell, tableau, i, j, mode));
 }
 
 }  // namespace kvadrix5

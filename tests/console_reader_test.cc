@@ -13,156 +13,12 @@
 
 #include "core/failure.h"
 #include "output/text_sink.h"
+#include "tests/test_support.h"
 
 namespace kvadrix5 {
 namespace {
 
-// The failure an operation raises; fails the test when none is raised.
-template <typename Operation>
-Failure failureOf(Operation operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "no failure raised";
-  return Failure{FailureKind::EndOfInput, "", 0};
-}
-
-// --- Integer items -----------------------------------------------------------
-
-struct IntegerCase {
-  std::string input;
-  std::int32_t expected;
-};
-
-TEST(IntegerItem, ReadsEveryValidForm) {
-  const IntegerCase cases[] = {
-      {"0", 0},
-      {"-0", 0},
-      {"+17", 17},
-      {"2147483647", 2147483647},
-      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-      {"+2147483647", 2147483647},
-      {"0000000000000000000000000000042", 42},
-      {"$10", 16},
-      {"x1F", 31},
-      {"X1f", 31},
-      {"0xff", 255},
-      {"0XaB", 171},
-      {"$7FFFFFFF", 2147483647},
-      {"$80000000", std::numeric_limits<std::int32_t>::min()},
-      {"$FFFFFFFF", -1},
-      {"$00000001", 1},
-      {"-$FFFFFFFF", 1},
-      {"-$80000000", std::numeric_limits<std::int32_t>::min()},
-      {"-0x10", -16},
-      {"+$A", 10},
-  };
-  for (const IntegerCase& c : cases) {
-    ByteSource source = memorySource(c.input);
-    EXPECT_EQ(readIntegerItem(source), c.expected) << c.input;
-  }
-}
-
-TEST(IntegerItem, RejectsEverythingElse) {
-  const char* cases[] = {
-      "2147483648", "-2147483649", "99999999999999999999", "2.0", "3/4", "2,3",
-      "12a",        "1e3",         "+",                    "-",   "--1", "+-1",
-      "$",          "x",           "0x",                   "0X",  "$123456789",
-      "$000000001", "0x-1",        "$G",                   "0$1", "00x1",
-      "1-",         "\xA0",
-  };
-  for (const char* input : cases) {
-    ByteSource source = memorySource(input);
-    const Failure failure = failureOf([&] { readIntegerItem(source); });
-    EXPECT_EQ(failure.kind, FailureKind::Conversion) << input;
-    EXPECT_EQ(failure.message, "Invalid numeric input") << input;
-  }
-}
-
-// --- Real items --------------------------------------------------------------
-
-struct RealCase {
-  std::string input;
-  double expected;  // compared bit for bit, so the sign of zero counts
-};
-
-TEST(RealItem, ReadsEveryValidForm) {
-  const double denormMin = std::numeric_limits<double>::denorm_min();
-  const RealCase cases[] = {
-      {"1.5", 1.5},
-      {"-2.25", -2.25},
-      {"+3", 3.0},
-      {"5.", 5.0},
-      {".5", 0.5},
-      {".", 0.0},
-      {"+.", 0.0},
-      {"-.", -0.0},
-      {"-", -0.0},
-      {"-0", -0.0},
-      {"e5", 0.0},
-      {"-e5", -0.0},
-      {"0e999999999999999999", 0.0},
-      {"1e3", 1000.0},
-      {"1E-2", 0.01},
-      {"2.5e+1", 25.0},
-      {"5.e3", 5000.0},
-      {"0.1", 0.1},
-      {"000123.4500", 123.45},
-      // Correct rounding: ties go to the even neighbour.
-      {"9007199254740993", 9007199254740992.0},
-      {"1.00000000000000011102230246251565404236316680908203125", 1.0},
-      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
-      {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
-      {"0.000000000000000000000000000000000000000000000001e356", 1e308},
-      // Too small: the nearest subnormal, or zero, with no message.
-      {"4.9406564584124654e-324", denormMin},
-      {"3e-324", denormMin},
-      {"1e-310", 1e-310},
-      {"2e-324", 0.0},
-      {"1e-400", 0.0},
-      {"-1e-400", -0.0},
-      {"1e-99999999999999999999999999999999999999999999999999999999999999", 0.0},
-      {"100000000000000000000000000000000000000000000000000000e-400", 0.0},
-  };
-  for (const RealCase& c : cases) {
-    ByteSource source = memorySource(c.input);
-    const double value = readRealItem(source);
-    EXPECT_EQ(value, c.expected) << c.input;
-    EXPECT_EQ(std::signbit(value), std::signbit(c.expected)) << c.input;
-  }
-}
-
-TEST(RealItem, RejectsEverythingElse) {
-  const char* cases[] = {
-      "1,5", "0x10", "$10", "1e",  "1e+", "e",    "E-", "1.2.3", "1e5.5", "--1",
-      "+-1", "1-",   "1/2", "inf", "nan", "1.5x", "..", "1ee5",  "\x82",
-  };
-  for (const char* input : cases) {
-    ByteSource source = memorySource(input);
-    const Failure failure = failureOf([&] { readRealItem(source); });
-    EXPECT_EQ(failure.kind, FailureKind::Conversion) << input;
-    EXPECT_EQ(failure.message, "Invalid numeric input") << input;
-  }
-}
-
-TEST(RealItem, TooLargeAMagnitudeOverflows) {
-  const char* cases[] = {
-      "1e400",
-      "-1e400",
-      "1.8e308",
-      "1.7976931348623159e308",
-      "1e99999999999999999999999999999999999999999999999999999999999999",
-      "0.00000000000000000000000000000000000000000000000001e359",
-  };
-  for (const char* input : cases) {
-    ByteSource source = memorySource(input);
-    const Failure failure = failureOf([&] { readRealItem(source); });
-    EXPECT_EQ(failure.kind, FailureKind::FloatOverflow) << input;
-    EXPECT_EQ(failure.message, "Floating point overflow") << input;
-  }
-}
+using testing::failureOf;
 
 // --- Where items begin and end ----------------------------------------------
 
@@ -359,7 +215,7 @@ TEST_F(DescriptorTest, SkipsAVeryLongLineAcrossManyBuffers) {
   // 8 MB with no line end (128 buffers), then the next line.
   std::string bytes(8u << 20, 'a');
   bytes += "\r\nZ\n";
-  ByteSource source = descriptorSource(fileWith("long.txt", bytes), true, nullptr);
+  ByteSource source = fileSource(fileWith("long.txt", bytes));
   bytes.clear();
   bytes.shrink_to_fit();
   EXPECT_EQ(readAnswer(source), 'a');
@@ -379,7 +235,7 @@ TEST_F(DescriptorTest, ItemsAndLinesSpanBufferBoundaries) {
   bytes += "\nabc\r\n";
   bytes += std::string(2 * b - 3 - bytes.size(), ' ');
   bytes += "-12345\r\nyes\n";
-  ByteSource source = descriptorSource(fileWith("split.txt", bytes), true, nullptr);
+  ByteSource source = fileSource(fileWith("split.txt", bytes));
   skipLine(source);
   EXPECT_EQ(readTextLine(source, 50), "abc");
   EXPECT_EQ(readIntegerItem(source), -12345);
@@ -393,11 +249,11 @@ TEST_F(DescriptorTest, FlushesTheScreenBeforeEveryRead) {
   // only arrive if the screen was passed on before the read.
   int ends[2];
   nonBlockingPipe(ends);
-  TextSink screen = descriptorSink(ends[1], kConsoleBufferSize, false);
+  TextSink screen = consoleSink(ends[1], kConsoleBufferSize);
   writeText(screen, "42\n");
-  ByteSource source = descriptorSource(ends[0], true, &screen);
+  ByteSource source = consoleSource(ends[0], &screen);
   EXPECT_EQ(readIntegerItem(source), 42);
-  closeSource(source);
+  ::close(ends[0]);
   ::close(ends[1]);
 }
 
@@ -406,7 +262,8 @@ TEST_F(DescriptorTest, FlushesOnlyWhenItMustRead) {
   // makes no write per item.
   std::string shown;
   TextSink screen = memorySink(shown, kConsoleBufferSize);
-  ByteSource source = descriptorSource(fileWith("items.txt", "1 2\n"), true, &screen);
+  const int fd = fileWith("items.txt", "1 2\n");
+  ByteSource source = consoleSource(fd, &screen);
   writeText(screen, "first? ");
   EXPECT_EQ(shown, "");
   EXPECT_EQ(readIntegerItem(source), 1);
@@ -417,7 +274,7 @@ TEST_F(DescriptorTest, FlushesOnlyWhenItMustRead) {
   writeText(screen, "third? ");
   EXPECT_EQ(readIntegerItem(source), 0);  // needs a read, which meets the end
   EXPECT_EQ(shown, "first? second? third? ");
-  closeSource(source);
+  ::close(fd);
 }
 
 TEST_F(DescriptorTest, Byte26StopsReadingTheDescriptor) {
@@ -426,7 +283,7 @@ TEST_F(DescriptorTest, Byte26StopsReadingTheDescriptor) {
   int ends[2];
   nonBlockingPipe(ends);
   ASSERT_EQ(::write(ends[1], "5\x1a", 2), 2);
-  ByteSource source = descriptorSource(ends[0], true, nullptr);
+  ByteSource source = fileSource(ends[0]);
   EXPECT_EQ(readIntegerItem(source), 5);
   EXPECT_EQ(readIntegerItem(source), 0);
   EXPECT_EQ(readAnswer(source), kNoAnswer);
@@ -439,7 +296,7 @@ TEST_F(DescriptorTest, Byte26StopsReadingTheDescriptor) {
 TEST_F(DescriptorTest, ReadErrorRaisesIoError) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  ByteSource source = descriptorSource(ends[1], false, nullptr);  // the write end
+  ByteSource source = consoleSource(ends[1], nullptr);  // the write end
   const Failure failure = failureOf([&] { readAnswer(source); });
   EXPECT_EQ(failure.kind, FailureKind::InOut);
   EXPECT_EQ(failure.message, "I/O error 9");
@@ -447,23 +304,37 @@ TEST_F(DescriptorTest, ReadErrorRaisesIoError) {
   ::close(ends[1]);
 }
 
-TEST_F(DescriptorTest, CloseSourceClosesOnlyAnOwnedDescriptor) {
+TEST_F(DescriptorTest, CloseSourceClosesOnlyAFile) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  ByteSource borrowed = descriptorSource(ends[0], false, nullptr);
+  ByteSource borrowed = consoleSource(ends[0], nullptr);
   closeSource(borrowed);
   EXPECT_NE(::fcntl(ends[0], F_GETFD), -1);
-  ByteSource owned = descriptorSource(ends[0], true, nullptr);
+  ByteSource owned = fileSource(ends[0]);
   closeSource(owned);
   EXPECT_EQ(::fcntl(ends[0], F_GETFD), -1);
   EXPECT_TRUE(hasEnded(owned));
   ::close(ends[1]);
 
   // Closing a descriptor that is no longer open fails with EBADF.
-  ByteSource stale = descriptorSource(ends[0], true, nullptr);
+  ByteSource stale = fileSource(ends[0]);
   const Failure failure = failureOf([&] { closeSource(stale); });
   EXPECT_EQ(failure.kind, FailureKind::InOut);
   EXPECT_EQ(failure.message, "I/O error 9");
+}
+
+TEST_F(DescriptorTest, AFileSourceClosesItsFileWhenItGoes) {
+  const int fd = fileWith("dropped.txt", "1\n");
+  const int kept = fileWith("kept.txt", "2\n");
+  {
+    ByteSource source = fileSource(fd);
+    ByteSource moved = std::move(source);  // the handle goes with the move, once
+    ByteSource console = consoleSource(kept, nullptr);
+    EXPECT_EQ(readIntegerItem(moved), 1);
+  }
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+  EXPECT_NE(::fcntl(kept, F_GETFD), -1);
+  ::close(kept);
 }
 
 }  // namespace

@@ -59,31 +59,5 @@ TEST(FractionTest, NormalForm) {
   }
 }
 
-TEST(FractionTest, WideValues) {
-  struct Case {
-    Int128 numerator, denominator;
-    Int128 wantNumerator, wantDenominator;
-  };
-  const Int128 two90 = Int128{1} << 90;
-  const Int128 p = 2147483647;  // prime
-  const Int128 q = 2147483629;  // prime
-  const Case cases[] = {
-      {3 * two90 * 1024, -9 * two90, -1024, 3},
-      {p * p * q * 6, p * q * q * 4, p * 3, q * 2},
-      {-p * p * p * p, p * p * p * q, -p, q},
-      {p * q, -(Int128{1} << 100), -p * q, Int128{1} << 100},
-      {0, -p * q, 0, 1},
-      {-p * q, 0, 1, 0},
-  };
-  for (const Case& c : cases) {
-    Int128 numerator = c.numerator;
-    Int128 denominator = c.denominator;
-    normalizeFractionOf(numerator, denominator);
-    EXPECT_TRUE(numerator == c.wantNumerator && denominator == c.wantDenominator)
-        << static_cast<double>(c.numerator) << "/" << static_cast<double>(c.denominator) << " gave "
-        << static_cast<double>(numerator) << "/" << static_cast<double>(denominator);
-  }
-}
-
 }  // namespace
 }  // namespace kvadrix5

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "core/extended.h"
@@ -88,6 +89,34 @@ void expectOutsideBlockUntouched(const Tableau& tableau) {
           << "cell (" << i << ", " << j << ")";
     }
   }
+}
+
+// The reference normal form for the wide formula, kept apart from the code
+// under test: 0/x -> 0/1, x/0 -> 1/0, the sign on the numerator, and
+// Euclid's algorithm for the common factor. Both values lie below 2^126 in
+// magnitude, as every product of four 32-bit values and every difference of
+// two such products does.
+void normalizeWide(Int128& numerator, Int128& denominator) {
+  if (numerator == 0) {
+    denominator = 1;
+    return;
+  }
+  if (denominator == 0) {
+    numerator = 1;
+    return;
+  }
+  if (denominator < 0) {
+    numerator = -numerator;
+    denominator = -denominator;
+  }
+  UInt128 a = static_cast<UInt128>(numerator < 0 ? -numerator : numerator);
+  UInt128 b = static_cast<UInt128>(denominator);
+  while (b != 0) {
+    a %= b;
+    std::swap(a, b);
+  }
+  numerator /= static_cast<Int128>(a);
+  denominator /= static_cast<Int128>(a);
 }
 
 Failure failureOf(Tableau& tableau, ArithmeticMode mode, int row, int column) {
@@ -317,8 +346,34 @@ TEST(PivotTest, ResultsBeyondRangeEndTheRun) {
   }
 }
 
+TEST(WideReference, NormalForm) {
+  struct Case {
+    Int128 numerator, denominator;
+    Int128 wantNumerator, wantDenominator;
+  };
+  const Int128 two90 = Int128{1} << 90;
+  const Int128 p = 2147483647;  // prime
+  const Int128 q = 2147483629;  // prime
+  const Case cases[] = {
+      {3 * two90 * 1024, -9 * two90, -1024, 3},
+      {p * p * q * 6, p * q * q * 4, p * 3, q * 2},
+      {-p * p * p * p, p * p * p * q, -p, q},
+      {p * q, -(Int128{1} << 100), -p * q, Int128{1} << 100},
+      {0, -p * q, 0, 1},
+      {-p * q, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Int128 numerator = c.numerator;
+    Int128 denominator = c.denominator;
+    normalizeWide(numerator, denominator);
+    EXPECT_TRUE(numerator == c.wantNumerator && denominator == c.wantDenominator)
+        << static_cast<double>(c.numerator) << "/" << static_cast<double>(c.denominator) << " gave "
+        << static_cast<double>(numerator) << "/" << static_cast<double>(denominator);
+  }
+}
+
 // Every rational step against the formula evaluated in 128 bits and reduced
-// by the general normal form, on entries of every size and sign, reduced or not.
+// by the reference normal form, on entries of every size and sign, reduced or not.
 TEST(PivotTest, RationalStepMatchesWideFormula) {
   std::mt19937 random(12345);
   const std::int32_t scales[] = {10, 1000, 70000, 2147483647};
@@ -358,7 +413,7 @@ TEST(PivotTest, RationalStepMatchesWideFormula) {
     RationalRows want = rows;
     FailureSite wantSite = 0;
     auto reduce = [&](Int128 numerator, Int128 denominator, FailureSite site) -> Fraction {
-      normalizeFractionOf(numerator, denominator);
+      normalizeWide(numerator, denominator);
       const bool fits = numerator >= -2147483647 - 1 && numerator <= 2147483647 && denominator <= 2147483647;
       if (!fits && wantSite == 0) wantSite = site;
       return {static_cast<std::int32_t>(numerator), static_cast<std::int32_t>(denominator)};

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "output/transcript.h"
+#include "output/cell_text.h"
 #include "tests/output_test_text.h"
 
 namespace kvadrix5 {
@@ -182,31 +182,33 @@ TEST(ScreenDisplay, StepNumberInAFieldOfTwoThatNeverCuts) {
 TEST(ScreenCell, ValuesAndPatternsOfOneCell) {
   struct Case {
     ArithmeticMode arithmetic;
-    DisplayMode display;
+    CellFormat format;
     double value;
     int numerator;
     int denominator;
     const char* text;
   };
+  constexpr CellFormat kValueCell = CellFormat::ScreenValues;
+  constexpr CellFormat kPatternCell = CellFormat::Pattern;
   const Case cases[] = {
-      {kDecimal, kValues, -0.0, 0, 1, " -0.00 "},
-      {kDecimal, kValues, -0.001, 0, 1, " -0.00 "},
-      {kDecimal, kValues, 0.125, 0, 1, "  0.13 "},
-      {kDecimal, kValues, -0.125, 0, 1, " -0.13 "},
-      {kDecimal, kValues, 0.625, 0, 1, "  0.63 "},
-      {kDecimal, kValues, 9.996, 0, 1, " 10.00 "},
-      {kDecimal, kValues, 1234.5, 0, 1, "1234.50 "},
-      {kDecimal, kPattern, 5e-11, 1, 1, " o"},
-      {kDecimal, kPattern, -5e-11, 1, 1, " o"},
-      {kDecimal, kPattern, 1e-10, 1, 1, " o"},
-      {kDecimal, kPattern, 2e-10, 0, 1, " 1"},
-      {kDecimal, kPattern, -3.0, 0, 1, " 1"},
-      {kRational, kValues, 0.0, 3, -4, "    3/   -4 "},
-      {kRational, kValues, 0.0, 123456, 1, "123456/    1 "},
-      {kRational, kValues, 0.0, -2147483647 - 1, 7, "-2147483648/    7 "},
+      {kDecimal, kValueCell, -0.0, 0, 1, " -0.00 "},
+      {kDecimal, kValueCell, -0.001, 0, 1, " -0.00 "},
+      {kDecimal, kValueCell, 0.125, 0, 1, "  0.13 "},
+      {kDecimal, kValueCell, -0.125, 0, 1, " -0.13 "},
+      {kDecimal, kValueCell, 0.625, 0, 1, "  0.63 "},
+      {kDecimal, kValueCell, 9.996, 0, 1, " 10.00 "},
+      {kDecimal, kValueCell, 1234.5, 0, 1, "1234.50 "},
+      {kDecimal, kPatternCell, 5e-11, 1, 1, " o"},
+      {kDecimal, kPatternCell, -5e-11, 1, 1, " o"},
+      {kDecimal, kPatternCell, 1e-10, 1, 1, " o"},
+      {kDecimal, kPatternCell, 2e-10, 0, 1, " 1"},
+      {kDecimal, kPatternCell, -3.0, 0, 1, " 1"},
+      {kRational, kValueCell, 0.0, 3, -4, "    3/   -4 "},
+      {kRational, kValueCell, 0.0, 123456, 1, "123456/    1 "},
+      {kRational, kValueCell, 0.0, -2147483647 - 1, 7, "-2147483648/    7 "},
       // The pattern of a fraction follows its numerator alone.
-      {kRational, kPattern, 5.0, 0, 3, " o"},
-      {kRational, kPattern, 0.0, -1, 0, " 1"},
+      {kRational, kPatternCell, 5.0, 0, 3, " o"},
+      {kRational, kPatternCell, 0.0, -1, 0, " 1"},
   };
   Tableau tableau;
   resetTableau(tableau);
@@ -214,7 +216,7 @@ TEST(ScreenCell, ValuesAndPatternsOfOneCell) {
     tableau.decimalCells[4][7] = c.value;
     tableau.numerators[4][7] = c.numerator;
     tableau.denominators[4][7] = c.denominator;
-    EXPECT_EQ(screenCellText(tableau, 4, 7, optionsFor(c.arithmetic, c.display)), c.text)
+    EXPECT_EQ(cellText(tableau, 4, 7, c.arithmetic, c.format), c.text)
         << c.value << " " << c.numerator << "/" << c.denominator;
   }
 }
@@ -260,8 +262,8 @@ TEST(StepDisplay, PatternScreenWithValueRowsInTheTranscript) {
             " A1|     1/     1      1/     2     -7/     4 \r\n"
             " e2|     0/     1     -3/     8     47/     4 \r\n");
   EXPECT_EQ(fileText, written([&](TextSink& s) {
-              writeTranscriptRow(s, tableau, 1, kRational);
-              writeTranscriptRow(s, tableau, 2, kRational);
+              const RowTarget targets[] = {{s, CellFormat::TranscriptValues}};
+              writeTableauRows(targets, tableau, kRational);
             }));
 }
 

@@ -1,5 +1,6 @@
 // Whole scripted sessions of the real program. Each folder under sessions/
-// holds the standard input (`input`), the expected standard output, standard
+// holds the standard input (`input`), the program's arguments, one a line
+// (`args`, when there are any), the expected standard output, standard
 // error and exit status, data files to place beside the program (`files/`)
 // and the files it must leave behind (`expected_files/`). Expected texts are
 // kept readable: UTF-8, one line per line; they are turned into the
@@ -47,7 +48,13 @@ TEST_P(Session, MatchesExpectedBytes) {
   if (fs::exists(session / "files")) {
     fs::copy(session / "files", scratch.path(), fs::copy_options::recursive);
   }
-  const ProgramRun run = runProgram(KVADRIX5_BINARY, scratch.path(), readFile(session / "input"));
+  std::vector<std::string> arguments;
+  if (fs::exists(session / "args")) {
+    std::istringstream lines(readFile(session / "args"));
+    for (std::string line; std::getline(lines, line);) arguments.push_back(line);
+  }
+  const ProgramRun run =
+      runProgram(KVADRIX5_BINARY, scratch.path(), readFile(session / "input"), arguments);
 
   EXPECT_EQ(run.standardOutput, toProgramText(readFile(session / "expected_stdout")));
   const std::string expectedError =

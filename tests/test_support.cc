@@ -5,11 +5,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
+
+#include "output/cp852.h"
 
 namespace kvadrix5::testing {
 
@@ -41,41 +50,42 @@ void writeFile(const fs::path& path, std::string_view bytes) {
 }
 
 std::string toProgramText(std::string_view utf8) {
-  struct Letter {
-    std::string_view utf8;
-    char cp852;
-  };
-  static constexpr Letter kLetters[] = {
-      {"á", '\xA0'}, {"é", '\x82'}, {"í", '\xA1'}, {"ó", '\xA2'}, {"ö", '\x94'},
-      {"ú", '\xA3'}, {"ü", '\x81'}, {"É", '\x90'}, {"Ö", '\x99'},
-  };
+  std::string lines;
+  for (const char c : utf8) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    if (utf8[i] == '\n') {
-      out += "\r\n";
-      ++i;
-      continue;
-    }
-    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-      out += utf8[i++];
-      continue;
-    }
-    bool known = false;
-    for (const Letter& letter : kLetters) {
-      if (utf8.substr(i, letter.utf8.size()) == letter.utf8) {
-        out += letter.cp852;
-        i += letter.utf8.size();
-        known = true;
-        break;
-      }
-    }
-    if (!known) throw std::runtime_error("no code page 852 letter for byte at " + std::to_string(i));
+  Utf8Decoder decoder;
+  appendUtf8AsCp852(decoder, out, lines);
+  finishUtf8(decoder, out);
+  // The table writes "?" for a letter code page 852 lacks: a test whose
+  // expected text has one would compare against the wrong bytes.
+  if (std::count(out.begin(), out.end(), '?') != std::count(lines.begin(), lines.end(), '?')) {
+    throw std::runtime_error("a letter that code page 852 lacks in: " + std::string(utf8));
   }
   return out;
 }
 
+namespace {
+
+// The program's argument vector: its path, then the arguments.
+std::vector<char*> argumentVector(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+int statusOf(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+}  // namespace
+
 ProgramRun runProgram(const std::string& program, const fs::path& workingDirectory,
-                      const std::string& input) {
+                      const std::string& input, const std::vector<std::string>& arguments) {
+  const std::vector<char*> argv = argumentVector(program, arguments);
   const fs::path inputPath = workingDirectory / ".stdin";
   const fs::path outputPath = workingDirectory / ".stdout";
   const fs::path errorPath = workingDirectory / ".stderr";
@@ -90,7 +100,7 @@ ProgramRun runProgram(const std::string& program, const fs::path& workingDirecto
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;
@@ -98,7 +108,7 @@ ProgramRun runProgram(const std::string& program, const fs::path& workingDirecto
   ProgramRun run;
   run.standardOutput = readFile(outputPath);
   run.standardError = readFile(errorPath);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitStatus = statusOf(status);
   fs::remove(inputPath);
   fs::remove(outputPath);
   fs::remove(errorPath);
@@ -143,9 +153,114 @@ MeasuredRun runProgramWith(const std::string& program, const fs::path& workingDi
     fs::remove(outputPath);
   }
   run.standardError = readFile(errorPath);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitStatus = statusOf(status);
   fs::remove(errorPath);
   return measured;
+}
+
+LiveProgram startProgram(const std::string& program, const fs::path& workingDirectory,
+                         const std::vector<std::string>& arguments, bool inputIsTerminal) {
+  const std::vector<char*> argv = argumentVector(program, arguments);
+  int input[2] = {-1, -1};
+  int output[2];
+  std::string terminal;
+  if (inputIsTerminal) {
+    input[1] = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (input[1] < 0 || ::grantpt(input[1]) != 0 || ::unlockpt(input[1]) != 0) {
+      throw std::runtime_error("no pseudo-terminal");
+    }
+    terminal = ::ptsname(input[1]);
+  } else if (::pipe(input) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  if (::pipe(output) != 0) throw std::runtime_error("pipe failed");
+  const fs::path errorPath = workingDirectory / ".stderr";
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    if (inputIsTerminal) {
+      ::setsid();
+      input[0] = ::open(terminal.c_str(), O_RDWR);
+      // What is typed reaches the program as it is typed: no echo mixed
+      // into its output and no line ends changed.
+      struct termios modes {};
+      ::tcgetattr(input[0], &modes);
+      modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+      ::tcsetattr(input[0], TCSANOW, &modes);
+    }
+    const int err = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (input[0] < 0 || err < 0 || ::chdir(workingDirectory.c_str()) != 0) ::_exit(127);
+    ::dup2(input[0], STDIN_FILENO);
+    ::dup2(output[1], STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::closefrom(3);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (input[0] >= 0) ::close(input[0]);
+  ::close(output[1]);
+  LiveProgram live;
+  live.pid = child;
+  live.input = input[1];
+  live.output = output[0];
+  live.errorPath = errorPath;
+  return live;
+}
+
+void sendInput(LiveProgram& live, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(live.input, text.data(), text.size());
+    if (written <= 0) throw std::runtime_error("the program took no more input");
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Reads what the program has written until `text` has appeared `times`
+// times in all, or ten seconds have passed.
+bool waitForOutput(LiveProgram& live, std::string_view text, int times) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto count = [&] {
+    int found = 0;
+    for (std::size_t at = live.seen.find(text); at != std::string::npos;
+         at = live.seen.find(text, at + text.size())) {
+      ++found;
+    }
+    return found;
+  };
+  while (count() < times) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{live.output, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = ::read(live.output, buffer, sizeof buffer);
+    if (got <= 0) return count() >= times;
+    live.seen.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+ProgramRun finishProgram(LiveProgram& live) {
+  if (live.input >= 0) ::close(live.input);
+  live.input = -1;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(live.output, buffer, sizeof buffer);
+    if (got <= 0) break;
+    live.seen.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(live.output);
+  int status = 0;
+  ::waitpid(live.pid, &status, 0);
+  ProgramRun run;
+  run.standardOutput = live.seen;
+  run.standardError = readFile(live.errorPath);
+  run.exitStatus = statusOf(status);
+  fs::remove(live.errorPath);
+  return run;
 }
 
 }  // namespace kvadrix5::testing

@@ -5,8 +5,25 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/failure.h"
 
 namespace kvadrix5::testing {
+
+// The failure an operation raises; fails the test when none is raised.
+template <typename Operation>
+Failure failureOf(Operation operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "no failure raised";
+  return Failure{FailureKind::EndOfInput, "", 0};
+}
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
@@ -38,7 +55,27 @@ struct ProgramRun {
 
 // Runs the program in `workingDirectory` with `input` as its standard input.
 ProgramRun runProgram(const std::string& program, const std::filesystem::path& workingDirectory,
-                      const std::string& input);
+                      const std::string& input, const std::vector<std::string>& arguments = {});
+
+// A program still running, joined to the test by its standard input (a pipe,
+// or a pseudo-terminal) and its standard output (a pipe); standard error
+// goes to a file in its working directory.
+struct LiveProgram {
+  int pid = -1;
+  int input = -1;
+  int output = -1;
+  std::string seen;  // standard output read so far
+  std::filesystem::path errorPath;
+};
+
+LiveProgram startProgram(const std::string& program, const std::filesystem::path& workingDirectory,
+                         const std::vector<std::string>& arguments, bool inputIsTerminal);
+void sendInput(LiveProgram& live, std::string_view text);
+// Reads standard output until `text` has been seen `times` times in all;
+// false after ten seconds without.
+bool waitForOutput(LiveProgram& live, std::string_view text, int times = 1);
+// Closes its input, reads the rest of its output and waits for its end.
+ProgramRun finishProgram(LiveProgram& live);
 
 // Standard streams for runs that runProgram cannot set up.
 struct ProgramStreams {

@@ -56,15 +56,31 @@ TEST(TextSink, TheChosenWriteFailsAsAFullDiskAndIsNotRepeated) {
 TEST(TextSink, FullDeviceReportsErrorNumber28) {
   const int fd = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(fd, 0);
-  TextSink sink = descriptorSink(fd, 16, true);
-  writeText(sink, "text");
-  try {
-    closeSink(sink);
-    FAIL() << "writing to /dev/full passed";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind, FailureKind::InOut);
-    EXPECT_EQ(failure.message, "I/O error 28");
+  {
+    TextSink sink = fileSink(fd, 16);
+    writeText(sink, "text");
+    try {
+      closeSink(sink);
+      FAIL() << "writing to /dev/full passed";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind, FailureKind::InOut);
+      EXPECT_EQ(failure.message, "I/O error 28");
+    }
+    EXPECT_NE(::fcntl(fd, F_GETFD), -1);  // the failed close left it open...
   }
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);  // ...and the sink closed it as it went
+}
+
+TEST(TextSink, AConsoleSinkNeverClosesItsStream) {
+  const int fd = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  {
+    TextSink sink = consoleSink(fd, 16);
+    TextSink moved = std::move(sink);
+    writeText(moved, "text");
+    closeSink(moved);
+  }
+  EXPECT_NE(::fcntl(fd, F_GETFD), -1);
   ::close(fd);
 }
 
@@ -73,7 +89,7 @@ TEST(TextSink, DescriptorReceivesExactBytes) {
   const auto path = scratch.path() / "out";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
-  TextSink sink = descriptorSink(fd, kFileBufferSize, true);
+  TextSink sink = fileSink(fd, kFileBufferSize);
   writeLine(sink, "\x94 line");
   writeText(sink, std::string(200, 'y'));
   closeSink(sink);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "output/cell_text.h"
+#include "output/credit_line.h"
 #include "output/screen.h"
 #include "tests/output_test_text.h"
 
@@ -171,6 +173,7 @@ TEST(TranscriptCell, DecimalAtTenFourAndFractionsAsStored) {
     const char* decimalText;
     const char* rationalText;
   };
+  constexpr CellFormat kTranscriptCell = CellFormat::TranscriptValues;
   const Case cases[] = {
       {1.0 / 32, 3, -4, "    0.0313 ", "     3/    -4 "},
       {-0.0, 0, 1, "   -0.0000 ", "     0/     1 "},
@@ -182,8 +185,8 @@ TEST(TranscriptCell, DecimalAtTenFourAndFractionsAsStored) {
     tableau.decimalCells[2][5] = c.value;
     tableau.numerators[2][5] = c.numerator;
     tableau.denominators[2][5] = c.denominator;
-    EXPECT_EQ(transcriptCellText(tableau, 2, 5, ArithmeticMode::Decimal), c.decimalText) << c.value;
-    EXPECT_EQ(transcriptCellText(tableau, 2, 5, ArithmeticMode::Rational), c.rationalText)
+    EXPECT_EQ(cellText(tableau, 2, 5, ArithmeticMode::Decimal, kTranscriptCell), c.decimalText) << c.value;
+    EXPECT_EQ(cellText(tableau, 2, 5, ArithmeticMode::Rational, kTranscriptCell), c.rationalText)
         << c.numerator << "/" << c.denominator;
   }
 }

@@ -19,6 +19,9 @@ extern char** environ;
 namespace kvadrix5 {
 namespace {
 
+// One read of one stream per turn of the relay: as much as a pipe holds, so
+// that a turn usually takes all the child has written so far, and a child
+// that writes without pause still lets the other streams have their turn.
 constexpr std::size_t kChunkSize = 1 << 16;
 
 // Signals that end the child as they would end the program run directly:
@@ -26,6 +29,9 @@ constexpr std::size_t kChunkSize = 1 << 16;
 // it can exit with the child's status.
 constexpr std::array kForwardedSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
+// The child's pid while it can receive a signal; 0 before it is started
+// and once it has been reaped, so that a signal can never reach a process
+// that has been given the same pid since.
 volatile sig_atomic_t forwardTo = 0;
 
 void forwardSignal(int signal) {
@@ -35,7 +41,7 @@ void forwardSignal(int signal) {
 }
 
 // Writes the whole text, waiting while a non-blocking descriptor is full.
-// False when the write failed, for example because the reader has gone.
+// False, with errno set, when the write failed.
 bool writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
@@ -47,6 +53,7 @@ bool writeAll(int fd, std::string_view text) {
       pollfd wait{fd, POLLOUT, 0};
       if (::poll(&wait, 1, -1) < 0 && errno != EINTR) return false;
     } else {
+      if (n == 0) errno = EIO;
       return false;
     }
   }
@@ -54,8 +61,7 @@ bool writeAll(int fd, std::string_view text) {
 }
 
 void reportError(const std::string& what, int errorNumber) {
-  writeAll(STDERR_FILENO,
-           "kvadrix5-utf8: " + what + ": " + std::strerror(errorNumber) + "\n");
+  reportLine(what + ": " + std::strerror(errorNumber));
 }
 
 void closeFd(int& fd) {
@@ -63,15 +69,34 @@ void closeFd(int& fd) {
   fd = -1;
 }
 
-// A pipe created here never takes the number of a standard stream, which
-// would be closed again when the child's streams are set up.
-void openStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDWR);
+bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) >= 0 || errno != EBADF; }
+
+// A closed standard input or standard error becomes /dev/null: the child
+// then reads an empty input or writes its report nowhere, as it would run
+// directly. A pipe created afterwards cannot take their numbers, which the
+// child's streams are set up on.
+void openMissingInputAndError() {
+  for (int fd : {STDIN_FILENO, STDERR_FILENO}) {
+    if (!isOpen(fd)) {
+      const int opened = ::open("/dev/null", O_RDWR);
+      if (opened >= 0 && opened != fd) {
+        ::dup2(opened, fd);
+        ::close(opened);
+      }
+    }
   }
 }
 
 void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// A pipe whose ends the child does not inherit (they are set up on its
+// standard streams by the spawn itself).
+bool openPipe(int ends[2]) {
+  if (::pipe(ends) < 0) return false;
+  ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+  ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+  return true;
+}
 
 struct Pipes {
   int childIn[2] = {-1, -1};
@@ -93,6 +118,7 @@ struct Relay {
   int childOut = -1;  // read end of the child's standard output
   int childErr = -1;  // read end of the child's standard error
   bool inputOpen = true;  // this process's standard input not yet at its end
+  bool outputFailed = false;  // this process's standard output failed
   std::string pending;    // converted input the child has not taken yet
   std::size_t sent = 0;   // bytes of pending already written
   Utf8Decoder decoder;
@@ -100,21 +126,29 @@ struct Relay {
   std::string converted;
 };
 
-// Passes on everything the child has written so far. When the child's side
+// Passes on one read of what the child has written. When the child's side
 // ends, or this side can no longer write, the read end is closed: a child
-// that goes on writing meets a broken pipe, as it would have met ours.
+// that goes on writing meets a broken pipe, as it would have met ours. A
+// broken pipe on this side is the reader's doing and the child's to report;
+// any other failure of standard output is this process's own, said here.
 void passOutput(Relay& r, int& from, int to) {
-  while (from >= 0) {
-    const ssize_t n = ::read(from, r.chunk.data(), r.chunk.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (n <= 0) {
-      closeFd(from);
-      return;
+  ssize_t n = 0;
+  do {
+    n = ::read(from, r.chunk.data(), r.chunk.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (n <= 0) {
+    closeFd(from);
+    return;
+  }
+  r.converted.clear();
+  appendCp852AsUtf8(r.converted, std::string_view(r.chunk.data(), static_cast<std::size_t>(n)));
+  if (!writeAll(to, r.converted)) {
+    if (to == STDOUT_FILENO && errno != EPIPE) {
+      r.outputFailed = true;
+      reportError("standard output", errno);
     }
-    r.converted.clear();
-    appendCp852AsUtf8(r.converted, std::string_view(r.chunk.data(), static_cast<std::size_t>(n)));
-    if (!writeAll(to, r.converted)) closeFd(from);
+    closeFd(from);
   }
 }
 
@@ -153,6 +187,8 @@ void feedChild(Relay& r) {
 }
 
 // Relays until the child has closed its standard output and standard error.
+// Each turn serves every stream that is ready once, so none waits for
+// another that never runs dry.
 void relay(Relay& r) {
   while (r.childOut >= 0 || r.childErr >= 0) {
     std::array<pollfd, 3> fds{};
@@ -191,7 +227,18 @@ void relay(Relay& r) {
   }
 }
 
+// Waits for the child to end, then forgets its pid before reaping it: until
+// it is reaped the pid stays the child's, so a signal that comes meanwhile
+// reaches nobody else.
 int waitForChild(pid_t pid) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0) {
+    if (errno != EINTR) {
+      reportError("waitid", errno);
+      return 127;
+    }
+  }
+  forwardTo = 0;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
@@ -203,36 +250,49 @@ int waitForChild(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
-}  // namespace
+// The signal dispositions of the companion and those its child starts with.
+struct Signals {
+  sigset_t childDefaults;  // reset to their default action in the child
+  sigset_t forwarded;      // passed on to the child
+  sigset_t startMask;      // the mask this process was started with
+};
 
-int bridgeChild(const std::string& program, const std::vector<std::string>& args) {
-  openStandardDescriptors();
-
-  // The child gets the dispositions this process was started with; here a
-  // broken pipe must be an error return, not the end of the companion.
-  sigset_t childDefaults;
-  sigemptyset(&childDefaults);
-  std::vector<int> forwarded;
+// A broken pipe must be an error return here, not the end of the companion.
+// The forwarded signals are held from before their handlers are in place
+// until the child's pid is known, so that none is lost or ends the
+// companion once a child may exist; the child gets the dispositions and the
+// mask this process was started with. A signal this process was started
+// ignoring stays ignored, in both.
+Signals setUpSignals() {
+  Signals s{};
+  sigemptyset(&s.childDefaults);
+  sigemptyset(&s.forwarded);
   struct sigaction old {};
   ::sigaction(SIGPIPE, nullptr, &old);
-  if (old.sa_handler != SIG_IGN) sigaddset(&childDefaults, SIGPIPE);
+  if (old.sa_handler != SIG_IGN) sigaddset(&s.childDefaults, SIGPIPE);
   ::signal(SIGPIPE, SIG_IGN);
   for (int signal : kForwardedSignals) {
     ::sigaction(signal, nullptr, &old);
     if (old.sa_handler == SIG_IGN) continue;
-    sigaddset(&childDefaults, signal);
-    forwarded.push_back(signal);
+    sigaddset(&s.childDefaults, signal);
+    sigaddset(&s.forwarded, signal);
   }
-
-  Pipes pipes;
-  for (int* ends : {pipes.childIn, pipes.childOut, pipes.childErr}) {
-    if (::pipe2(ends, O_CLOEXEC) < 0) {
-      reportError("pipe", errno);
-      closePipes(pipes);
-      return 127;
-    }
+  ::sigprocmask(SIG_BLOCK, &s.forwarded, &s.startMask);
+  for (int signal : kForwardedSignals) {
+    if (sigismember(&s.forwarded, signal) != 1) continue;
+    struct sigaction action {};
+    action.sa_handler = forwardSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
   }
+  return s;
+}
 
+// Starts the child on the pipes' ends, in a process group of its own: a
+// signal from the terminal then reaches it once, through the companion,
+// and not a second time directly. Returns the spawn's error number.
+int spawnChild(const std::string& program, const std::vector<std::string>& args,
+               const Pipes& pipes, const Signals& signals, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipes.childIn[0], STDIN_FILENO);
@@ -240,30 +300,65 @@ int bridgeChild(const std::string& program, const std::vector<std::string>& args
   posix_spawn_file_actions_adddup2(&actions, pipes.childErr[1], STDERR_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setsigdefault(&attributes, &childDefaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setsigdefault(&attributes, &signals.childDefaults);
+  posix_spawnattr_setsigmask(&attributes, &signals.startMask);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
-  pid_t pid = 0;
-  const int spawnError =
-      ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  return error;
+}
+
+}  // namespace
+
+void reportLine(std::string_view text) {
+  std::string line = "kvadrix5-utf8: ";
+  line.append(text);
+  line += '\n';
+  writeAll(STDERR_FILENO, line);
+}
+
+int writeOwnOutput(std::string_view text) {
+  if (writeAll(STDOUT_FILENO, text)) return 0;
+  reportError("standard output", errno);
+  return 1;
+}
+
+int bridgeChild(const std::string& program, const std::vector<std::string>& args) {
+  // Output that goes nowhere is a failure, reported before anything runs.
+  if (!isOpen(STDOUT_FILENO)) {
+    reportError("standard output", EBADF);
+    return 1;
+  }
+  openMissingInputAndError();
+  const Signals signals = setUpSignals();
+
+  Pipes pipes;
+  for (int* ends : {pipes.childIn, pipes.childOut, pipes.childErr}) {
+    if (!openPipe(ends)) {
+      reportError("pipe", errno);
+      closePipes(pipes);
+      return 127;
+    }
+  }
+
+  pid_t pid = 0;
+  const int spawnError = spawnChild(program, args, pipes, signals, pid);
+  if (spawnError == 0) forwardTo = pid;
+  // A forwarded signal that came while the child was being started reaches
+  // it now.
+  ::sigprocmask(SIG_SETMASK, &signals.startMask, nullptr);
   if (spawnError != 0) {
     reportError("cannot start " + program, spawnError);
     closePipes(pipes);
     return 127;
-  }
-
-  forwardTo = pid;
-  for (int signal : forwarded) {
-    struct sigaction action {};
-    action.sa_handler = forwardSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
   }
 
   Relay r;
@@ -279,7 +374,8 @@ int bridgeChild(const std::string& program, const std::vector<std::string>& args
   closeFd(r.childIn);
   closeFd(r.childOut);
   closeFd(r.childErr);
-  return waitForChild(pid);
+  const int status = waitForChild(pid);
+  return r.outputFailed ? 1 : status;
 }
 
 }  // namespace kvadrix5

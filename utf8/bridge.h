@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvadrix5 {
@@ -12,8 +13,16 @@ namespace kvadrix5 {
 // process's own, code page 852 to UTF-8, as soon as bytes arrive, and this
 // process's standard input to the child, UTF-8 to code page 852; the end of
 // that input closes the child's input. Returns the child's exit status, or
-// 128 + the number of the signal that ended it. When the child cannot be
-// started, writes why on standard error and returns 127.
+// 128 + the number of the signal that ended it; 1 when this process's own
+// standard output is closed or fails (said on standard error). When the
+// child cannot be started, writes why on standard error and returns 127.
 int bridgeChild(const std::string& program, const std::vector<std::string>& args);
+
+// Writes the companion's own text (its help, its version) to standard
+// output: 0, or 1 after saying on standard error why the write failed.
+int writeOwnOutput(std::string_view text);
+
+// One line on standard error: "kvadrix5-utf8: " and the text.
+void reportLine(std::string_view text);
 
 }  // namespace kvadrix5

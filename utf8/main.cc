@@ -1,27 +1,78 @@
-// kvadrix5-utf8: runs kvadrix5 from its own directory for a UTF-8 terminal.
+// kvadrix5-utf8: runs the kvadrix5 beside it for a UTF-8 terminal.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "utf8/bridge.h"
+#include "utf8/own_path.h"
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "kvadrix5-utf8 runs kvadrix5, the Gauss-Jordan pivot-step program, on a\n"
+    "UTF-8 terminal. kvadrix5 writes and reads code page 852 text; its\n"
+    "companion starts the kvadrix5 installed in its own directory and\n"
+    "converts the whole dialog: the program's output and error report from\n"
+    "code page 852 to UTF-8, and what you type from UTF-8 to code page 852.\n"
+    "\n"
+    "Usage: kvadrix5-utf8 [--interactive]\n"
+    "       kvadrix5-utf8 --help | --version\n"
+    "\n"
+    "Options:\n"
+    "  --interactive  passed on to kvadrix5: a number typed wrongly is asked\n"
+    "                 for again instead of ending the run; given for you\n"
+    "                 when standard input is a terminal\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "The exit status is kvadrix5's own, or 128 + n when signal n ended it;\n"
+    "1 when the companion's own output fails, 2 for an unknown option, 127\n"
+    "when kvadrix5 cannot be found or started.\n"
+    "\n"
+    "The manual: man kvadrix5-utf8, and man kvadrix5 for the dialog.\n";
+
+constexpr std::string_view kVersion = "kvadrix5-utf8 " KVADRIX5_VERSION "\n";
+
+// The options kvadrix5 itself takes, which the companion passes on.
+constexpr std::string_view kProgramOptions[] = {"--interactive"};
+
+bool isProgramOption(std::string_view arg) {
+  return std::find(std::begin(kProgramOptions), std::end(kProgramOptions), arg) !=
+         std::end(kProgramOptions);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::string self(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= self.size()) {
-    if (length > 0) errno = ENAMETOOLONG;
-    const std::string message =
-        std::string("kvadrix5-utf8: cannot find its own directory: ") + std::strerror(errno) + "\n";
-    (void)!::write(STDERR_FILENO, message.data(), message.size());
+  std::vector<std::string> passedOn;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") return kvadrix5::writeOwnOutput(kHelp);
+    if (arg == "--version") return kvadrix5::writeOwnOutput(kVersion);
+    if (arg.starts_with('-') && !isProgramOption(arg)) {
+      kvadrix5::reportLine("unknown option: " + std::string(arg));
+      return 2;
+    }
+    passedOn.emplace_back(arg);
+  }
+
+  const std::string self = kvadrix5::ownExecutablePath(argv[0]);
+  if (self.empty()) {
+    kvadrix5::reportLine(std::string("cannot find its own directory: ") + std::strerror(errno));
     return 127;
   }
-  self.resize(static_cast<std::size_t>(length));
   const std::string program = self.substr(0, self.rfind('/') + 1) + "kvadrix5";
 
+  // A person at the keyboard: the program then asks again after a typo.
   std::vector<std::string> args{program};
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  const bool interactiveGiven =
+      std::find(passedOn.begin(), passedOn.end(), "--interactive") != passedOn.end();
+  if (::isatty(STDIN_FILENO) && !interactiveGiven) args.emplace_back("--interactive");
+  args.insert(args.end(), passedOn.begin(), passedOn.end());
   return kvadrix5::bridgeChild(program, args);
 }

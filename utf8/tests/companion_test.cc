@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "utf8/tests/process_support.h"
 
@@ -101,6 +105,224 @@ TEST_F(Companion, PassesABrokenOutputPipeOnToTheChild) {
   ASSERT_TRUE(live.readUntil("y\n"));
   live.closeOutput();
   EXPECT_EQ(live.finish(), 128 + SIGPIPE);
+}
+
+// The companion's own output fails: it says why, as the system names the
+// fault, and fails, whatever the child's status.
+TEST_F(Companion, ReportsItsOwnOutputFailing) {
+  const struct {
+    const char* what;
+    Output output;
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {"closed", Output::Closed, {}, "Bad file descriptor"},
+      {"full", Output::Full, {}, "No space left on device"},
+      {"full, the version", Output::Full, {"--version"}, "No space left on device"},
+      {"full, the help", Output::Full, {"--help"}, "No space left on device"},
+  };
+  const std::string companion = withStandIn("printf 'x\\n'");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv{companion};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Outcome outcome = runWithFiles(dir, argv, "", {}, c.output);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, std::string("kvadrix5-utf8: standard output: ") + c.reason + "\n");
+  }
+}
+
+// A child that writes to standard output without pause still gets its input
+// and has its standard error passed on: here it blocks on a standard error
+// larger than a pipe holds, then waits for a line of input. The output is
+// read slowly, as a terminal shows it, so that the flood always has more.
+TEST_F(Companion, ServesEveryStreamWhileTheChildFloodsItsOutput) {
+  const std::string companion = withStandIn(
+      "yes &\n"
+      "flood=$!\n"
+      "head -c 200000 /dev/zero | tr '\\0' e >&2\n"
+      "read line\n"
+      "kill $flood\n"
+      "printf '[%s]' \"$line\" >&2");
+  LiveProcess live(dir, {companion});
+  ASSERT_TRUE(live.readUntil("y\ny\n"));
+  live.send("x\n");
+  live.closeInput();
+  EXPECT_EQ(live.finish(std::chrono::milliseconds(1)), 0);
+  EXPECT_TRUE(live.errors == std::string(200000, 'e') + "[x]")
+      << live.errors.size() << " bytes of standard error, ending "
+      << live.errors.substr(live.errors.size() - std::min<std::size_t>(live.errors.size(), 8));
+}
+
+// An interruption reaches the child, which ends as the signal makes it; the
+// companion then exits with 128 + n and no child is left.
+TEST_F(Companion, PassesAnInterruptionOnAndLeavesNoChild) {
+  const struct {
+    int number;
+    const char* name;
+  } signals[] = {{SIGINT, "INT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}};
+  std::string script;
+  for (const auto& s : signals) {
+    const std::string name = s.name;
+    script += "trap 'printf " + name + " > caught; trap - " + name + "; kill -" + name +
+              " $$' " + name + "\n";
+  }
+  const std::string companion = withStandIn(script +
+                                            "printf '%s' $$ > child\n"
+                                            "echo ready\n"
+                                            "while :; do sleep 0.02; done");
+  for (const auto& s : signals) {
+    SCOPED_TRACE(s.name);
+    LiveProcess live(dir, {companion});
+    ASSERT_TRUE(live.readUntil("ready\n"));
+    live.signal(s.number);
+    EXPECT_EQ(live.finish(), 128 + s.number);
+    EXPECT_EQ(readFile(dir.file("caught")), s.name);
+    const pid_t child = std::stoi(readFile(dir.file("child")));
+    EXPECT_TRUE(::kill(child, 0) < 0 && errno == ESRCH) << "child " << child << " still there";
+  }
+}
+
+// A signal may come at any moment, also while the child is being started:
+// whenever a child has started, it is gone when the companion has ended.
+// Each round sends the signal at growing delays after the companion's own
+// start, from before it starts the child, through the start, until the
+// child has started a few times.
+TEST_F(Companion, LeavesNoChildWhenTheSignalComesDuringTheStart) {
+  const std::string companion = withStandIn("printf '%s' $$ > child\nexec sleep 5");
+  const std::string childFile = dir.file("child");
+  for (int round = 0; round < 4; ++round) {
+    int started = 0;
+    auto delay = std::chrono::microseconds(0);
+    for (; started < 5 && delay < std::chrono::milliseconds(200);
+         delay += std::chrono::microseconds(100)) {
+      std::filesystem::remove(childFile);
+      LiveProcess live(dir, {companion});
+      std::this_thread::sleep_for(delay);
+      live.signal(SIGTERM);
+      EXPECT_EQ(live.finish(), 128 + SIGTERM) << delay.count() << " us";
+      // A child left behind has had time to say who it is.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const std::string pid = readFile(childFile);
+      if (pid.empty()) continue;
+      ++started;
+      const pid_t child = std::stoi(pid);
+      if (::kill(child, 0) == 0) {
+        ::kill(child, SIGKILL);
+        ADD_FAILURE() << "child " << child << " left behind, signal after " << delay.count()
+                      << " us";
+      }
+    }
+    EXPECT_EQ(started, 5) << "the child never started";
+  }
+}
+
+// The program asks again after a typo only for a person at a keyboard; the
+// companion's own standard input tells whether one is there.
+TEST_F(Companion, TurnsTheKeyboardModeOnForATerminal) {
+  const struct {
+    const char* what;
+    Input input;
+    std::vector<std::string> args;
+    const char* received;
+  } cases[] = {
+      {"terminal", Input::Terminal, {}, "--interactive|"},
+      {"file", Input::File, {}, ""},
+      {"terminal, given", Input::Terminal, {"--interactive"}, "--interactive|"},
+      {"file, given", Input::File, {"--interactive"}, "--interactive|"},
+  };
+  const std::string companion = withStandIn("for a in \"$@\"; do printf '%s|' \"$a\"; done > arguments");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv{companion};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Outcome outcome = runWithFiles(dir, argv, "", {}, Output::File, c.input);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(readFile(dir.file("arguments")), c.received);
+  }
+}
+
+// The companion's own options are answered without starting the child.
+TEST_F(Companion, AnswersItsOwnOptions) {
+  const std::string companion = withStandIn("printf started > started");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // empty: see below
+    std::string err;
+  } cases[] = {
+      {{"--version"}, 0, "kvadrix5-utf8 " KVADRIX5_VERSION "\n", ""},
+      {{"--interactive", "--version"}, 0, "kvadrix5-utf8 " KVADRIX5_VERSION "\n", ""},
+      {{"--frobnicate"}, 2, "", "kvadrix5-utf8: unknown option: --frobnicate\n"},
+      {{"-h"}, 2, "", "kvadrix5-utf8: unknown option: -h\n"},
+      {{"--bad", "--help"}, 2, "", "kvadrix5-utf8: unknown option: --bad\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> argv{companion};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Outcome outcome = runWithFiles(dir, argv, "");
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("started")));
+  }
+  const Outcome help = runWithFiles(dir, {companion, "--help"}, "");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("started")));
+  for (const char* needed : {"Usage: kvadrix5-utf8", "--interactive", "--version", "UTF-8",
+                             "man kvadrix5-utf8"}) {
+    EXPECT_NE(help.out.find(needed), std::string::npos) << needed << " in:\n" << help.out;
+  }
+  for (const char byte : help.out) {
+    ASSERT_TRUE(byte == '\n' || (byte >= ' ' && byte <= '~')) << int(byte) << " in help";
+  }
+}
+
+// Installed, the companion is often started through a symlink or by a name
+// found in PATH; it runs the kvadrix5 beside the file it really is.
+TEST_F(Companion, FindsTheProgramBesideTheFileItIs) {
+  namespace fs = std::filesystem;
+  for (const char* sub : {"lib", "bin", "decoy"}) fs::create_directory(dir.file(sub));
+  fs::copy_file(KVADRIX5_UTF8_BINARY, dir.file("lib/kvadrix5-utf8"));
+  fs::permissions(dir.file("lib/kvadrix5-utf8"), fs::perms::owner_all);
+  writeScript(dir.file("lib/kvadrix5"), "#!/bin/sh\nprintf lib\n");
+  fs::create_symlink("../lib/kvadrix5-utf8", dir.file("bin/kvadrix5-utf8"));
+  writeScript(dir.file("bin/kvadrix5"), "#!/bin/sh\nprintf bin\n");
+  // Not executable: a search of PATH passes over it, as the shell does.
+  writeFile(dir.file("decoy/kvadrix5-utf8"), "");
+  const struct {
+    const char* what;
+    std::string argv0;
+    std::string executable;
+    std::string path;  // PATH; empty: unchanged
+    int status;
+    std::string out;
+  } cases[] = {
+      {"absolute name", dir.file("lib/kvadrix5-utf8"), "", "", 0, "lib"},
+      {"relative name", "lib/kvadrix5-utf8", "", "", 0, "lib"},
+      {"symlink", dir.file("bin/kvadrix5-utf8"), "", "", 0, "lib"},
+      {"relative symlink", "bin/kvadrix5-utf8", "", "", 0, "lib"},
+      {"PATH", "kvadrix5-utf8", dir.file("lib/kvadrix5-utf8"),
+       "/nonexistent:" + dir.file("decoy") + ":" + dir.file("lib"), 0, "lib"},
+      {"PATH to a symlink", "kvadrix5-utf8", dir.file("bin/kvadrix5-utf8"),
+       dir.file("decoy") + "::" + dir.file("bin"), 0, "lib"},
+      {"not in PATH", "kvadrix5-utf8", dir.file("lib/kvadrix5-utf8"), dir.file("decoy"), 127,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Launch launch{c.executable, {}};
+    if (!c.path.empty()) launch.environment.push_back("PATH=" + c.path);
+    const Outcome outcome = runWithFiles(dir, {c.argv0}, "", launch);
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    EXPECT_EQ(outcome.out, c.out);
+    if (c.status == 127) {
+      EXPECT_EQ(outcome.err,
+                "kvadrix5-utf8: cannot find its own directory: No such file or directory\n");
+    }
+  }
 }
 
 TEST_F(Companion, SaysSoWhenTheProgramIsNotBesideIt) {

@@ -119,10 +119,45 @@ inline int waitWithTimeout(pid_t pid, double* cpu = nullptr) {
   return statusOf(waitStatus);
 }
 
+// How a process is started, where it differs from the plain case: the file
+// run when it is not argv[0] (as a shell runs a name found in PATH), and
+// variables that replace or add to this process's environment.
+struct Launch {
+  std::string executable;
+  std::vector<std::string> environment;  // "NAME=value"
+};
+
+inline std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    const std::string_view name = variable.substr(0, variable.find('='));
+    bool replaced = false;
+    for (const std::string& change : changes) {
+      replaced = replaced || change.substr(0, change.find('=')) == name;
+    }
+    if (!replaced) result.emplace_back(variable);
+  }
+  result.insert(result.end(), changes.begin(), changes.end());
+  return result;
+}
+
+inline std::vector<char*> pointersTo(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+inline void makePipe(int ends[2]) {
+  if (::pipe(ends) < 0) throw std::runtime_error("pipe failed");
+  for (int i = 0; i < 2; ++i) ::fcntl(ends[i], F_SETFD, FD_CLOEXEC);
+}
+
 // Spawns `argv` in `dir` with the given descriptor actions; the child gets
 // a broken pipe as a signal, as from a shell, whatever the test ignores.
 inline pid_t spawnIn(const std::string& dir, const std::vector<std::string>& argv,
-                     posix_spawn_file_actions_t& actions) {
+                     posix_spawn_file_actions_t& actions, const Launch& launch = {}) {
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -131,11 +166,13 @@ inline pid_t spawnIn(const std::string& dir, const std::vector<std::string>& arg
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = pointersTo(argv);
+  const std::vector<std::string> variables = environmentWith(launch.environment);
+  std::vector<char*> environment = pointersTo(variables);
+  const std::string& file = launch.executable.empty() ? argv[0] : launch.executable;
   pid_t pid = 0;
-  const int error = ::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
+  const int error =
+      ::posix_spawn(&pid, file.c_str(), &actions, &attributes, args.data(), environment.data());
   posix_spawnattr_destroy(&attributes);
   if (error != 0) throw std::runtime_error("posix_spawn failed");
   return pid;
@@ -148,23 +185,58 @@ struct Outcome {
   double cpu = 0;   // seconds of processor time used
 };
 
+// Where a process's standard output goes: a file (read back into
+// Outcome::out), nowhere (the descriptor closed), or a device that is full.
+enum class Output { File, Closed, Full };
+
+// Where its standard input comes from: the input file, or a terminal (a
+// pseudo-terminal nobody types at).
+enum class Input { File, Terminal };
+
 // Runs `argv` in `dir` with `input` as its whole standard input (a file) and
-// its standard output and standard error written to files there.
+// its standard output and standard error written to files there; `output`
+// and `from` put a fault or a terminal in place of the first two.
 inline Outcome runWithFiles(const ScratchDir& dir, const std::vector<std::string>& argv,
-                            std::string_view input) {
+                            std::string_view input, const Launch& launch = {},
+                            Output output = Output::File, Input from = Input::File) {
   const std::string inPath = dir.file(".stdin");
   const std::string outPath = dir.file(".stdout");
   const std::string errPath = dir.file(".stderr");
   writeFile(inPath, input);
+  // The terminal's controlling side stays open until the process has ended:
+  // closing it would hang the terminal up.
+  int terminal = -1;
+  std::string terminalPath = inPath;
+  if (from == Input::Terminal) {
+    terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) < 0 || ::unlockpt(terminal) < 0) {
+      throw std::runtime_error("no pseudo-terminal");
+    }
+    ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    terminalPath = ::ptsname(terminal);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 0, terminalPath.c_str(),
+                                   from == Input::Terminal ? O_RDWR | O_NOCTTY : O_RDONLY, 0);
+  switch (output) {
+    case Output::File:
+      posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      break;
+    case Output::Closed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+    case Output::Full:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+  }
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const pid_t pid = spawnIn(dir.path, argv, actions);
+  const pid_t pid = spawnIn(dir.path, argv, actions, launch);
   posix_spawn_file_actions_destroy(&actions);
   Outcome outcome;
   outcome.status = waitWithTimeout(pid, &outcome.cpu);
+  if (terminal >= 0) ::close(terminal);
   outcome.out = readFile(outPath);
   outcome.err = readFile(errPath);
   return outcome;
@@ -176,9 +248,9 @@ class LiveProcess {
  public:
   LiveProcess(const ScratchDir& dir, const std::vector<std::string>& argv) {
     int in[2], out[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) < 0 || ::pipe2(out, O_CLOEXEC) < 0 || ::pipe2(err, O_CLOEXEC) < 0) {
-      throw std::runtime_error("pipe failed");
-    }
+    makePipe(in);
+    makePipe(out);
+    makePipe(err);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
@@ -242,6 +314,8 @@ class LiveProcess {
     }
   }
 
+  void signal(int number) { ::kill(pid_, number); }
+
   void closeInput() {
     if (input_ >= 0) ::close(input_);
     input_ = -1;
@@ -252,8 +326,9 @@ class LiveProcess {
   }
 
   // Reads the rest of both outputs to their ends and waits for the process;
-  // -1 when it has not ended within kTimeout.
-  int finish() {
+  // -1 when it has not ended within kTimeout. A pause after each read makes
+  // a slow reader, such as a terminal.
+  int finish(std::chrono::milliseconds pause = {}) {
     const auto deadline = std::chrono::steady_clock::now() + kTimeout;
     while (output_ >= 0 || error_ >= 0) {
       pollfd fds[2] = {{output_, POLLIN, 0}, {error_, POLLIN, 0}};
@@ -265,6 +340,7 @@ class LiveProcess {
       if (ready <= 0) break;
       drain(fds[0], output_, output);
       drain(fds[1], error_, errors);
+      if (pause.count() > 0) std::this_thread::sleep_for(pause);
     }
     const int status = waitWithTimeout(pid_, &cpu);
     pid_ = -1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ TEST_F(Session, OutputIsTheProgramsOutputInUtf8) {
     const char* what;
     std::vector<std::string> answers;
     int status;
-    std::string_view stdoutEnd;  // the documented end, in code page 852
+    std::string_view stdoutEnd;  // how the program's output ends, in code page 852
     std::string_view stderrEnd;
   } cases[] = {
       {"closing words", kSession, 0, "\r\n\r\n K\x94sz\x94n\x94m a munk\xA0t! \r\n", ""},
@@ -114,6 +115,58 @@ TEST_F(Session, AccentedCommentReachesTheTranscriptInCodePage852) {
   EXPECT_NE(transcript.find("\r\n\xB5rv\xA1zt\xFBr\x8B t\x81k\x94rf\xA3r\xA2g\x82p ? ?\r\n"),
             std::string::npos)
       << transcript;
+}
+
+// Typed in UTF-8, a name reaches the program in code page 852 and names the
+// file under its UTF-8 form again.
+TEST_F(Session, AccentedFileNamesAreTheFilesTheTerminalShows) {
+  const struct {
+    std::string transcript;
+    std::string data;
+  } cases[] = {{"plain.txt", "data.txt"}, {"eredmény.txt", "mátrix.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.transcript);
+    ScratchDir dir;
+    writeFile(dir.file(c.data), "1\n1\n4\n");
+    const Outcome outcome = runWithFiles(
+        dir, {KVADRIX5_UTF8_BINARY}, lines({"n", "i", c.transcript, "", "i", c.data, "t", "e", "1", "1", "n"}));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string transcript = readFile(dir.file(c.transcript));
+    EXPECT_EQ(transcript.rfind(" filename: " + iconvConvert("CP852", "UTF-8", c.transcript) + "\r\n", 0), 0u);
+  }
+}
+
+// The processes whose working directory is dir.
+int processesIn(const ScratchDir& dir) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::error_code error;
+    const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
+    if (!error && cwd == dir.path) ++count;
+  }
+  return count;
+}
+
+// Interrupted after a step, through the companion: the transcript holds all
+// the program had written, the status is the signal's, nobody is left.
+TEST_F(Session, AnInterruptionKeepsTheTranscriptAndLeavesNoChild) {
+  const std::vector<std::string> oneStep = withoutLast(kSession, 1);
+  ScratchDir direct;
+  const Outcome clean = runWithFiles(direct, {KVADRIX5_BINARY}, lines(kSession));
+  ASSERT_EQ(clean.status, 0);
+  // The step is the run's last: the closing adds nothing to the transcript.
+  const std::string transcript = readFile(direct.file("t.txt"));
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    ScratchDir dir;
+    LiveProcess live(dir, {KVADRIX5_UTF8_BINARY});
+    live.send(lines(oneStep));
+    ASSERT_TRUE(live.readUntil(" Kér újabb bázistranszformációt? (y/n) ")) << live.output;
+    live.signal(signal);
+    EXPECT_EQ(live.finish(), 128 + signal);
+    EXPECT_EQ(readFile(dir.file("t.txt")), transcript);
+    EXPECT_EQ(processesIn(dir), 0);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+// Everything a run reads and writes: standard input, the screen, the
+// transcript file once it is created, and how typed file names are found.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/failure.h"
+#include "dialog/console_reader.h"
+#include "dialog/files.h"
+#include "output/text_sink.h"
+
+namespace kvadrix5 {
+
+// The caller owns it, so that after a failure it can still pass on what the
+// screen and the transcript hold. It stays where it is set up: the input
+// passes the screen on before every wait through a pointer to io.screen.
+struct DialogIo {
+  DialogIo() = default;
+  DialogIo(const DialogIo&) = delete;
+  DialogIo& operator=(const DialogIo&) = delete;
+
+  ByteSource input;         // standard input
+  TextSink screen;          // standard output
+  TextSink transcriptFile;  // a named transcript file, once created
+  FileNaming naming;
+  WriteFaults* faults = nullptr;  // shared by every sink of the run
+  bool keyboard = false;          // a person types at the console: typos are asked again
+};
+
+// Standard input and output of the process, names as typed. keyboard: a
+// person types the answers (a terminal, or the --interactive option).
+void setUpStandardIo(DialogIo& io, bool keyboard);
+
+// The given input bytes; screen output appended to `output`; files named by
+// the input confined to `scratchDirectory`. With faults, every write of
+// every sink of the run counts towards them.
+struct MemoryIoOptions {
+  WriteFaults* faults = nullptr;
+  bool keyboard = false;
+};
+void setUpMemoryIo(DialogIo& io, std::string_view input, std::string& output,
+                   const std::string& scratchDirectory, MemoryIoOptions options = {});
+
+// Creates (or empties) the named transcript file as io.transcriptFile.
+void createTranscriptFile(DialogIo& io, const std::string& name);
+
+// A data file opened for reading.
+ByteSource openDataFile(const DialogIo& io, const std::string& name);
+
+// The failure ending after runDialog raised: passes on what the screen and
+// the transcript still hold, closes the transcript, and returns the report
+// for standard error. Never raises.
+std::string endAfterFailure(DialogIo& io, const Failure& failure, std::string_view moduleName);
+
+}  // namespace kvadrix5

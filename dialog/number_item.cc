@@ -1,0 +1,176 @@
+#include "dialog/number_item.h"
+
+#include <cassert>
+#include <charconv>
+
+#include "core/failure.h"
+
+namespace kvadrix5 {
+
+namespace {
+
+constexpr FailureSite kSiteInteger = 0x00030002;
+constexpr FailureSite kSiteRealOverflow = 0x00030003;
+constexpr FailureSite kSiteReal = 0x00030005;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c) {
+  if (isDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::size_t hexPrefixLength(std::string_view text) {
+  if (text.empty()) return 0;
+  if (text[0] == '$' || text[0] == 'x' || text[0] == 'X') return 1;
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return 2;
+  return 0;
+}
+
+}  // namespace
+
+// Unsigned arithmetic throughout: a hexadecimal item is a 32-bit pattern and
+// its negation wraps, so -$80000000 is -2147483648 and -$FFFFFFFF is 1.
+IntegerItem parseIntegerItem(std::string_view text) {
+  constexpr IntegerItem kNotANumber{0, ItemFault::NotANumber};
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  std::uint32_t magnitude = 0;
+  if (const std::size_t prefix = hexPrefixLength(text); prefix > 0) {
+    text.remove_prefix(prefix);
+    if (text.empty() || text.size() > 8) return kNotANumber;
+    for (const char c : text) {
+      const int digit = hexValue(c);
+      if (digit < 0) return kNotANumber;
+      magnitude = magnitude << 4 | static_cast<std::uint32_t>(digit);
+    }
+  } else {
+    if (text.empty()) return kNotANumber;
+    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+      if (!isDigit(c)) return kNotANumber;
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+      if (value > limit) return kNotANumber;
+    }
+    magnitude = static_cast<std::uint32_t>(value);
+  }
+  return {static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude), ItemFault::None};
+}
+
+namespace {
+
+// The parts of a real item that passed the grammar.
+struct RealParts {
+  bool negative = false;
+  std::string_view integerDigits;
+  std::string_view fractionDigits;
+  std::string_view exponentDigits;  // without its sign
+  bool exponentNegative = false;
+  std::string_view number;          // what the conversion reads: no "+" in front
+  bool valid = false;               // the whole text followed the grammar
+};
+
+std::string_view takeDigits(std::string_view& text) {
+  std::size_t n = 0;
+  while (n < text.size() && isDigit(text[n])) ++n;
+  const std::string_view digits = text.substr(0, n);
+  text.remove_prefix(n);
+  return digits;
+}
+
+// [sign] digits* ["." digits*] [("e"|"E") [sign] digits+], nothing else.
+RealParts parseRealGrammar(std::string_view text) {
+  RealParts parts;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    parts.negative = text[0] == '-';
+    if (text[0] == '+') text.remove_prefix(1);
+  }
+  parts.number = text;
+  if (parts.negative) text.remove_prefix(1);
+  parts.integerDigits = takeDigits(text);
+  if (!text.empty() && text[0] == '.') {
+    text.remove_prefix(1);
+    parts.fractionDigits = takeDigits(text);
+  }
+  if (!text.empty() && (text[0] == 'e' || text[0] == 'E')) {
+    text.remove_prefix(1);
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+      parts.exponentNegative = text[0] == '-';
+      text.remove_prefix(1);
+    }
+    parts.exponentDigits = takeDigits(text);
+    if (parts.exponentDigits.empty()) return parts;
+  }
+  parts.valid = text.empty();
+  return parts;
+}
+
+// The decimal exponent of the first non-zero digit of the mantissa, so that
+// the value lies in [10^e, 10^(e+1)). Exponents are held saturated far beyond
+// the double range, so any count of exponent digits is safe.
+std::int64_t leadingDecimalExponent(const RealParts& parts) {
+  constexpr std::int64_t kSaturated = 1000000;
+  std::int64_t exponent = 0;
+  for (const char c : parts.exponentDigits) {
+    exponent = exponent * 10 + (c - '0');
+    if (exponent > kSaturated) exponent = kSaturated;
+  }
+  if (parts.exponentNegative) exponent = -exponent;
+  const std::string_view whole = parts.integerDigits;
+  const std::size_t firstWhole = whole.find_first_not_of('0');
+  if (firstWhole != std::string_view::npos) {
+    return exponent + static_cast<std::int64_t>(whole.size() - firstWhole) - 1;
+  }
+  const std::size_t firstFraction = parts.fractionDigits.find_first_not_of('0');
+  return exponent - static_cast<std::int64_t>(firstFraction) - 1;
+}
+
+bool hasNonZeroDigit(const RealParts& parts) {
+  return parts.integerDigits.find_first_not_of('0') != std::string_view::npos ||
+         parts.fractionDigits.find_first_not_of('0') != std::string_view::npos;
+}
+
+}  // namespace
+
+// A mantissa with no non-zero digit is zero whatever its exponent; the sign
+// stays, so "-", "-." and "-0e5" are -0.0 like "-0".
+RealItem parseRealItem(std::string_view text) {
+  constexpr RealItem kNotANumber{0.0, ItemFault::NotANumber};
+  const RealParts parts = parseRealGrammar(text);
+  if (!parts.valid) return kNotANumber;
+  const double zero = parts.negative ? -0.0 : 0.0;
+  if (!hasNonZeroDigit(parts)) return {zero, ItemFault::None};
+  double value = 0.0;
+  const char* first = parts.number.data();
+  const char* last = first + parts.number.size();
+  const std::from_chars_result result = std::from_chars(first, last, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Out of range both ways: too large overflows, too small is zero.
+    if (leadingDecimalExponent(parts) >= 0) return {0.0, ItemFault::TooLarge};
+    return {zero, ItemFault::None};
+  }
+  if (result.ec != std::errc() || result.ptr != last) return kNotANumber;
+  return {value, ItemFault::None};
+}
+
+void raiseIntegerFault(ItemFault fault) {
+  (void)fault;
+  assert(fault == ItemFault::NotANumber);
+  raiseFailure(FailureKind::Conversion, "Invalid numeric input", kSiteInteger);
+}
+
+void raiseRealFault(ItemFault fault) {
+  assert(fault != ItemFault::None);
+  if (fault == ItemFault::TooLarge) {
+    raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", kSiteRealOverflow);
+  }
+  raiseFailure(FailureKind::Conversion, "Invalid numeric input", kSiteReal);
+}
+
+}  // namespace kvadrix5

@@ -1,0 +1,38 @@
+#include "dialog/typed_number.h"
+
+#include "core/failure.h"
+
+namespace kvadrix5 {
+
+namespace {
+
+constexpr FailureSite kSiteRetryEnd = 0x00080001;
+
+// What every typed number does after its read: false asks again.
+bool accepted(DialogIo& io, ItemFault fault, bool metEnd, bool retrying) {
+  if (metEnd && retrying) {
+    raiseFailure(FailureKind::EndOfInput, "Unexpected end of input", kSiteRetryEnd);
+  }
+  if (fault == ItemFault::None) return true;
+  skipLine(io.input);
+  writeLine(io.screen, kRetryLine);
+  return false;
+}
+
+}  // namespace
+
+bool readTypedInteger(DialogIo& io, std::int32_t& value, bool retrying) {
+  const TypedInteger typed = takeIntegerItem(io.input);
+  if (typed.item.fault != ItemFault::None && !io.keyboard) raiseIntegerFault(typed.item.fault);
+  value = typed.item.value;
+  return accepted(io, typed.item.fault, typed.metEnd, retrying);
+}
+
+bool readTypedReal(DialogIo& io, double& value, bool retrying) {
+  const TypedReal typed = takeRealItem(io.input);
+  if (typed.item.fault != ItemFault::None && !io.keyboard) raiseRealFault(typed.item.fault);
+  value = typed.item.value;
+  return accepted(io, typed.item.fault, typed.metEnd, retrying);
+}
+
+}  // namespace kvadrix5

@@ -1,0 +1,69 @@
+// The program's one seam to the operating system. Every system call the
+// program makes is behind these functions; one source file per system
+// implements them (os/posix.cc, chosen by the build), so that core/,
+// output/ and dialog/ hold no system header and no system #ifdef.
+//
+// Files and the standard streams are named by small integer handles. Names
+// arrive as the user typed them, in code page 852; each system opens them in
+// its own form of that text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/failure.h"
+
+namespace kvadrix5::os {
+
+using Handle = int;
+constexpr Handle kStandardInput = 0;
+constexpr Handle kStandardOutput = 1;
+constexpr Handle kStandardError = 2;
+
+// An existing file, for reading. Raises "File not found", "Invalid
+// filename", "File access denied" (also for a directory), "Too many open
+// files", otherwise "I/O error <n>", at the caller's site.
+Handle openForReading(const std::string& name, FailureSite site);
+
+// Created, or emptied when it exists; the same failures.
+Handle openForWriting(const std::string& name, FailureSite site);
+
+// Up to size bytes into buffer; 0 at the end of the input. A failed read
+// raises "I/O error <n>"; a read that an interruption (below) ends, or that
+// would wait after one, raises an Interrupted failure.
+std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site);
+
+// Writes every byte; returns 0, or the system's error number of the write
+// that failed (also when an interruption ended it). Never raises, so that
+// the failure ending can use it.
+int writeAll(Handle handle, const char* data, std::size_t size);
+
+// Returns 0, or the system's error number.
+int closeHandle(Handle handle);
+
+// The running program's file name without its directory, for the report;
+// argv0 may be null.
+std::string_view programFileName(const char* argv0);
+
+// A reader that has gone away makes a write fail with an error (the
+// failure ending) instead of ending the program silently.
+void ignoreBrokenPipe();
+
+// Whether the handle is a terminal, where a person types.
+bool isTerminal(Handle handle);
+
+// From now on an interruption (SIGINT, SIGTERM, SIGHUP) does not end the
+// program at once: it is noted, and the read it interrupts or the next read
+// or failed write raises an Interrupted failure, so that the failure ending
+// can pass on what the transcript holds before endByInterruption. A signal
+// that was ignored when the program started stays ignored.
+void watchInterruptions();
+
+// The signal number of the interruption noted, or 0.
+int interruption();
+
+// Ends the program as the interruption would have ended it.
+[[noreturn]] void endByInterruption(int signal);
+
+}  // namespace kvadrix5::os

@@ -1,0 +1,196 @@
+// The operating-system seam on POSIX systems (Linux, macOS, the BSDs).
+#include <fcntl.h>
+#include <sys/select.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "os/os.h"
+#include "output/cp852.h"
+
+namespace kvadrix5::os {
+
+namespace {
+
+constexpr FailureSite kSiteInterrupted = 0x00090001;
+
+// The interruption noted by the handler, and the pipe it writes a byte to,
+// so that a read waiting for input wakes at once: the handler does nothing
+// else, and a signal that arrives just before the wait is not missed.
+volatile std::sig_atomic_t noted = 0;
+int wakeRead = -1;
+int wakeWrite = -1;
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void noteInterruption(int signal) {
+  const int savedErrno = errno;
+  noted = signal;
+  const char byte = 1;
+  (void)!::write(wakeWrite, &byte, 1);
+  errno = savedErrno;
+}
+
+[[noreturn]] void raiseInterrupted() {
+  raiseFailure(FailureKind::Interrupted, "Interrupted", kSiteInterrupted);
+}
+
+// Waits until the handle has input or an interruption is noted. A handle
+// select cannot watch is simply read.
+void waitForInput(Handle handle) {
+  if (wakeRead < 0) return;
+  for (;;) {
+    if (noted != 0) raiseInterrupted();
+    if (handle >= FD_SETSIZE || wakeRead >= FD_SETSIZE) return;
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(handle, &ready);
+    FD_SET(wakeRead, &ready);
+    const int count = ::select((handle > wakeRead ? handle : wakeRead) + 1, &ready, nullptr, nullptr, nullptr);
+    if (count < 0 && errno == EINTR) continue;
+    if (noted != 0) raiseInterrupted();
+    // Input, or an error that the read itself then reports.
+    return;
+  }
+}
+
+// File names are typed in code page 852; these systems name files in UTF-8.
+std::string systemName(const std::string& name) {
+  std::string converted;
+  appendCp852AsUtf8(converted, name);
+  return converted;
+}
+
+bool directoryOfExists(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return true;
+  const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat info;
+  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+[[noreturn]] void raiseOpenFailure(int error, const std::string& path, bool forReading,
+                                   FailureSite site) {
+  switch (error) {
+    case ENOENT:
+      if (forReading && directoryOfExists(path)) {
+        raiseFailure(FailureKind::InOut, "File not found", site);
+      }
+      raiseFailure(FailureKind::InOut, "Invalid filename", site);
+    case ENOTDIR:
+      raiseFailure(FailureKind::InOut, "Invalid filename", site);
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      raiseFailure(FailureKind::InOut, "File access denied", site);
+    case EMFILE:
+    case ENFILE:
+      raiseFailure(FailureKind::InOut, "Too many open files", site);
+    default:
+      raiseIoError(error, site);
+  }
+}
+
+}  // namespace
+
+Handle openForReading(const std::string& name, FailureSite site) {
+  const std::string path = systemName(name);
+  const Handle handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) raiseOpenFailure(errno, path, true, site);
+  struct stat info;
+  if (::fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(handle);
+    raiseFailure(FailureKind::InOut, "File access denied", site);
+  }
+  return handle;
+}
+
+Handle openForWriting(const std::string& name, FailureSite site) {
+  const std::string path = systemName(name);
+  const Handle handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (handle < 0) raiseOpenFailure(errno, path, false, site);
+  return handle;
+}
+
+std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {
+  for (;;) {
+    waitForInput(handle);
+    const ssize_t got = ::read(handle, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) raiseIoError(errno, site);
+  }
+}
+
+int writeAll(Handle handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(handle, data, size);
+    if (written < 0) {
+      // A write that an interruption ends (one blocked on a full pipe, say)
+      // gives up, so that the program can end.
+      if (errno == EINTR && noted == 0) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+int closeHandle(Handle handle) {
+  // After EINTR the descriptor is already released on Linux: closing it
+  // again could close another file, and nothing was lost.
+  if (::close(handle) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+std::string_view programFileName(const char* argv0) {
+  if (argv0 == nullptr) return "kvadrix5";
+  const char* slash = std::strrchr(argv0, '/');
+  return slash != nullptr ? slash + 1 : argv0;
+}
+
+void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+bool isTerminal(Handle handle) { return ::isatty(handle) == 1; }
+
+void watchInterruptions() {
+  int ends[2];
+  if (::pipe(ends) != 0) return;  // then the system's default ends the program
+  // Above the standard streams, which may be closed: the pipe must never
+  // stand in for one of them.
+  for (int& end : ends) {
+    const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, 3);
+    ::close(end);
+    if (moved < 0) return;
+    end = moved;
+    ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+  }
+  wakeRead = ends[0];
+  wakeWrite = ends[1];
+  struct sigaction action {};
+  action.sa_handler = noteInterruption;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked write returns EINTR
+  for (const int signal : kInterruptions) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+int interruption() { return noted; }
+
+void endByInterruption(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
+}
+
+}  // namespace kvadrix5::os

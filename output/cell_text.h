@@ -1,0 +1,45 @@
+// What the screen and the transcript share: the counts a display loops over,
+// integers in a field, and the rows of cells in the three cell formats.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/tableau.h"
+#include "output/text_sink.h"
+
+namespace kvadrix5 {
+
+// The counts that the loops over a tableau may use: never beyond what the
+// grids hold, and nothing at all for a count of 0 or below.
+int shownCount(std::int32_t count);
+
+// value in a field of width (0 or less: bare), written to sink.
+void writeInteger(TextSink& sink, std::int64_t value, int width);
+
+// Each cell ends in a blank, except in Pattern.
+//   Pattern:          " o" when the cell counts as zero (a decimal of
+//                     magnitude at most 1e-10, or a numerator of 0), else " 1".
+//   ScreenValues:     a decimal at 6:2; a fraction as numerator(5) "/" denominator(5).
+//   TranscriptValues: a decimal at 10:4; a fraction as numerator(6) "/" denominator(6).
+// A fraction is shown as stored: neither reduced nor with its sign moved.
+enum class CellFormat { Pattern, ScreenValues, TranscriptValues };
+
+// One sink that a row goes to, and the format of its cells there.
+struct RowTarget {
+  TextSink& sink;
+  CellFormat format;
+};
+
+// Rows 1 to m of the tableau (m its shown row count) on every target, each
+// row as rowLabels[i], "|", the cells of columns 1..n and the line end. The
+// targets take each piece of a row in turn (label and bar, then cell by
+// cell, then the line ends), so that when two targets are one sink, as when
+// the transcript goes to standard output, the pieces interleave there.
+void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau, ArithmeticMode mode);
+
+// The text of cell (i, j), both within 0..kMaxDim, in the given format.
+std::string cellText(const Tableau& tableau, int i, int j, ArithmeticMode mode, CellFormat format);
+
+}  // namespace kvadrix5
