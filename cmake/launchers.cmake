@@ -10,14 +10,13 @@
 # own processes (wine: a Windows program starting another), the tests start
 # the built files, and the launchers serve native runners (.ci/windows).
 #
-#   kvadrix5_program_for_tests(TARGET VAR [RUNS_BESIDE_LAUNCHER])
+#   kvadrix5_program_for_tests(TARGET VAR [NAMED_AS_LAUNCHER])
 #
 # writes TARGET's launcher and sets VAR to what a test starts for TARGET.
-# RUNS_BESIDE_LAUNCHER is for a program that looks for others in its own
-# directory, which under the emulator is the directory of the file the
-# emulator runs: it runs from a copy beside the launcher, renewed whenever
-# the build has a newer one, so that a copy of the launcher in a test's
-# scratch directory finds what stands there.
+# NAMED_AS_LAUNCHER is for a program that finds others beside the file it
+# was started as (its argv[0]): it is given the launcher's path as its name,
+# so that a copy of the launcher in a test's scratch directory finds what
+# stands there. Only qemu-user can do that (-0).
 
 if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
   set(words ${CMAKE_CROSSCOMPILING_EMULATOR})
@@ -32,23 +31,21 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 function(kvadrix5_program_for_tests target var)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "RUNS_BESIDE_LAUNCHER" "" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "NAMED_AS_LAUNCHER" "" "")
   if(NOT DEFINED KVADRIX5_EMULATOR_COMMAND)
     set(${var} $<TARGET_FILE:${target}> PARENT_SCOPE)
     return()
   endif()
   set(launcher ${PROJECT_BINARY_DIR}/emulated/${target}${CMAKE_EXECUTABLE_SUFFIX})
-  if(arg_RUNS_BESIDE_LAUNCHER)
-    set(body "built='$<TARGET_FILE:${target}>'
-copy=\"$(dirname \"$0\")/.${target}.target\"
-if [ ! -e \"$copy\" ] || [ \"$built\" -nt \"$copy\" ]; then
-  cp \"$built\" \"$copy.$$\" && mv -f \"$copy.$$\" \"$copy\" || exit 127
-fi
-exec ${KVADRIX5_EMULATOR_COMMAND} \"$copy\" \"$@\"
-")
-  else()
-    set(body "exec ${KVADRIX5_EMULATOR_COMMAND} '$<TARGET_FILE:${target}>' \"$@\"\n")
+  set(name_option "")
+  if(arg_NAMED_AS_LAUNCHER)
+    if(NOT KVADRIX5_EMULATOR MATCHES "/qemu-[^/]*$")
+      message(FATAL_ERROR "${target} needs a launcher that passes its name on; "
+                          "${KVADRIX5_EMULATOR} is not known to do that")
+    endif()
+    set(name_option " -0 \"$0\"")
   endif()
+  set(body "exec ${KVADRIX5_EMULATOR_COMMAND}${name_option} '$<TARGET_FILE:${target}>' \"$@\"\n")
   file(GENERATE OUTPUT ${launcher}
     CONTENT "#!/bin/sh\n# ${target} of this build, under the emulator.\n${body}"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
