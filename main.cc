@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--interactive") keyboard = true;
   }
+  os::prepareConsole();
   os::ignoreBrokenPipe();
   os::watchInterruptions();
   kvadrix5::DialogIo io;

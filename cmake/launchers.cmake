@@ -57,21 +57,17 @@ function(kvadrix5_program_for_tests target var)
   endif()
 endfunction()
 
-#   kvadrix5_not_under_emulator(REASON TEXT TESTS NAME...)
+#   kvadrix5_tests_not_run(REASON TEXT TESTS NAME...)
 #
-# marks tests of the current directory that cannot run under this build's
-# emulator as disabled there: ctest lists them as not run, and says why when
-# it starts. Call it after the tests are discovered. A native build or one
-# that runs its tests natively is left alone.
-function(kvadrix5_not_under_emulator)
+# marks tests of the current directory that cannot apply to this build as
+# disabled: ctest lists them as not run, and says why when it starts. Call
+# it after the tests are discovered, under the condition that rules them out.
+function(kvadrix5_tests_not_run)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "REASON" "TESTS")
-  if(NOT DEFINED KVADRIX5_EMULATOR_COMMAND)
-    return()
-  endif()
   string(MD5 key "${arg_REASON}${arg_TESTS}")
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/not_under_emulator_${key}.cmake)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/not_run_${key}.cmake)
   list(JOIN arg_TESTS ", " names)
-  set(content "message(\"Not run under ${KVADRIX5_EMULATOR}: ${names}: ${arg_REASON}\")\n")
+  set(content "message(\"Not run: ${names}: ${arg_REASON}\")\n")
   foreach(test ${arg_TESTS})
     string(APPEND content "set_tests_properties(\"${test}\" PROPERTIES DISABLED TRUE)\n")
   endforeach()

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
+#include "tests/tested_program.h"
 
 namespace fs = std::filesystem;
 
@@ -32,9 +33,13 @@ constexpr unsigned kTimeLimitSeconds = 20;
 
 // The failure ending as standard error shows it.
 std::string report(std::string_view kind, std::string_view site, std::string_view message) {
-  return "Exception " + std::string(kind) + " in module kvadrix5 at " + std::string(site) +
-         ".\r\n" + std::string(message) + ".\r\n\r\n";
+  return "Exception " + std::string(kind) + " in module " + kvadrix5::testing::testedProgramName() +
+         " at " + std::string(site) + ".\r\n" + std::string(message) + ".\r\n\r\n";
 }
+
+// The system's numbers: ENOSPC, or Windows's ERROR_DISK_FULL.
+const std::string kDiskFull =
+    kvadrix5::testing::testedProgramIsForWindows() ? "I/O error 112" : "I/O error 28";
 
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -54,7 +59,7 @@ int inputFile(const fs::path& directory, const std::string& bytes) {
   return fd;
 }
 
-TEST(FullDevice, StandardOutputOnAFullDeviceEndsTheRunWithErrorTwentyEight) {
+TEST(FullDevice, StandardOutputOnAFullDeviceEndsTheRunWithTheDiskFullError) {
   ScratchDirectory scratch;
   ProgramStreams streams;
   streams.input = inputFile(scratch.path(), kShortSession);
@@ -62,7 +67,7 @@ TEST(FullDevice, StandardOutputOnAFullDeviceEndsTheRunWithErrorTwentyEight) {
   streams.timeLimitSeconds = kTimeLimitSeconds;
   const MeasuredRun measured = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams);
   ::close(streams.input);
-  EXPECT_EQ(measured.run.standardError, report("InOutError", "00070001", "I/O error 28"));
+  EXPECT_EQ(measured.run.standardError, report("InOutError", "00070001", kDiskFull));
   EXPECT_EQ(measured.run.exitStatus, 1);
 }
 
@@ -70,7 +75,7 @@ TEST(FullDevice, StandardOutputOnAFullDeviceEndsTheRunWithErrorTwentyEight) {
 // screen's write fail like any other: the failure ending, not the end by the
 // broken-pipe signal, which would report nothing and lose what the
 // transcript still held.
-TEST(BrokenPipe, StandardOutputWithoutAReaderEndsTheRunWithErrorThirtyTwo) {
+TEST(BrokenPipe, StandardOutputWithoutAReaderEndsTheRunWithTheBrokenPipeError) {
   ScratchDirectory scratch;
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
@@ -82,7 +87,14 @@ TEST(BrokenPipe, StandardOutputWithoutAReaderEndsTheRunWithErrorThirtyTwo) {
   const MeasuredRun measured = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams);
   ::close(streams.input);
   ::close(ends[1]);
-  EXPECT_EQ(measured.run.standardError, report("InOutError", "00070001", "I/O error 32"));
+  if (kvadrix5::testing::testedProgramIsForWindows()) {
+    // ERROR_NO_DATA from Windows, ERROR_PIPE_NOT_CONNECTED from wine.
+    EXPECT_TRUE(measured.run.standardError == report("InOutError", "00070001", "I/O error 232") ||
+                measured.run.standardError == report("InOutError", "00070001", "I/O error 233"))
+        << measured.run.standardError;
+  } else {
+    EXPECT_EQ(measured.run.standardError, report("InOutError", "00070001", "I/O error 32"));  // EPIPE
+  }
   EXPECT_EQ(measured.run.exitStatus, 1);
 }
 
@@ -95,7 +107,7 @@ TEST(FullDevice, TranscriptOnAFullDeviceEndsTheRunAfterTheDisplayQuestion) {
   fs::create_symlink("/dev/full", scratch.path() / "tele.txt");
   const ProgramRun run = runProgram(KVADRIX5_BINARY, scratch.path(),
                                     "n\ni\ntele.txt\nMegjegyzes\nn\n1\n1\nt\n5\ne\n1\n1\nn\n");
-  EXPECT_EQ(run.standardError, report("InOutError", "00070001", "I/O error 28"));
+  EXPECT_EQ(run.standardError, report("InOutError", "00070001", kDiskFull));
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(endsWith(run.standardOutput,
                        toProgramText(" A képernyöre az eredményeket vagy csak 01-et írjunk ? (e/0) ")))
@@ -125,7 +137,7 @@ TEST(Directory, ADirectoryGivenAsAFileIsRefusedAsAccessDenied) {
   }
 }
 
-// "Exception <kind> in module kvadrix5 at <8 upper-case hex digits>.",
+// "Exception <kind> in module <program> at <8 upper-case hex digits>.",
 // a message ending with ".", an empty line; every line ended by CR LF.
 bool isFailureReport(std::string_view text) {
   const auto take = [&text](std::string_view part) {
@@ -143,7 +155,7 @@ bool isFailureReport(std::string_view text) {
   if (takeWhile([](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }) == 0) {
     return false;
   }
-  if (!take(" in module kvadrix5 at ")) return false;
+  if (!take(" in module " + kvadrix5::testing::testedProgramName() + " at ")) return false;
   if (takeWhile([](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }) != 8) {
     return false;
   }
