@@ -1,5 +1,6 @@
 // Helpers shared by the tests: scratch directories, whole files, running the
 // real program, and the program's byte form of readable expected texts.
+// Running the program (test_support_posix.cc) is there on POSIX systems only.
 #pragma once
 
 #include <filesystem>
