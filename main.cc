@@ -2,16 +2,18 @@
 #include <string_view>
 
 #include "core/failure.h"
+#include "dialog/command_line.h"
 #include "dialog/dialog.h"
 #include "os/os.h"
 
 namespace os = kvadrix5::os;
 
 int main(int argc, char** argv) {
-  bool keyboard = os::isTerminal(os::kStandardInput);
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--interactive") keyboard = true;
+  const kvadrix5::CommandLine commandLine = kvadrix5::parseCommandLine(argc, argv);
+  if (commandLine.action != kvadrix5::CommandAction::RunDialog) {
+    return kvadrix5::answerCommandLine(commandLine);
   }
+  const bool keyboard = commandLine.interactive || os::isTerminal(os::kStandardInput);
   os::prepareConsole();
   os::ignoreBrokenPipe();
   os::watchInterruptions();

@@ -50,7 +50,8 @@ PIVOT_RECORD = b"\r\nA f\x94elem sora \x82s oszlopa: "
 def build():
     jobs = str(os.cpu_count() or 1)
     subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release",
-                    "-DKVADRIX5_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
+                    "-DKVADRIX5_TESTS=OFF", "-DKVADRIX5_BENCH=ON"],
+                   check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", BUILD, "-j", jobs, "--target",
                     "kvadrix5", "kvadrix5_baseline", "kvadrix5_bench"],
                    check=True, stdout=subprocess.DEVNULL)

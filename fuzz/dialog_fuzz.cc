@@ -39,6 +39,7 @@
 #include "dialog/dialog.h"
 #include "dialog/files.h"
 #include "dialog/typed_number.h"
+#include "tests/report_form.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ constexpr std::string_view kMessages[] = {
 
 std::string scratchDirectory;
 
-[[noreturn]] void violated(const char* what) {
-  std::fprintf(stderr, "kvadrix5 fuzz check failed: %s\n", what);
+[[noreturn]] void violated(std::string_view what) {
+  std::fprintf(stderr, "kvadrix5 fuzz check failed: %.*s\n", static_cast<int>(what.size()), what.data());
   std::fflush(stderr);
   std::abort();
 }
@@ -237,28 +238,10 @@ void checkRetries(std::string_view screen, const TypedTexts& typed, bool keyboar
   }
 }
 
-bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-
-// "Exception <kind> in module kvadrix5 at <8 upper hex>." / message "." /
-// empty line, each ended by CR LF.
+// A well-formed report whose message is one the program can give here.
 void checkReport(std::string_view report) {
-  constexpr std::string_view kStart = "Exception ";
-  check(report.substr(0, kStart.size()) == kStart, "report does not begin with Exception");
-  report.remove_prefix(kStart.size());
-  const std::string inModule = " in module " + std::string(kModule) + " at ";
-  const std::size_t kindEnd = report.find(inModule);
-  check(kindEnd != std::string_view::npos && kindEnd > 0, "report names no kind or module");
-  for (const char c : report.substr(0, kindEnd)) {
-    check((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'), "report kind is not a word");
-  }
-  report.remove_prefix(kindEnd + inModule.size());
-  check(report.size() >= 11, "report is cut short");
-  for (const char c : report.substr(0, 8)) check(isUpperHex(c), "report site is not 8 upper hex digits");
-  check(report.substr(8, 3) == ".\r\n", "report first line does not end with . CR LF");
-  report.remove_prefix(11);
-  constexpr std::string_view kEnd = "\r\n\r\n";
-  check(endsWith(report, kEnd), "report does not end with its line end and an empty line");
-  const std::string_view message = report.substr(0, report.size() - kEnd.size());
+  if (const auto fault = kvadrix5::testing::reportFormFault(report, kModule)) violated(*fault);
+  const std::string_view message = kvadrix5::testing::reportMessage(report);
   bool known = false;
   for (const std::string_view m : kMessages) known = known || message == m;
   check(known, "report message is not one the program can give here");

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/extended.h"
+#include "tests/test_support.h"
 
 namespace kvadrix5 {
 namespace {
+
+using testing::failureOf;
 
 TEST(FailureReport, ThreeLinesWithFinalPointAddedOnlyWhenMissing) {
   struct Case {
@@ -25,14 +28,10 @@ TEST(FailureReport, ThreeLinesWithFinalPointAddedOnlyWhenMissing) {
 }
 
 TEST(FailureReport, RaisedFailureCarriesKindMessageAndSite) {
-  try {
-    raiseIoError(28, 0x00070001);
-    FAIL() << "no failure raised";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind, FailureKind::InOut);
-    EXPECT_EQ(failure.message, "I/O error 28");
-    EXPECT_EQ(failure.site, 0x00070001u);
-  }
+  const Failure failure = failureOf([] { raiseIoError(28, 0x00070001); });
+  EXPECT_EQ(failure.kind, FailureKind::InOut);
+  EXPECT_EQ(failure.message, "I/O error 28");
+  EXPECT_EQ(failure.site, 0x00070001u);
 }
 
 // A store overflows only when the rounded double is infinite: values just
@@ -44,14 +43,10 @@ TEST(ExtendedArithmetic, StoreRaisesOnlyBeyondTheDoubleRange) {
   EXPECT_EQ(storeDouble(Extended{1e-300} * Extended{1e-300}, kSite), 0.0);
   EXPECT_THROW(storeDouble(max * 2, kSite), Failure);
   EXPECT_THROW(storeDouble(-max * 2, kSite), Failure);
-  try {
-    storeDouble(Extended{1e308} * 10, kSite);
-    ADD_FAILURE() << "1e309 was stored";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind, FailureKind::FloatOverflow);
-    EXPECT_EQ(failure.message, "Floating point overflow");
-    EXPECT_EQ(failure.site, kSite);  // the caller's site, which tells where it overflowed
-  }
+  const Failure failure = failureOf([&] { storeDouble(Extended{1e308} * 10, kSite); });
+  EXPECT_EQ(failure.kind, FailureKind::FloatOverflow);
+  EXPECT_EQ(failure.message, "Floating point overflow");
+  EXPECT_EQ(failure.site, kSite);  // the caller's site, which tells where it overflowed
 }
 
 TEST(ExtendedArithmetic, RoundingToIntegerGoesToEvenAndRefusesTwoTo63) {
@@ -61,13 +56,9 @@ TEST(ExtendedArithmetic, RoundingToIntegerGoesToEvenAndRefusesTwoTo63) {
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(roundToInt64(value), expected) << value;
   for (const double value : {9223372036854775808.0, -9223372036854775808.0, 1e300}) {
-    try {
-      roundToInt64(value);
-      ADD_FAILURE() << value;
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind, FailureKind::InvalidOperation);
-      EXPECT_EQ(failure.message, "Invalid floating point operation");
-    }
+    const Failure failure = failureOf([&] { roundToInt64(value); });
+    EXPECT_EQ(failure.kind, FailureKind::InvalidOperation) << value;
+    EXPECT_EQ(failure.message, "Invalid floating point operation") << value;
   }
 }
 

@@ -66,12 +66,9 @@ TEST(Files, ConfinedNamesStayInsideTheScratchDirectory) {
   EXPECT_EQ(resolveName(naming, ".."), scratch.path().string() + "/.");
   EXPECT_EQ(resolveName(naming, "..."), scratch.path().string() + "/...");
   for (const bool forReading : {true, false}) {
-    try {
-      ::close(forReading ? openForReading(naming, "..") : openForWriting(naming, ".."));
-      ADD_FAILURE() << "opened ..";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.message, "File access denied");
-    }
+    const Failure failure = testing::failureOf(
+        [&] { ::close(forReading ? openForReading(naming, "..") : openForWriting(naming, "..")); });
+    EXPECT_EQ(failure.message, "File access denied") << (forReading ? "reading" : "writing");
   }
 }
 

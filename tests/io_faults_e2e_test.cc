@@ -4,15 +4,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "tests/process_support.h"
+#include "tests/report_form.h"
 #include "tests/test_support.h"
 #include "tests/tested_program.h"
 
@@ -20,16 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kvadrix5::testing::MeasuredRun;
+using kvadrix5::testing::Input;
+using kvadrix5::testing::Output;
 using kvadrix5::testing::ProgramRun;
-using kvadrix5::testing::ProgramStreams;
 using kvadrix5::testing::readFile;
-using kvadrix5::testing::runProgram;
-using kvadrix5::testing::runProgramWith;
+using kvadrix5::testing::reportFormFault;
+using kvadrix5::testing::runProcess;
 using kvadrix5::testing::ScratchDirectory;
 using kvadrix5::testing::toProgramText;
-
-constexpr unsigned kTimeLimitSeconds = 20;
 
 // The failure ending as standard error shows it.
 std::string report(std::string_view kind, std::string_view site, std::string_view message) {
@@ -50,25 +50,19 @@ const std::string kClosing = toProgramText("\n\n Köszönöm a munkát! \n");
 // A whole keyboard run: a 1 x 1 Decimal tableau, one step, no further step.
 const std::string kShortSession = "n\nn\nn\n1\n1\nt\n5\ne\n1\n1\nn\n";
 
-// A descriptor reading the given bytes, for a program's standard input.
-int inputFile(const fs::path& directory, const std::string& bytes) {
-  const fs::path path = directory / ".input";
-  kvadrix5::testing::writeFile(path, bytes);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ADD_FAILURE() << "cannot open " << path;
-  return fd;
+// The program run in `directory` with `input` as its whole standard input.
+ProgramRun runProgram(const fs::path& directory, const std::string& input) {
+  return runProcess({.argv = {KVADRIX5_BINARY}, .directory = directory, .inputBytes = input});
 }
 
 TEST(FullDevice, StandardOutputOnAFullDeviceEndsTheRunWithTheDiskFullError) {
   ScratchDirectory scratch;
-  ProgramStreams streams;
-  streams.input = inputFile(scratch.path(), kShortSession);
-  streams.output = "/dev/full";
-  streams.timeLimitSeconds = kTimeLimitSeconds;
-  const MeasuredRun measured = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams);
-  ::close(streams.input);
-  EXPECT_EQ(measured.run.standardError, report("InOutError", "00070001", kDiskFull));
-  EXPECT_EQ(measured.run.exitStatus, 1);
+  const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY},
+                                     .directory = scratch.path(),
+                                     .inputBytes = kShortSession,
+                                     .output = Output::Full});
+  EXPECT_EQ(run.standardError, report("InOutError", "00070001", kDiskFull));
+  EXPECT_EQ(run.exitStatus, 1);
 }
 
 // A reader that has gone away (`kvadrix5 < answers | head`, say) makes the
@@ -80,22 +74,21 @@ TEST(BrokenPipe, StandardOutputWithoutAReaderEndsTheRunWithTheBrokenPipeError) {
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
   ::close(ends[0]);
-  ProgramStreams streams;
-  streams.input = inputFile(scratch.path(), kShortSession);
-  streams.outputFd = ends[1];
-  streams.timeLimitSeconds = kTimeLimitSeconds;
-  const MeasuredRun measured = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams);
-  ::close(streams.input);
+  const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY},
+                                     .directory = scratch.path(),
+                                     .inputBytes = kShortSession,
+                                     .output = Output::Descriptor,
+                                     .outputFd = ends[1]});
   ::close(ends[1]);
   if (kvadrix5::testing::testedProgramIsForWindows()) {
     // ERROR_NO_DATA from Windows, ERROR_PIPE_NOT_CONNECTED from wine.
-    EXPECT_TRUE(measured.run.standardError == report("InOutError", "00070001", "I/O error 232") ||
-                measured.run.standardError == report("InOutError", "00070001", "I/O error 233"))
-        << measured.run.standardError;
+    EXPECT_TRUE(run.standardError == report("InOutError", "00070001", "I/O error 232") ||
+                run.standardError == report("InOutError", "00070001", "I/O error 233"))
+        << run.standardError;
   } else {
-    EXPECT_EQ(measured.run.standardError, report("InOutError", "00070001", "I/O error 32"));  // EPIPE
+    EXPECT_EQ(run.standardError, report("InOutError", "00070001", "I/O error 32"));  // EPIPE
   }
-  EXPECT_EQ(measured.run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 1);
 }
 
 // The transcript is named as typed, relative to the working directory; a
@@ -105,7 +98,7 @@ TEST(BrokenPipe, StandardOutputWithoutAReaderEndsTheRunWithTheBrokenPipeError) {
 TEST(FullDevice, TranscriptOnAFullDeviceEndsTheRunAfterTheDisplayQuestion) {
   ScratchDirectory scratch;
   fs::create_symlink("/dev/full", scratch.path() / "tele.txt");
-  const ProgramRun run = runProgram(KVADRIX5_BINARY, scratch.path(),
+  const ProgramRun run = runProgram(scratch.path(),
                                     "n\ni\ntele.txt\nMegjegyzes\nn\n1\n1\nt\n5\ne\n1\n1\nn\n");
   EXPECT_EQ(run.standardError, report("InOutError", "00070001", kDiskFull));
   EXPECT_EQ(run.exitStatus, 1);
@@ -130,39 +123,11 @@ TEST(Directory, ADirectoryGivenAsAFileIsRefusedAsAccessDenied) {
     SCOPED_TRACE(c.name);
     ScratchDirectory scratch;
     fs::create_directory(scratch.path() / "adatok");
-    const ProgramRun run = runProgram(KVADRIX5_BINARY, scratch.path(), c.input);
+    const ProgramRun run = runProgram(scratch.path(), c.input);
     EXPECT_EQ(run.standardError, report("InOutError", c.site, "File access denied"));
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(endsWith(run.standardOutput, toProgramText(c.lastPrompt))) << run.standardOutput;
   }
-}
-
-// "Exception <kind> in module <program> at <8 upper-case hex digits>.",
-// a message ending with ".", an empty line; every line ended by CR LF.
-bool isFailureReport(std::string_view text) {
-  const auto take = [&text](std::string_view part) {
-    if (text.substr(0, part.size()) != part) return false;
-    text.remove_prefix(part.size());
-    return true;
-  };
-  const auto takeWhile = [&text](auto accepted) {
-    std::size_t n = 0;
-    while (n < text.size() && accepted(text[n])) ++n;
-    text.remove_prefix(n);
-    return n;
-  };
-  if (!take("Exception ")) return false;
-  if (takeWhile([](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }) == 0) {
-    return false;
-  }
-  if (!take(" in module " + kvadrix5::testing::testedProgramName() + " at ")) return false;
-  if (takeWhile([](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }) != 8) {
-    return false;
-  }
-  if (!take(".\r\n")) return false;
-  const std::string_view rest = text;
-  const std::size_t message = takeWhile([](char c) { return c != '\r' && c != '\n'; });
-  return message > 0 && rest[message - 1] == '.' && text == "\r\n\r\n";
 }
 
 // A run ends with status 0 only after the closing words and with status 1
@@ -174,17 +139,15 @@ void expectConsistentEnding(const ProgramRun& run) {
     EXPECT_EQ(run.standardError, "");
   } else {
     EXPECT_EQ(run.exitStatus, 1) << "not ended by the program itself";
-    EXPECT_TRUE(isFailureReport(run.standardError)) << run.standardError;
+    EXPECT_EQ(reportFormFault(run.standardError, kvadrix5::testing::testedProgramName()), std::nullopt) << run.standardError;
     EXPECT_EQ(run.standardOutput.find(kClosing), std::string::npos);
   }
 }
 
 TEST(InputEnd, ClosedStandardInputIsAFailedReadAtTheFirstQuestion) {
   ScratchDirectory scratch;
-  ProgramStreams streams;
-  streams.input = -1;
-  streams.timeLimitSeconds = kTimeLimitSeconds;
-  const ProgramRun run = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams).run;
+  const ProgramRun run =
+      runProcess({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .input = Input::Closed});
   expectConsistentEnding(run);
   EXPECT_EQ(run.standardError, report("InOutError", "00030001", "I/O error 9"));  // EBADF
   EXPECT_TRUE(endsWith(run.standardOutput, toProgramText("Kér nyomtatót ? (i/n) ")));
@@ -209,18 +172,14 @@ TEST(InputEnd, AnInputThatEndsEarlyEndsTheRunByTheFailureEnding) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDirectory scratch;
-    ProgramStreams streams;
-    streams.input = inputFile(scratch.path(), c.input);
-    streams.timeLimitSeconds = kTimeLimitSeconds;
-    const ProgramRun run = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams).run;
-    ::close(streams.input);
+    const ProgramRun run = runProgram(scratch.path(), c.input);
     expectConsistentEnding(run);
     EXPECT_EQ(run.exitStatus, 1);
   }
   // Empty input answers no question, so the run takes the keyboard, a
   // 0 x 0 tableau and Rational arithmetic, and reaches the pivot prompt.
   ScratchDirectory scratch;
-  const ProgramRun empty = runProgram(KVADRIX5_BINARY, scratch.path(), "");
+  const ProgramRun empty = runProgram(scratch.path(), "");
   EXPECT_NE(empty.standardOutput.find(toProgramText("Adja meg a föelem sorát ")), std::string::npos);
 }
 
@@ -260,7 +219,7 @@ void writeSession(int fd, std::size_t longLength) {
 }
 
 struct LongRun {
-  MeasuredRun measured;
+  ProgramRun run;
   std::string transcript;
 };
 
@@ -272,11 +231,11 @@ LongRun runLongSession(std::size_t longLength) {
     return {};
   }
   std::thread writer(writeSession, ends[1], longLength);
-  ProgramStreams streams;
-  streams.input = ends[0];
-  streams.timeLimitSeconds = kTimeLimitSeconds;
   LongRun run;
-  run.measured = runProgramWith(KVADRIX5_BINARY, scratch.path(), streams);
+  run.run = runProcess({.argv = {KVADRIX5_BINARY},
+                        .directory = scratch.path(),
+                        .input = Input::Descriptor,
+                        .inputFd = ends[0]});
   ::close(ends[0]);  // a writer still writing now meets a broken pipe
   writer.join();
   if (fs::exists(scratch.path() / "t.txt")) run.transcript = readFile(scratch.path() / "t.txt");
@@ -289,18 +248,18 @@ TEST(LongLines, AHundredMegabyteLineIsPassedOverInConstantMemory) {
   // characters either way, so screen and transcript must be the same.
   const LongRun reference = runLongSession(200);
   const LongRun run = runLongSession(kLongLine);
-  ASSERT_EQ(reference.measured.run.exitStatus, 0) << reference.measured.run.standardError;
-  EXPECT_EQ(run.measured.run.exitStatus, 0) << run.measured.run.standardError;
-  EXPECT_EQ(run.measured.run.standardError, "");
-  EXPECT_TRUE(endsWith(run.measured.run.standardOutput, kClosing));
-  EXPECT_EQ(run.measured.run.standardOutput, reference.measured.run.standardOutput);
+  ASSERT_EQ(reference.run.exitStatus, 0) << reference.run.standardError;
+  EXPECT_EQ(run.run.exitStatus, 0) << run.run.standardError;
+  EXPECT_EQ(run.run.standardError, "");
+  EXPECT_TRUE(endsWith(run.run.standardOutput, kClosing));
+  EXPECT_EQ(run.run.standardOutput, reference.run.standardOutput);
   EXPECT_EQ(run.transcript, reference.transcript);
   EXPECT_NE(run.transcript.find(std::string(200, 'y') + "\r\n"), std::string::npos);
-  EXPECT_NE(run.measured.run.standardOutput.find(toProgramText(" A1|  1.00 \n")), std::string::npos);
+  EXPECT_NE(run.run.standardOutput.find(toProgramText(" A1|  1.00 \n")), std::string::npos);
   ::testing::Test::RecordProperty("peakResidentKilobytes",
-                                  static_cast<int>(run.measured.peakResidentKilobytes));
+                                  static_cast<int>(run.run.peakResidentKilobytes));
   // Far below the 100 MiB of a line: the line is never held.
-  EXPECT_LT(run.measured.peakResidentKilobytes, 20 * 1024) << "kilobytes";
+  EXPECT_LT(run.run.peakResidentKilobytes, 20 * 1024) << "kilobytes";
 }
 
 }  // namespace

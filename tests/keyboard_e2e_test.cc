@@ -8,22 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/process_support.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using kvadrix5::testing::finishProgram;
-using kvadrix5::testing::LiveProgram;
+using kvadrix5::testing::Input;
+using kvadrix5::testing::Process;
 using kvadrix5::testing::ProgramRun;
 using kvadrix5::testing::readFile;
-using kvadrix5::testing::runProgram;
+using kvadrix5::testing::runProcess;
 using kvadrix5::testing::ScratchDirectory;
-using kvadrix5::testing::sendInput;
-using kvadrix5::testing::startProgram;
 using kvadrix5::testing::toProgramText;
-using kvadrix5::testing::waitForOutput;
 using kvadrix5::testing::writeFile;
 
 const std::string kRetryLine = toProgramText(" Hibás szám, adja meg újra ! \n");
@@ -31,10 +29,11 @@ const std::string kRowCountPrompt = toProgramText(" Kérem, adja meg a sorok sz�
 
 TEST(Keyboard, ATerminalOnStandardInputTurnsTheRetryOn) {
   ScratchDirectory scratch;
-  LiveProgram live = startProgram(KVADRIX5_BINARY, scratch.path(), {}, true);
-  sendInput(live, "n\nn\nn\n2x\n");
-  ASSERT_TRUE(waitForOutput(live, kRetryLine + kRowCountPrompt)) << live.seen;
-  const ProgramRun run = finishProgram(live);
+  Process live({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .input = Input::Terminal});
+  live.send("n\nn\nn\n2x\n");
+  ASSERT_TRUE(live.readUntil(kRetryLine + kRowCountPrompt)) << live.output();
+  live.closeInput();
+  const ProgramRun run = live.finish();
   EXPECT_EQ(run.standardError.find("Invalid numeric input"), std::string::npos) << run.standardError;
 }
 
@@ -52,7 +51,8 @@ std::string cleanTranscript() {
   std::string input = kAnswersBeforeSteps;
   for (const char* step : kSteps) input += std::string(step) + "y\n";
   input.replace(input.size() - 2, 1, "n");
-  const ProgramRun run = runProgram(KVADRIX5_BINARY, scratch.path(), input);
+  const ProgramRun run =
+      runProcess({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .inputBytes = input});
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   return readFile(scratch.path() / "t.txt");
 }
@@ -75,15 +75,16 @@ TEST(Interruption, PassesTheTranscriptOnAndEndsAsTheSignalWould) {
       SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(steps) + " steps");
       ScratchDirectory scratch;
       writeFile(scratch.path() / "d.txt", kDataFile);
-      LiveProgram live = startProgram(KVADRIX5_BINARY, scratch.path(), {}, false);
-      sendInput(live, kAnswersBeforeSteps);
+      Process live({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .input = Input::Pipe});
+      live.send(kAnswersBeforeSteps);
       for (int k = 0; k < steps; ++k) {
-        if (k > 0) sendInput(live, "y\n");
-        sendInput(live, kSteps[k]);
-        ASSERT_TRUE(waitForOutput(live, kAnotherPrompt, k + 1)) << live.seen;
+        if (k > 0) live.send("y\n");
+        live.send(kSteps[k]);
+        ASSERT_TRUE(live.readUntil(kAnotherPrompt)) << live.output();
       }
-      ::kill(live.pid, signal);
-      const ProgramRun run = finishProgram(live);
+      live.signal(signal);
+      live.closeInput();
+      const ProgramRun run = live.finish();
       EXPECT_EQ(run.exitStatus, 128 + signal);
       EXPECT_EQ(run.standardError, "");
       EXPECT_EQ(readFile(scratch.path() / "t.txt"), transcriptAfter(clean, steps));
@@ -108,7 +109,8 @@ TEST(FileNames, TypedInCodePage852AreOpenedUnderTheirUtf8Form) {
     ScratchDirectory scratch;
     writeFile(scratch.path() / c.dataFile, "1\n1\n4\n");
     const std::string input = "n\ni\n" + c.typedTranscript + "\n\ni\n" + c.typedData + "\nt\ne\n1\n1\nn\n";
-    const ProgramRun run = runProgram(KVADRIX5_BINARY, scratch.path(), input);
+    const ProgramRun run =
+        runProcess({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .inputBytes = input});
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     // The transcript records the names as typed.
     const std::string transcript = readFile(scratch.path() / c.transcriptFile);

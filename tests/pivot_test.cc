@@ -13,9 +13,12 @@
 #include "core/failure.h"
 #include "core/fraction.h"
 #include "core/tableau.h"
+#include "tests/test_support.h"
 
 namespace kvadrix5 {
 namespace {
+
+using testing::failureOf;
 
 constexpr auto kDecimal = ArithmeticMode::Decimal;
 constexpr auto kRational = ArithmeticMode::Rational;
@@ -117,16 +120,6 @@ void normalizeWide(Int128& numerator, Int128& denominator) {
   }
   numerator /= static_cast<Int128>(a);
   denominator /= static_cast<Int128>(a);
-}
-
-Failure failureOf(Tableau& tableau, ArithmeticMode mode, int row, int column) {
-  try {
-    pivotStep(tableau, mode, row, column);
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "the step did not fail";
-  return {};
 }
 
 TEST(PivotTest, DecimalWorkedStep) {
@@ -338,7 +331,7 @@ TEST(PivotTest, ResultsBeyondRangeEndTheRun) {
   };
   for (const Case& c : cases) {
     Tableau tableau = c.mode == kDecimal ? decimalTableau(c.decimal) : rationalTableau(c.rational);
-    const Failure failure = failureOf(tableau, c.mode, 1, 1);
+    const Failure failure = failureOf([&] { pivotStep(tableau, c.mode, 1, 1); });
     EXPECT_EQ(failure.kind, c.kind) << c.what;
     EXPECT_EQ(failure.message, c.message) << c.what;
     EXPECT_EQ(failure.site, c.site) << c.what;
@@ -439,9 +432,9 @@ TEST(PivotTest, RationalStepMatchesWideFormula) {
     }
 
     Tableau tableau = rationalTableau(rows);
-    SCOPED_TRACE(testing::Message() << "round " << round);
+    SCOPED_TRACE(::testing::Message() << "round " << round);
     if (wantSite != 0) {
-      EXPECT_EQ(failureOf(tableau, kRational, r, c).site, wantSite);
+      EXPECT_EQ(failureOf([&] { pivotStep(tableau, kRational, r, c); }).site, wantSite);
       ++failed;
     } else {
       pivotStep(tableau, kRational, r, c);

@@ -5,10 +5,6 @@
 // and the files it must leave behind (`expected_files/`). Expected texts are
 // kept readable: UTF-8, one line per line; they are turned into the
 // program's own bytes (code page 852, CR LF) before comparing.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/process_support.h"
 #include "tests/test_support.h"
 #include "tests/tested_program.h"
 
@@ -26,7 +23,7 @@ namespace {
 
 using kvadrix5::testing::ProgramRun;
 using kvadrix5::testing::readFile;
-using kvadrix5::testing::runProgram;
+using kvadrix5::testing::runProcess;
 using kvadrix5::testing::ScratchDirectory;
 using kvadrix5::testing::toProgramText;
 
@@ -61,13 +58,13 @@ TEST_P(Session, MatchesExpectedBytes) {
   if (fs::exists(session / "files")) {
     fs::copy(session / "files", scratch.path(), fs::copy_options::recursive);
   }
-  std::vector<std::string> arguments;
+  std::vector<std::string> argv{KVADRIX5_BINARY};
   if (fs::exists(session / "args")) {
     std::istringstream lines(readFile(session / "args"));
-    for (std::string line; std::getline(lines, line);) arguments.push_back(line);
+    for (std::string line; std::getline(lines, line);) argv.push_back(line);
   }
-  const ProgramRun run =
-      runProgram(KVADRIX5_BINARY, scratch.path(), readFile(session / "input"), arguments);
+  const ProgramRun run = runProcess(
+      {.argv = argv, .directory = scratch.path(), .inputBytes = readFile(session / "input")});
 
   EXPECT_EQ(run.standardOutput, toProgramText(readFile(session / "expected_stdout")));
   const std::string expectedError =

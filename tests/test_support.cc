@@ -1,5 +1,3 @@
-// The helpers that need no process of their own: they build for every
-// system the tests run on. Starting the program is in test_support_posix.cc.
 #include "tests/test_support.h"
 
 #include <algorithm>
@@ -15,8 +13,9 @@ namespace kvadrix5::testing {
 
 namespace fs = std::filesystem;
 
-// A name nobody else has made: creating the directory fails for a name
-// that exists, so a clash only means another try.
+// A name nobody else has made, on every system the tests run on: creating
+// the directory fails for a name that exists, so a clash only means another
+// try.
 ScratchDirectory::ScratchDirectory() {
   static std::mt19937_64 names{std::random_device{}()};
   const fs::path parent = fs::temp_directory_path();

@@ -42,12 +42,7 @@ TEST(TextSink, TheChosenWriteFailsAsAFullDiskAndIsNotRepeated) {
   WriteFaults faults{2, 0};
   sink.faults = &faults;
   writeText(sink, "1234");
-  try {
-    writeText(sink, "5678");
-    FAIL() << "the second write passed";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.message, "I/O error 28");
-  }
+  EXPECT_EQ(testing::failureOf([&] { writeText(sink, "5678"); }).message, "I/O error 28");
   writeText(sink, "9");
   flushSink(sink);
   EXPECT_EQ(passedOn, "12349");
@@ -59,13 +54,9 @@ TEST(TextSink, FullDeviceReportsErrorNumber28) {
   {
     TextSink sink = fileSink(fd, 16);
     writeText(sink, "text");
-    try {
-      closeSink(sink);
-      FAIL() << "writing to /dev/full passed";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind, FailureKind::InOut);
-      EXPECT_EQ(failure.message, "I/O error 28");
-    }
+    const Failure failure = testing::failureOf([&] { closeSink(sink); });
+    EXPECT_EQ(failure.kind, FailureKind::InOut);
+    EXPECT_EQ(failure.message, "I/O error 28");
     EXPECT_NE(::fcntl(fd, F_GETFD), -1);  // the failed close left it open...
   }
   EXPECT_EQ(::fcntl(fd, F_GETFD), -1);  // ...and the sink closed it as it went

@@ -27,7 +27,7 @@ constexpr std::string_view kHelp =
     "  --interactive  passed on to kvadrix5: a number typed wrongly is asked\n"
     "                 for again instead of ending the run; given for you\n"
     "                 when standard input is a terminal\n"
-    "  --help         show this help and exit\n"
+    "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
     "The exit status is kvadrix5's own, or 128 + n when signal n ended it;\n"
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> passedOn;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help") return kvadrix5::writeOwnOutput(kHelp);
+    if (arg == "--help" || arg == "-h") return kvadrix5::writeOwnOutput(kHelp);
     if (arg == "--version") return kvadrix5::writeOwnOutput(kVersion);
     if (arg.starts_with('-') && !isProgramOption(arg)) {
       kvadrix5::reportLine("unknown option: " + std::string(arg));

@@ -1,7 +1,7 @@
 # Cross build for aarch64 Linux with Debian's g++-aarch64-linux-gnu; the
 # tests run under qemu-user (package qemu-user), which finds the target's
 # C and C++ libraries in the cross toolchain's own tree:
-#   cmake -S . -B build-aarch64 --toolchain cmake/toolchains/aarch64-linux-gnu.cmake
+#   cmake -S . -B build-aarch64 -DKVADRIX5_TESTS=ON --toolchain cmake/toolchains/aarch64-linux-gnu.cmake
 #   cmake --build build-aarch64 -j4 && ctest --test-dir build-aarch64 -j4
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

@@ -3,7 +3,7 @@
 # std::thread); the tests run under wine (packages wine, wine64), headless,
 # in a wine prefix of the build's own (<build>/wineprefix), made by the first
 # test run:
-#   cmake -S . -B build-windows --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake
+#   cmake -S . -B build-windows -DKVADRIX5_TESTS=ON --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake
 #   cmake --build build-windows -j4 && ctest --test-dir build-windows -j4
 #   WINEPREFIX=$PWD/build-windows/wineprefix wineserver -k
 # Every executable is linked statically: it needs no MinGW DLL beside it.

@@ -9,20 +9,44 @@
 #include <string>
 #include <thread>
 
-#include "utf8/tests/process_support.h"
+#include "tests/process_support.h"
+#include "tests/test_support.h"
 
 namespace kvadrix5::testing {
 namespace {
 
+void writeScript(const std::string& path, std::string_view text) {
+  writeFile(path, text);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
 class Companion : public ::testing::Test {
  protected:
   void SetUp() override { ::signal(SIGPIPE, SIG_IGN); }
+  // A path in the scratch directory.
+  std::string file(std::string_view name) const { return (dir.path() / name).string(); }
+  // The companion copied into the scratch directory, so that it finds
+  // whatever stands there under the name kvadrix5.
+  std::string companionCopy() const {
+    const std::string copy = file("kvadrix5-utf8");
+    std::filesystem::copy_file(KVADRIX5_UTF8_BINARY, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    return copy;
+  }
   // Puts the stand-in beside a copy of the companion; returns the copy.
   std::string withStandIn(std::string_view script) {
-    writeScript(dir.file("kvadrix5"), "#!/bin/sh\n" + std::string(script) + "\n");
-    return companionIn(dir);
+    writeScript(file("kvadrix5"), "#!/bin/sh\n" + std::string(script) + "\n");
+    return companionCopy();
   }
-  ScratchDir dir;
+  // Runs `argv` here to its end with `input` as its whole standard input.
+  ProgramRun run(const std::vector<std::string>& argv, std::string_view input = "") const {
+    return runProcess({.argv = argv, .directory = dir.path(), .inputBytes = std::string(input)});
+  }
+  // Starts `argv` here with a pipe for its standard input.
+  Launch piped(const std::vector<std::string>& argv) const {
+    return {.argv = argv, .directory = dir.path(), .input = Input::Pipe};
+  }
+  ScratchDirectory dir;
 };
 
 TEST_F(Companion, ConvertsBothWaysAndPassesArgumentsAndStatus) {
@@ -32,13 +56,13 @@ TEST_F(Companion, ConvertsBothWaysAndPassesArgumentsAndStatus) {
       "cat received.bin\n"
       "printf 'K\\202r \\240\\r\\n' >&2\n"
       "exit 7");
-  const Outcome outcome = runWithFiles(dir, {companion, "one", "two words"},
-                                       "Árvíztűrő tükörfúrógép €\r\na\xC5");
-  EXPECT_EQ(readFile(dir.file("received.bin")),
+  const ProgramRun outcome = run({companion, "one", "two words"},
+                                         "Árvíztűrő tükörfúrógép €\r\na\xC5");
+  EXPECT_EQ(readFile(file("received.bin")),
             "\xB5rv\xA1zt\xFBr\x8B t\x81k\x94rf\xA3r\xA2g\x82p ?\r\na?");
-  EXPECT_EQ(outcome.out, "one|two words|Árvíztűrő tükörfúrógép ?\r\na?");
-  EXPECT_EQ(outcome.err, "Kér á\r\n");
-  EXPECT_EQ(outcome.status, 7);
+  EXPECT_EQ(outcome.standardOutput, "one|two words|Árvíztűrő tükörfúrógép ?\r\na?");
+  EXPECT_EQ(outcome.standardError, "Kér á\r\n");
+  EXPECT_EQ(outcome.exitStatus, 7);
 }
 
 TEST_F(Companion, ExitsWithTheChildsStatusOrTheSignalThatEndedIt) {
@@ -54,8 +78,8 @@ TEST_F(Companion, ExitsWithTheChildsStatusOrTheSignalThatEndedIt) {
   };
   const std::string companion = withStandIn("");
   for (const auto& c : cases) {
-    writeScript(dir.file("kvadrix5"), std::string("#!/bin/sh\n") + c.script + "\n");
-    EXPECT_EQ(runWithFiles(dir, {companion}, "").status, c.status) << c.script;
+    writeScript(file("kvadrix5"), std::string("#!/bin/sh\n") + c.script + "\n");
+    EXPECT_EQ(run({companion}).exitStatus, c.status) << c.script;
   }
 }
 
@@ -63,9 +87,9 @@ TEST_F(Companion, ExitsWithTheChildsStatusOrTheSignalThatEndedIt) {
 // which must not end the companion before it can report the status.
 TEST_F(Companion, SurvivesAChildThatEndsBeforeReadingItsInput) {
   const std::string companion = withStandIn("exit 3");
-  const Outcome outcome = runWithFiles(dir, {companion}, std::string(1 << 20, 'x'));
-  EXPECT_EQ(outcome.status, 3);
-  EXPECT_EQ(outcome.err, "");
+  const ProgramRun outcome = run({companion}, std::string(1 << 20, 'x'));
+  EXPECT_EQ(outcome.exitStatus, 3);
+  EXPECT_EQ(outcome.standardError, "");
 }
 
 TEST_F(Companion, PassesAPromptOnBeforeTheChildWaits) {
@@ -73,14 +97,15 @@ TEST_F(Companion, PassesAPromptOnBeforeTheChildWaits) {
       "printf 'V\\240lasz: '\n"
       "read answer\n"
       "printf '[%s]\\n' \"$answer\"");
-  LiveProcess live(dir, {companion});
+  Process live(piped({companion}));
   ASSERT_TRUE(live.readUntil("Válasz: "));
   EXPECT_TRUE(live.nothingPending());
   live.send("ő\n");
   ASSERT_TRUE(live.readUntil("[ő]\n"));
   live.closeInput();
-  EXPECT_EQ(live.finish(), 0);
-  EXPECT_EQ(live.output, "Válasz: [ő]\n");
+  const ProgramRun outcome = live.finish();
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.standardOutput, "Válasz: [ő]\n");
 }
 
 // While the child runs and nothing arrives, the companion sleeps in poll():
@@ -88,23 +113,24 @@ TEST_F(Companion, PassesAPromptOnBeforeTheChildWaits) {
 TEST_F(Companion, WaitsWithoutUsingTheProcessor) {
   const std::string companion = withStandIn("sleep 1");
   {
-    LiveProcess live(dir, {companion});
-    EXPECT_EQ(live.finish(), 0);
-    EXPECT_LT(live.cpu, 0.3) << "input open";
+    Process live(piped({companion}));
+    const ProgramRun outcome = live.finish();
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_LT(outcome.cpuSeconds, 0.3) << "input open";
   }
-  const Outcome outcome = runWithFiles(dir, {companion}, "");
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_LT(outcome.cpu, 0.3) << "input at its end";
+  const ProgramRun outcome = run({companion});
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_LT(outcome.cpuSeconds, 0.3) << "input at its end";
 }
 
 // Nobody reads the companion's output any more: the child meets the broken
 // pipe itself, as it would have met it without the companion.
 TEST_F(Companion, PassesABrokenOutputPipeOnToTheChild) {
   const std::string companion = withStandIn("exec yes");
-  LiveProcess live(dir, {companion});
+  Process live(piped({companion}));
   ASSERT_TRUE(live.readUntil("y\n"));
   live.closeOutput();
-  EXPECT_EQ(live.finish(), 128 + SIGPIPE);
+  EXPECT_EQ(live.finish().exitStatus, 128 + SIGPIPE);
 }
 
 // The companion's own output fails: it says why, as the system names the
@@ -126,9 +152,9 @@ TEST_F(Companion, ReportsItsOwnOutputFailing) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> argv{companion};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const Outcome outcome = runWithFiles(dir, argv, "", {}, c.output);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, std::string("kvadrix5-utf8: standard output: ") + c.reason + "\n");
+    const ProgramRun outcome = runProcess({.argv = argv, .directory = dir.path(), .output = c.output});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.standardError, std::string("kvadrix5-utf8: standard output: ") + c.reason + "\n");
   }
 }
 
@@ -144,14 +170,16 @@ TEST_F(Companion, ServesEveryStreamWhileTheChildFloodsItsOutput) {
       "read line\n"
       "kill $flood\n"
       "printf '[%s]' \"$line\" >&2");
-  LiveProcess live(dir, {companion});
+  Process live(piped({companion}));
   ASSERT_TRUE(live.readUntil("y\ny\n"));
   live.send("x\n");
   live.closeInput();
-  EXPECT_EQ(live.finish(std::chrono::milliseconds(1)), 0);
-  EXPECT_TRUE(live.errors == std::string(200000, 'e') + "[x]")
-      << live.errors.size() << " bytes of standard error, ending "
-      << live.errors.substr(live.errors.size() - std::min<std::size_t>(live.errors.size(), 8));
+  const ProgramRun outcome = live.finish(std::chrono::milliseconds(1));
+  const std::string& errors = outcome.standardError;
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_TRUE(errors == std::string(200000, 'e') + "[x]")
+      << errors.size() << " bytes of standard error, ending "
+      << errors.substr(errors.size() - std::min<std::size_t>(errors.size(), 8));
 }
 
 // An interruption reaches the child, which ends as the signal makes it; the
@@ -173,12 +201,12 @@ TEST_F(Companion, PassesAnInterruptionOnAndLeavesNoChild) {
                                             "while :; do sleep 0.02; done");
   for (const auto& s : signals) {
     SCOPED_TRACE(s.name);
-    LiveProcess live(dir, {companion});
+    Process live(piped({companion}));
     ASSERT_TRUE(live.readUntil("ready\n"));
     live.signal(s.number);
-    EXPECT_EQ(live.finish(), 128 + s.number);
-    EXPECT_EQ(readFile(dir.file("caught")), s.name);
-    const pid_t child = std::stoi(readFile(dir.file("child")));
+    EXPECT_EQ(live.finish().exitStatus, 128 + s.number);
+    EXPECT_EQ(readFile(file("caught")), s.name);
+    const pid_t child = std::stoi(readFile(file("child")));
     EXPECT_TRUE(::kill(child, 0) < 0 && errno == ESRCH) << "child " << child << " still there";
   }
 }
@@ -190,20 +218,20 @@ TEST_F(Companion, PassesAnInterruptionOnAndLeavesNoChild) {
 // child has started a few times.
 TEST_F(Companion, LeavesNoChildWhenTheSignalComesDuringTheStart) {
   const std::string companion = withStandIn("printf '%s' $$ > child\nexec sleep 5");
-  const std::string childFile = dir.file("child");
+  const std::string childFile = file("child");
   for (int round = 0; round < 4; ++round) {
     int started = 0;
     auto delay = std::chrono::microseconds(0);
     for (; started < 5 && delay < std::chrono::milliseconds(200);
          delay += std::chrono::microseconds(100)) {
       std::filesystem::remove(childFile);
-      LiveProcess live(dir, {companion});
+      Process live(piped({companion}));
       std::this_thread::sleep_for(delay);
       live.signal(SIGTERM);
-      EXPECT_EQ(live.finish(), 128 + SIGTERM) << delay.count() << " us";
+      EXPECT_EQ(live.finish().exitStatus, 128 + SIGTERM) << delay.count() << " us";
       // A child left behind has had time to say who it is.
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      const std::string pid = readFile(childFile);
+      const std::string pid = std::filesystem::exists(childFile) ? readFile(childFile) : "";
       if (pid.empty()) continue;
       ++started;
       const pid_t child = std::stoi(pid);
@@ -227,18 +255,18 @@ TEST_F(Companion, TurnsTheKeyboardModeOnForATerminal) {
     const char* received;
   } cases[] = {
       {"terminal", Input::Terminal, {}, "--interactive|"},
-      {"file", Input::File, {}, ""},
+      {"file", Input::Bytes, {}, ""},
       {"terminal, given", Input::Terminal, {"--interactive"}, "--interactive|"},
-      {"file, given", Input::File, {"--interactive"}, "--interactive|"},
+      {"file, given", Input::Bytes, {"--interactive"}, "--interactive|"},
   };
   const std::string companion = withStandIn("for a in \"$@\"; do printf '%s|' \"$a\"; done > arguments");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> argv{companion};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const Outcome outcome = runWithFiles(dir, argv, "", {}, Output::File, c.input);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(readFile(dir.file("arguments")), c.received);
+    const ProgramRun outcome = runProcess({.argv = argv, .directory = dir.path(), .input = c.input});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(readFile(file("arguments")), c.received);
   }
 }
 
@@ -254,44 +282,46 @@ TEST_F(Companion, AnswersItsOwnOptions) {
       {{"--version"}, 0, "kvadrix5-utf8 " KVADRIX5_VERSION "\n", ""},
       {{"--interactive", "--version"}, 0, "kvadrix5-utf8 " KVADRIX5_VERSION "\n", ""},
       {{"--frobnicate"}, 2, "", "kvadrix5-utf8: unknown option: --frobnicate\n"},
-      {{"-h"}, 2, "", "kvadrix5-utf8: unknown option: -h\n"},
+      {{"-x"}, 2, "", "kvadrix5-utf8: unknown option: -x\n"},
       {{"--bad", "--help"}, 2, "", "kvadrix5-utf8: unknown option: --bad\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
     std::vector<std::string> argv{companion};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const Outcome outcome = runWithFiles(dir, argv, "");
-    EXPECT_EQ(outcome.status, c.status);
-    EXPECT_EQ(outcome.out, c.out);
-    EXPECT_EQ(outcome.err, c.err);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("started")));
+    const ProgramRun outcome = run(argv);
+    EXPECT_EQ(outcome.exitStatus, c.status);
+    EXPECT_EQ(outcome.standardOutput, c.out);
+    EXPECT_EQ(outcome.standardError, c.err);
+    EXPECT_FALSE(std::filesystem::exists(file("started")));
   }
-  const Outcome help = runWithFiles(dir, {companion, "--help"}, "");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.err, "");
-  EXPECT_FALSE(std::filesystem::exists(dir.file("started")));
+  const ProgramRun help = run({companion, "--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.standardError, "");
+  EXPECT_FALSE(std::filesystem::exists(file("started")));
   for (const char* needed : {"Usage: kvadrix5-utf8", "--interactive", "--version", "UTF-8",
                              "man kvadrix5-utf8"}) {
-    EXPECT_NE(help.out.find(needed), std::string::npos) << needed << " in:\n" << help.out;
+    EXPECT_NE(help.standardOutput.find(needed), std::string::npos) << needed << " in:\n" << help.standardOutput;
   }
-  for (const char byte : help.out) {
+  for (const char byte : help.standardOutput) {
     ASSERT_TRUE(byte == '\n' || (byte >= ' ' && byte <= '~')) << int(byte) << " in help";
   }
+  // -h is the short form, as for the program.
+  EXPECT_EQ(run({companion, "-h"}).standardOutput, help.standardOutput);
 }
 
 // Installed, the companion is often started through a symlink or by a name
 // found in PATH; it runs the kvadrix5 beside the file it really is.
 TEST_F(Companion, FindsTheProgramBesideTheFileItIs) {
   namespace fs = std::filesystem;
-  for (const char* sub : {"lib", "bin", "decoy"}) fs::create_directory(dir.file(sub));
-  fs::copy_file(KVADRIX5_UTF8_BINARY, dir.file("lib/kvadrix5-utf8"));
-  fs::permissions(dir.file("lib/kvadrix5-utf8"), fs::perms::owner_all);
-  writeScript(dir.file("lib/kvadrix5"), "#!/bin/sh\nprintf lib\n");
-  fs::create_symlink("../lib/kvadrix5-utf8", dir.file("bin/kvadrix5-utf8"));
-  writeScript(dir.file("bin/kvadrix5"), "#!/bin/sh\nprintf bin\n");
+  for (const char* sub : {"lib", "bin", "decoy"}) fs::create_directory(file(sub));
+  fs::copy_file(KVADRIX5_UTF8_BINARY, file("lib/kvadrix5-utf8"));
+  fs::permissions(file("lib/kvadrix5-utf8"), fs::perms::owner_all);
+  writeScript(file("lib/kvadrix5"), "#!/bin/sh\nprintf lib\n");
+  fs::create_symlink("../lib/kvadrix5-utf8", file("bin/kvadrix5-utf8"));
+  writeScript(file("bin/kvadrix5"), "#!/bin/sh\nprintf bin\n");
   // Not executable: a search of PATH passes over it, as the shell does.
-  writeFile(dir.file("decoy/kvadrix5-utf8"), "");
+  writeFile(file("decoy/kvadrix5-utf8"), "");
   const struct {
     const char* what;
     std::string argv0;
@@ -300,37 +330,37 @@ TEST_F(Companion, FindsTheProgramBesideTheFileItIs) {
     int status;
     std::string out;
   } cases[] = {
-      {"absolute name", dir.file("lib/kvadrix5-utf8"), "", "", 0, "lib"},
+      {"absolute name", file("lib/kvadrix5-utf8"), "", "", 0, "lib"},
       {"relative name", "lib/kvadrix5-utf8", "", "", 0, "lib"},
-      {"symlink", dir.file("bin/kvadrix5-utf8"), "", "", 0, "lib"},
+      {"symlink", file("bin/kvadrix5-utf8"), "", "", 0, "lib"},
       {"relative symlink", "bin/kvadrix5-utf8", "", "", 0, "lib"},
-      {"PATH", "kvadrix5-utf8", dir.file("lib/kvadrix5-utf8"),
-       "/nonexistent:" + dir.file("decoy") + ":" + dir.file("lib"), 0, "lib"},
-      {"PATH to a symlink", "kvadrix5-utf8", dir.file("bin/kvadrix5-utf8"),
-       dir.file("decoy") + "::" + dir.file("bin"), 0, "lib"},
-      {"not in PATH", "kvadrix5-utf8", dir.file("lib/kvadrix5-utf8"), dir.file("decoy"), 127,
+      {"PATH", "kvadrix5-utf8", file("lib/kvadrix5-utf8"),
+       "/nonexistent:" + file("decoy") + ":" + file("lib"), 0, "lib"},
+      {"PATH to a symlink", "kvadrix5-utf8", file("bin/kvadrix5-utf8"),
+       file("decoy") + "::" + file("bin"), 0, "lib"},
+      {"not in PATH", "kvadrix5-utf8", file("lib/kvadrix5-utf8"), file("decoy"), 127,
        ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Launch launch{c.executable, {}};
+    Launch launch{.argv = {c.argv0}, .directory = dir.path(), .executable = c.executable};
     if (!c.path.empty()) launch.environment.push_back("PATH=" + c.path);
-    const Outcome outcome = runWithFiles(dir, {c.argv0}, "", launch);
-    EXPECT_EQ(outcome.status, c.status) << outcome.err;
-    EXPECT_EQ(outcome.out, c.out);
+    const ProgramRun outcome = runProcess(launch);
+    EXPECT_EQ(outcome.exitStatus, c.status) << outcome.standardError;
+    EXPECT_EQ(outcome.standardOutput, c.out);
     if (c.status == 127) {
-      EXPECT_EQ(outcome.err,
+      EXPECT_EQ(outcome.standardError,
                 "kvadrix5-utf8: cannot find its own directory: No such file or directory\n");
     }
   }
 }
 
 TEST_F(Companion, SaysSoWhenTheProgramIsNotBesideIt) {
-  const std::string companion = companionIn(dir);
-  const Outcome outcome = runWithFiles(dir, {companion}, "");
-  EXPECT_EQ(outcome.status, 127);
-  EXPECT_NE(outcome.err.find("cannot start " + dir.file("kvadrix5")), std::string::npos)
-      << outcome.err;
+  const std::string companion = companionCopy();
+  const ProgramRun outcome = run({companion});
+  EXPECT_EQ(outcome.exitStatus, 127);
+  EXPECT_NE(outcome.standardError.find("cannot start " + file("kvadrix5")), std::string::npos)
+      << outcome.standardError;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "utf8/tests/process_support.h"
+#include "utf8/tests/iconv_convert.h"
 
 namespace kvadrix5 {
 namespace {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "utf8/tests/process_support.h"
+#include "tests/process_support.h"
+#include "tests/test_support.h"
+#include "utf8/tests/iconv_convert.h"
 
 namespace kvadrix5::testing {
 namespace {
@@ -15,6 +17,22 @@ std::string lines(const std::vector<std::string>& answers) {
   std::string text;
   for (const std::string& answer : answers) text += answer + "\n";
   return text;
+}
+
+// Runs `program` in `dir` to its end with `answers` as its standard input.
+ProgramRun runWith(const ScratchDirectory& dir, const char* program,
+                   const std::vector<std::string>& answers) {
+  return runProcess({.argv = {program}, .directory = dir.path(), .inputBytes = lines(answers)});
+}
+
+// Starts `program` in `dir`, its standard input a pipe.
+Launch piped(const ScratchDirectory& dir, const char* program) {
+  return {.argv = {program}, .directory = dir.path(), .input = Input::Pipe};
+}
+
+// A path in `dir`.
+std::string file(const ScratchDirectory& dir, std::string_view name) {
+  return (dir.path() / name).string();
 }
 
 // Keyboard entry of a 1 x 1 Decimal tableau, transcript to t.txt, values
@@ -57,16 +75,16 @@ TEST_F(Session, OutputIsTheProgramsOutputInUtf8) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchDir direct, bridged;
-    const Outcome program = runWithFiles(direct, {KVADRIX5_BINARY}, lines(c.answers));
-    const Outcome companion = runWithFiles(bridged, {KVADRIX5_UTF8_BINARY}, lines(c.answers));
-    ASSERT_EQ(program.status, c.status);
-    ASSERT_TRUE(program.out.ends_with(c.stdoutEnd));
-    ASSERT_TRUE(program.err.ends_with(c.stderrEnd));
-    EXPECT_EQ(companion.status, c.status);
-    EXPECT_EQ(companion.out, iconvConvert("UTF-8", "CP852", program.out));
-    EXPECT_EQ(companion.err, iconvConvert("UTF-8", "CP852", program.err));
-    EXPECT_EQ(readFile(bridged.file("t.txt")), readFile(direct.file("t.txt")));
+    ScratchDirectory direct, bridged;
+    const ProgramRun program = runWith(direct, KVADRIX5_BINARY, c.answers);
+    const ProgramRun companion = runWith(bridged, KVADRIX5_UTF8_BINARY, c.answers);
+    ASSERT_EQ(program.exitStatus, c.status);
+    ASSERT_TRUE(program.standardOutput.ends_with(c.stdoutEnd));
+    ASSERT_TRUE(program.standardError.ends_with(c.stderrEnd));
+    EXPECT_EQ(companion.exitStatus, c.status);
+    EXPECT_EQ(companion.standardOutput, iconvConvert("UTF-8", "CP852", program.standardOutput));
+    EXPECT_EQ(companion.standardError, iconvConvert("UTF-8", "CP852", program.standardError));
+    EXPECT_EQ(readFile(file(bridged, "t.txt")), readFile(file(direct, "t.txt")));
   }
 }
 
@@ -91,27 +109,28 @@ TEST_F(Session, EveryPromptArrivesBeforeItsAnswerIsSent) {
       {"               oszlopát ", "1"},
       {" Kér újabb bázistranszformációt? (y/n) ", "n"},
   };
-  ScratchDir dir;
-  LiveProcess live(dir, {KVADRIX5_UTF8_BINARY});
+  ScratchDirectory dir;
+  Process live(piped(dir, KVADRIX5_UTF8_BINARY));
   for (const auto& step : steps) {
     ASSERT_TRUE(live.readUntil(step.prompt)) << "no prompt \"" << step.prompt << "\" in:\n"
-                                             << live.output;
+                                             << live.output();
     EXPECT_TRUE(live.nothingPending()) << step.prompt;
     live.send(std::string(step.answer) + "\n");
   }
   ASSERT_TRUE(live.readUntil("\r\n\r\n Köszönöm a munkát! \r\n"));
   // The input stays open: the companion ends when the program does.
-  EXPECT_EQ(live.finish(), 0);
-  EXPECT_EQ(live.errors, "");
-  EXPECT_NE(readFile(dir.file("t.txt")).find("\r\ncomment\r\n"), std::string::npos);
+  const ProgramRun run = live.finish();
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_NE(readFile(file(dir, "t.txt")).find("\r\ncomment\r\n"), std::string::npos);
 }
 
 TEST_F(Session, AccentedCommentReachesTheTranscriptInCodePage852) {
-  ScratchDir dir;
-  const Outcome outcome = runWithFiles(
-      dir, {KVADRIX5_UTF8_BINARY}, lines(replacedAt(kSession, 3, "Árvíztűrő tükörfúrógép € 😀")));
-  EXPECT_EQ(outcome.status, 0);
-  const std::string transcript = readFile(dir.file("t.txt"));
+  ScratchDirectory dir;
+  const ProgramRun outcome =
+      runWith(dir, KVADRIX5_UTF8_BINARY, replacedAt(kSession, 3, "Árvíztűrő tükörfúrógép € 😀"));
+  EXPECT_EQ(outcome.exitStatus, 0);
+  const std::string transcript = readFile(file(dir, "t.txt"));
   EXPECT_NE(transcript.find("\r\n\xB5rv\xA1zt\xFBr\x8B t\x81k\x94rf\xA3r\xA2g\x82p ? ?\r\n"),
             std::string::npos)
       << transcript;
@@ -126,23 +145,25 @@ TEST_F(Session, AccentedFileNamesAreTheFilesTheTerminalShows) {
   } cases[] = {{"plain.txt", "data.txt"}, {"eredmény.txt", "mátrix.txt"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.transcript);
-    ScratchDir dir;
-    writeFile(dir.file(c.data), "1\n1\n4\n");
-    const Outcome outcome = runWithFiles(
-        dir, {KVADRIX5_UTF8_BINARY}, lines({"n", "i", c.transcript, "", "i", c.data, "t", "e", "1", "1", "n"}));
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    const std::string transcript = readFile(dir.file(c.transcript));
+    ScratchDirectory dir;
+    writeFile(file(dir, c.data), "1\n1\n4\n");
+    const ProgramRun outcome = runWith(
+        dir, KVADRIX5_UTF8_BINARY, {"n", "i", c.transcript, "", "i", c.data, "t", "e", "1", "1", "n"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    const std::string transcript = readFile(file(dir, c.transcript));
     EXPECT_EQ(transcript.rfind(" filename: " + iconvConvert("CP852", "UTF-8", c.transcript) + "\r\n", 0), 0u);
   }
 }
 
 // The processes whose working directory is dir.
-int processesIn(const ScratchDir& dir) {
+int processesIn(const ScratchDirectory& dir) {
+  // The system shows a working directory with its links resolved.
+  const std::filesystem::path path = std::filesystem::canonical(dir.path());
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::error_code error;
     const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
-    if (!error && cwd == dir.path) ++count;
+    if (!error && cwd == path) ++count;
   }
   return count;
 }
@@ -151,20 +172,20 @@ int processesIn(const ScratchDir& dir) {
 // the program had written, the status is the signal's, nobody is left.
 TEST_F(Session, AnInterruptionKeepsTheTranscriptAndLeavesNoChild) {
   const std::vector<std::string> oneStep = withoutLast(kSession, 1);
-  ScratchDir direct;
-  const Outcome clean = runWithFiles(direct, {KVADRIX5_BINARY}, lines(kSession));
-  ASSERT_EQ(clean.status, 0);
+  ScratchDirectory direct;
+  const ProgramRun clean = runWith(direct, KVADRIX5_BINARY, kSession);
+  ASSERT_EQ(clean.exitStatus, 0);
   // The step is the run's last: the closing adds nothing to the transcript.
-  const std::string transcript = readFile(direct.file("t.txt"));
+  const std::string transcript = readFile(file(direct, "t.txt"));
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
-    ScratchDir dir;
-    LiveProcess live(dir, {KVADRIX5_UTF8_BINARY});
+    ScratchDirectory dir;
+    Process live(piped(dir, KVADRIX5_UTF8_BINARY));
     live.send(lines(oneStep));
-    ASSERT_TRUE(live.readUntil(" Kér újabb bázistranszformációt? (y/n) ")) << live.output;
+    ASSERT_TRUE(live.readUntil(" Kér újabb bázistranszformációt? (y/n) ")) << live.output();
     live.signal(signal);
-    EXPECT_EQ(live.finish(), 128 + signal);
-    EXPECT_EQ(readFile(dir.file("t.txt")), transcript);
+    EXPECT_EQ(live.finish().exitStatus, 128 + signal);
+    EXPECT_EQ(readFile(file(dir, "t.txt")), transcript);
     EXPECT_EQ(processesIn(dir), 0);
   }
 }

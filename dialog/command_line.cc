@@ -1,0 +1,97 @@
+#include "dialog/command_line.h"
+
+#include "os/os.h"
+
+#ifndef KVADRIX5_VERSION
+#error "KVADRIX5_VERSION is set by the build from the project's version"
+#endif
+
+namespace kvadrix5 {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: kvadrix5 [--interactive]\n"
+    "       kvadrix5 --help | --version\n"
+    "\n"
+    "Kvadrix5 checks hand calculations of linear algebra: Gauss-Jordan pivot\n"
+    "steps (basis exchanges) on a tableau of up to 30 x 30 numbers, in decimal\n"
+    "or exact rational arithmetic, with an optional transcript file. It asks\n"
+    "its questions in Hungarian, one answer per line on standard input, and\n"
+    "writes code page 852 text with CR LF line ends to standard output. Start\n"
+    "kvadrix5-utf8 instead to use the dialog on a UTF-8 terminal. An answer\n"
+    "file on standard input runs a whole session without a person:\n"
+    "  kvadrix5 < answers.txt > screen.txt\n"
+    "\n"
+    "Options:\n"
+    "  --interactive  a person answers at the keyboard: a number that cannot\n"
+    "                 be read is asked for again instead of ending the run\n"
+    "                 (the default when standard input is a terminal)\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "Exit status: 0 after the closing words, 1 after a failure (reported on\n"
+    "standard error), 2 for an unknown option or argument.\n"
+    "\n"
+    "The manual, with every question of the dialog, the data file and the\n"
+    "transcript: man kvadrix5\n";
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
+  CommandLine commandLine;
+  for (const std::string_view argument : arguments) {
+    if (argument == "--interactive") {
+      commandLine.interactive = true;
+      continue;
+    }
+    if (argument == "--help" || argument == "-h") {
+      commandLine.action = CommandAction::ShowHelp;
+    } else if (argument == "--version") {
+      commandLine.action = CommandAction::ShowVersion;
+    } else {
+      commandLine.action = CommandAction::Refuse;
+      commandLine.refused = std::string(argument);
+    }
+    break;
+  }
+  return commandLine;
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+  std::vector<std::string_view> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return parseCommandLine(arguments);
+}
+
+CommandReply replyTo(const CommandLine& commandLine) {
+  switch (commandLine.action) {
+    case CommandAction::ShowHelp:
+      return {std::string(kHelp), false, 0};
+    case CommandAction::ShowVersion:
+      return {"kvadrix5 " KVADRIX5_VERSION "\n", false, 0};
+    case CommandAction::RunDialog:
+      return {};
+    case CommandAction::Refuse:
+      break;
+  }
+  const bool looksLikeOption = commandLine.refused.starts_with('-');
+  return {std::string("kvadrix5: ") + (looksLikeOption ? "unknown option '" : "unexpected argument '") +
+              commandLine.refused + "' (try 'kvadrix5 --help')\n",
+          true, 2};
+}
+
+int answerCommandLine(const CommandLine& commandLine) {
+  const CommandReply reply = replyTo(commandLine);
+  const os::Handle stream = reply.toStandardError ? os::kStandardError : os::kStandardOutput;
+  if (os::writeAll(stream, reply.text.data(), reply.text.size()) != 0) {
+    if (!reply.toStandardError) {
+      constexpr std::string_view kLost = "kvadrix5: cannot write to standard output\n";
+      os::writeAll(os::kStandardError, kLost.data(), kLost.size());
+    }
+    return 1;
+  }
+  return reply.exitStatus;
+}
+
+}  // namespace kvadrix5

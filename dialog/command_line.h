@@ -1,0 +1,50 @@
+// The program's command line: a few conventional options around the dialog,
+// which itself takes no arguments.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvadrix5 {
+
+enum class CommandAction {
+  RunDialog,    // no option, or only --interactive
+  ShowHelp,     // --help or -h
+  ShowVersion,  // --version
+  Refuse,       // an argument the program does not know
+};
+
+struct CommandLine {
+  CommandAction action = CommandAction::RunDialog;
+  // A person answers at the keyboard: a number that cannot be read is asked
+  // for again instead of ending the run.
+  bool interactive = false;
+  std::string refused;  // the argument that was refused, as given
+};
+
+// Reads the arguments after the program name, left to right. The first of
+// --help, -h, --version or an unknown argument decides at once and the rest
+// is not looked at. Every argument that is not one of these options is
+// unknown, a word without a leading "-" included: the dialog reads its
+// answers from standard input only.
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+struct CommandReply {
+  std::string text;
+  bool toStandardError = false;
+  int exitStatus = 0;
+};
+
+// What the program answers for ShowHelp, ShowVersion and Refuse: the help
+// text or the version line on standard output with status 0, or one line
+// naming the refused argument on standard error with status 2. Plain ASCII
+// with LF line ends, unlike the dialog.
+CommandReply replyTo(const CommandLine& commandLine);
+
+// Writes replyTo(commandLine) and returns its status; 1 when the writing
+// fails, so that a lost help text is not reported as success.
+int answerCommandLine(const CommandLine& commandLine);
+
+}  // namespace kvadrix5

@@ -1,0 +1,124 @@
+// The command line: which arguments run the dialog, which answer at once,
+// and what the program answers.
+#include "dialog/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kvadrix5 {
+namespace {
+
+TEST(CommandLine, ArgumentsDecideTheAction) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    CommandAction action;
+    bool interactive;
+    std::string refused;
+  } cases[] = {
+      {{}, CommandAction::RunDialog, false, ""},
+      {{"--interactive"}, CommandAction::RunDialog, true, ""},
+      {{"--interactive", "--interactive"}, CommandAction::RunDialog, true, ""},
+      {{"--help"}, CommandAction::ShowHelp, false, ""},
+      {{"-h"}, CommandAction::ShowHelp, false, ""},
+      {{"--version"}, CommandAction::ShowVersion, false, ""},
+      {{"--interactive", "--version"}, CommandAction::ShowVersion, true, ""},
+      // The first deciding argument wins; what follows it is not looked at.
+      {{"--help", "--bogus"}, CommandAction::ShowHelp, false, ""},
+      {{"--version", "-h"}, CommandAction::ShowVersion, false, ""},
+      {{"--bogus", "--help"}, CommandAction::Refuse, false, "--bogus"},
+      {{"--interactive", "-x"}, CommandAction::Refuse, true, "-x"},
+      // Only the exact spellings are options.
+      {{"--HELP"}, CommandAction::Refuse, false, "--HELP"},
+      {{"-help"}, CommandAction::Refuse, false, "-help"},
+      {{"--help=yes"}, CommandAction::Refuse, false, "--help=yes"},
+      {{"--vers"}, CommandAction::Refuse, false, "--vers"},
+      {{"-hv"}, CommandAction::Refuse, false, "-hv"},
+      {{"-V"}, CommandAction::Refuse, false, "-V"},
+      {{"-"}, CommandAction::Refuse, false, "-"},
+      {{"--"}, CommandAction::Refuse, false, "--"},
+      // The dialog takes no file or word from the command line.
+      {{"answers.txt"}, CommandAction::Refuse, false, "answers.txt"},
+      {{""}, CommandAction::Refuse, false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const std::string_view argument : c.arguments) trace += "[" + std::string(argument) + "]";
+    SCOPED_TRACE(trace);
+    const CommandLine commandLine = parseCommandLine(c.arguments);
+    EXPECT_EQ(commandLine.action, c.action);
+    EXPECT_EQ(commandLine.interactive, c.interactive);
+    EXPECT_EQ(commandLine.refused, c.refused);
+  }
+}
+
+TEST(CommandLine, ArgcArgvSkipsTheProgramName) {
+  const char* argv[] = {"--version", "--help", nullptr};
+  EXPECT_EQ(parseCommandLine(1, argv).action, CommandAction::RunDialog);
+  EXPECT_EQ(parseCommandLine(2, argv).action, CommandAction::ShowHelp);
+}
+
+TEST(CommandLine, RefusalIsOneLineOnStandardErrorWithStatus2) {
+  const struct {
+    std::string refused;
+    std::string line;
+  } cases[] = {
+      {"--bogus", "kvadrix5: unknown option '--bogus' (try 'kvadrix5 --help')\n"},
+      {"-", "kvadrix5: unknown option '-' (try 'kvadrix5 --help')\n"},
+      {"answers.txt", "kvadrix5: unexpected argument 'answers.txt' (try 'kvadrix5 --help')\n"},
+      {"", "kvadrix5: unexpected argument '' (try 'kvadrix5 --help')\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandReply reply = replyTo(CommandLine{CommandAction::Refuse, false, c.refused});
+    EXPECT_EQ(reply.text, c.line);
+    EXPECT_TRUE(reply.toStandardError);
+    EXPECT_EQ(reply.exitStatus, 2);
+  }
+}
+
+TEST(CommandLine, VersionLineNamesTheProgramAndItsVersion) {
+  const CommandReply reply = replyTo(CommandLine{CommandAction::ShowVersion, false, ""});
+  EXPECT_EQ(reply.text, std::string("kvadrix5 ") + KVADRIX5_VERSION + "\n");
+  EXPECT_FALSE(reply.toStandardError);
+  EXPECT_EQ(reply.exitStatus, 0);
+  // Three numbers joined by points, as project() takes them.
+  const std::string version = KVADRIX5_VERSION;
+  int points = 0;
+  for (const char c : version) {
+    if (c == '.') {
+      ++points;
+    } else {
+      EXPECT_TRUE(c >= '0' && c <= '9') << version;
+    }
+  }
+  EXPECT_EQ(points, 2) << version;
+}
+
+// The help is plain ASCII for any terminal, fits 80 columns, and names
+// every option and where the manual is.
+TEST(CommandLine, HelpIsPlainAsciiAndNamesEveryOption) {
+  const CommandReply reply = replyTo(CommandLine{CommandAction::ShowHelp, false, ""});
+  EXPECT_FALSE(reply.toStandardError);
+  EXPECT_EQ(reply.exitStatus, 0);
+  const std::string& text = reply.text;
+  EXPECT_TRUE(text.starts_with("Usage: kvadrix5 [--interactive]\n")) << text;
+  ASSERT_TRUE(text.ends_with("\n"));
+  std::size_t lineStart = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[k]);
+    if (c == '\n') {
+      EXPECT_LE(k - lineStart, 79u) << text.substr(lineStart, k - lineStart);
+      lineStart = k + 1;
+    } else {
+      EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << int(c) << " at " << k;
+    }
+  }
+  for (const char* mention : {"--interactive", "-h, --help", "--version", "man kvadrix5",
+                              "kvadrix5-utf8", "Exit status"}) {
+    EXPECT_NE(text.find(mention), std::string::npos) << mention;
+  }
+}
+
+}  // namespace
+}  // namespace kvadrix5
