@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     return kvadrix5::answerCommandLine(commandLine);
   }
   const bool keyboard = commandLine.interactive || os::isTerminal(os::kStandardInput);
+  os::prepareConsole();
   os::ignoreBrokenPipe();
   os::watchInterruptions();
   kvadrix5::DialogIo io;

@@ -53,6 +53,12 @@ void ignoreBrokenPipe();
 // Whether the handle is a terminal, where a person types.
 bool isTerminal(Handle handle);
 
+// Readies a terminal on standard output for the program's code page 852
+// bytes, where the system needs that: a Windows console is set to code page
+// 852 both ways until the program ends (the previous code pages are put
+// back by every ending). Call it before anything is written.
+void prepareConsole();
+
 // From now on an interruption (SIGINT, SIGTERM, SIGHUP) does not end the
 // program at once: it is noted, and the read it interrupts or the next read
 // or failed write raises an Interrupted failure, so that the failure ending

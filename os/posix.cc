@@ -156,6 +156,10 @@ void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool isTerminal(Handle handle) { return ::isatty(handle) == 1; }
 
+// A terminal here shows whatever its own encoding makes of the bytes: the
+// companion converts them for a UTF-8 one.
+void prepareConsole() {}
+
 void watchInterruptions() {
   int ends[2];
   if (::pipe(ends) != 0) return;  // then the system's default ends the program

@@ -1,6 +1,6 @@
 // Fixed-point texts are built from a 64-bit integer D of held digits that
 // stands for D·10^exponent: the magnitude is held to 17 decimals of a
-// quotient below 16 (the scaling and the products rounded in Extended, then
+// quotient below 16 (the scaling and the products rounded to 64 bits, then
 // D rounded to the nearest integer, ties to even), and every digit beyond
 // that precision is written as "0". Rounding to the requested decimals then
 // looks at the next held digit alone: an exact half such as 0.125 goes away
@@ -9,17 +9,15 @@
 // on D: no text is parsed back, nothing is allocated.
 #include "output/number_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
-
-#include "core/extended.h"
 
 namespace kvadrix5 {
 
 namespace {
 
 constexpr int kHeldDecimals = 17;
-constexpr Extended kHeldScale = 1e17L;  // exact: 5^17 < 2^64
 // From 2^120 (about 1.33e36) on, the scientific form.
 constexpr double kScientificFrom = 0x1p120;
 constexpr int kMaxDecimals = 64;
@@ -47,29 +45,72 @@ constexpr std::uint64_t kPow10[20] = {
     10000000000000000000ULL,
 };
 
-// 10^k in Extended for k = 0..309, each the nearest Extended value to the
-// exact power (exact up to 10^27); the compiler rounds the literals.
-#define KVADRIX5_POW10(n) 1e##n##L
-#define KVADRIX5_POW10_ROW(h)                                               \
-  KVADRIX5_POW10(h##0), KVADRIX5_POW10(h##1), KVADRIX5_POW10(h##2),         \
-      KVADRIX5_POW10(h##3), KVADRIX5_POW10(h##4), KVADRIX5_POW10(h##5),     \
-      KVADRIX5_POW10(h##6), KVADRIX5_POW10(h##7), KVADRIX5_POW10(h##8),     \
-      KVADRIX5_POW10(h##9)
-constexpr Extended kExtendedPow10[] = {
-    KVADRIX5_POW10_ROW(),   KVADRIX5_POW10_ROW(1),  KVADRIX5_POW10_ROW(2),
-    KVADRIX5_POW10_ROW(3),  KVADRIX5_POW10_ROW(4),  KVADRIX5_POW10_ROW(5),
-    KVADRIX5_POW10_ROW(6),  KVADRIX5_POW10_ROW(7),  KVADRIX5_POW10_ROW(8),
-    KVADRIX5_POW10_ROW(9),  KVADRIX5_POW10_ROW(10), KVADRIX5_POW10_ROW(11),
-    KVADRIX5_POW10_ROW(12), KVADRIX5_POW10_ROW(13), KVADRIX5_POW10_ROW(14),
-    KVADRIX5_POW10_ROW(15), KVADRIX5_POW10_ROW(16), KVADRIX5_POW10_ROW(17),
-    KVADRIX5_POW10_ROW(18), KVADRIX5_POW10_ROW(19), KVADRIX5_POW10_ROW(20),
-    KVADRIX5_POW10_ROW(21), KVADRIX5_POW10_ROW(22), KVADRIX5_POW10_ROW(23),
-    KVADRIX5_POW10_ROW(24), KVADRIX5_POW10_ROW(25), KVADRIX5_POW10_ROW(26),
-    KVADRIX5_POW10_ROW(27), KVADRIX5_POW10_ROW(28), KVADRIX5_POW10_ROW(29),
-    KVADRIX5_POW10_ROW(30),
+__extension__ typedef unsigned __int128 Wide;
+
+struct PowersOfTen {
+  SoftExtended value[kMaxExtendedPowerOfTen + 1];
 };
-#undef KVADRIX5_POW10_ROW
-#undef KVADRIX5_POW10
+
+// Word i of the exact integer held in count little-endian words; 0 outside.
+constexpr std::uint64_t wordAt(const std::uint64_t* words, int count, int i) {
+  return i >= 0 && i < count ? words[i] : 0;
+}
+
+// Bits lowest..lowest+63 of that integer; bits below bit 0 are zeros.
+constexpr std::uint64_t bitsAt(const std::uint64_t* words, int count, int lowest) {
+  if (lowest < 0) return -lowest >= 64 ? 0 : wordAt(words, count, 0) << -lowest;
+  const int word = lowest / 64;
+  const int shift = lowest % 64;
+  if (shift == 0) return wordAt(words, count, word);
+  return wordAt(words, count, word) >> shift | wordAt(words, count, word + 1) << (64 - shift);
+}
+
+// Whether any bit below bit `below` of that integer is set.
+constexpr bool anyBitBelow(const std::uint64_t* words, int count, int below) {
+  if (below <= 0) return false;
+  const int word = below / 64;
+  for (int i = 0; i < word && i < count; ++i) {
+    if (words[i] != 0) return true;
+  }
+  const int shift = below % 64;
+  return shift != 0 && (wordAt(words, count, word) & ((std::uint64_t{1} << shift) - 1)) != 0;
+}
+
+// 10^k for every k, rounded to 64 bits, to nearest with ties to even: the
+// exact power is built up as an integer of 64-bit words (10^308 < 2^1024),
+// and its top 64 bits are rounded by the half-place bit and every bit below.
+constexpr PowersOfTen makePowersOfTen() {
+  PowersOfTen table{};
+  std::uint64_t words[17] = {1};
+  int count = 1;
+  for (int k = 0; k <= kMaxExtendedPowerOfTen; ++k) {
+    if (k > 0) {
+      std::uint64_t carry = 0;
+      for (int i = 0; i < count; ++i) {
+        const Wide product = Wide{words[i]} * 10 + carry;
+        words[i] = static_cast<std::uint64_t>(product);
+        carry = static_cast<std::uint64_t>(product >> 64);
+      }
+      if (carry != 0) words[count++] = carry;
+    }
+    int exponent = 64 * (count - 1) + 63 - std::countl_zero(words[count - 1]);
+    std::uint64_t high = bitsAt(words, count, exponent - 63);
+    const std::uint64_t half = bitsAt(words, count, exponent - 64) & 1;
+    const bool below = anyBitBelow(words, count, exponent - 64);
+    if (half != 0 && (below || (high & 1) != 0)) {
+      ++high;
+      if (high == 0) {
+        high = std::uint64_t{1} << 63;
+        ++exponent;
+      }
+    }
+    table.value[k] = SoftExtended(false, high, exponent);
+  }
+  return table;
+}
+
+constexpr PowersOfTen kPowersOfTen = makePowersOfTen();
+constexpr SoftExtended kSixteen = 16.0;
 
 constexpr char kDigitPairs[] =
     "0001020304050607080910111213141516171819"
@@ -88,60 +129,23 @@ struct HeldDigits {
 // every exponent of a finite double.
 int decimalStepOf(int binaryExponent) { return (binaryExponent * 78913) >> 18; }
 
-// The bits of an Extended: a 64-bit significand with its leading bit
-// explicit, then the sign and a 15-bit exponent biased by 16383.
-struct ExtendedBits {
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-};
+// The integer nearest to x, ties to even; 0 <= x < 2^63.
+std::uint64_t nearestInteger(SoftExtended x) { return roundedShift(x.significand, 63 - x.exponent); }
 
-ExtendedBits bitsOf(Extended x) {
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, &x, sizeof bits.significand);
-  std::memcpy(&bits.signAndExponent, reinterpret_cast<const char*>(&x) + sizeof bits.significand,
-              sizeof bits.signAndExponent);
-  return bits;
-}
-
-// The base-2 exponent of a normal x: 2^e <= |x| < 2^(e+1).
-int binaryExponent(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return static_cast<int>((bits >> 52) & 0x7FF) - 1023;
-}
-
-int binaryExponent(Extended x) { return (bitsOf(x).signAndExponent & 0x7FFF) - 16383; }
-
-// The integer nearest to x, ties to even; 0 <= x < 2^63. Adding 2^63 rounds
-// x once to the integer grid (the sum's last significand bit is worth 1) in
-// the round-to-nearest-even mode the program never leaves, and the sum's
-// significand is then 2^63 + n: no conversion instruction, whose rounding
-// mode would have to be switched, is needed.
-std::uint64_t nearestInteger(Extended x) {
-  constexpr Extended kTwoTo63 = 0x1p63L;
-  const Extended sum = x + kTwoTo63;
-  return bitsOf(sum).significand - (std::uint64_t{1} << 63);
-}
-
-// magnitude is finite and not negative. Below 10 it is held to 17
-// decimals as it is; from 10 on it is divided by 10^step, step being the
-// integer part of e·log10(2), until that part is 0. Below 16 (e at most 3)
-// the part is 0 already, so a magnitude from 10 to 16 is not divided; each
-// division leaves a quotient below 2^(e+1)/10^step < 20, so there are at
-// most two.
+// magnitude is finite and not negative. Below 16 it is held to 17 decimals
+// as it is; from 16 on it is divided by 10^step, step being the integer
+// part of e·log10(2) for its binary exponent e, until it is below 16 (a
+// magnitude from 10 to 16 is therefore not divided). Each division leaves
+// a quotient below 2^(e+1)/10^step < 20, so there are at most two.
 HeldDigits holdDigits(double magnitude) {
-  Extended quotient = magnitude;
+  SoftExtended quotient = magnitude;
   int scale = 0;
-  if (magnitude >= 16) {
-    scale = decimalStepOf(binaryExponent(magnitude));
-    quotient /= kExtendedPow10[scale];
-    while (quotient >= 16) {
-      const int step = decimalStepOf(binaryExponent(quotient));
-      quotient /= kExtendedPow10[step];
-      scale += step;
-    }
+  while (quotient >= kSixteen) {
+    const int step = decimalStepOf(quotient.exponent);
+    quotient = quotient / kPowersOfTen.value[step];
+    scale += step;
   }
-  return {nearestInteger(quotient * kHeldScale), scale - kHeldDecimals};
+  return {nearestInteger(quotient * kPowersOfTen.value[kHeldDecimals]), scale - kHeldDecimals};
 }
 
 // Rounds at the given decimal by the next held digit alone: 5 to 9 raises
@@ -261,6 +265,8 @@ char* putScientific(char* end, bool negative, HeldDigits held) {
 }
 
 }  // namespace
+
+SoftExtended extendedPowerOfTen(int k) { return kPowersOfTen.value[k]; }
 
 std::size_t formatInteger(char* out, std::int64_t value, int width) {
   // Unsigned negation keeps INT64_MIN's magnitude.

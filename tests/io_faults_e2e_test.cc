@@ -16,6 +16,7 @@
 #include "tests/process_support.h"
 #include "tests/report_form.h"
 #include "tests/test_support.h"
+#include "tests/tested_program.h"
 
 namespace fs = std::filesystem;
 
@@ -32,9 +33,13 @@ using kvadrix5::testing::toProgramText;
 
 // The failure ending as standard error shows it.
 std::string report(std::string_view kind, std::string_view site, std::string_view message) {
-  return "Exception " + std::string(kind) + " in module kvadrix5 at " + std::string(site) +
-         ".\r\n" + std::string(message) + ".\r\n\r\n";
+  return "Exception " + std::string(kind) + " in module " + kvadrix5::testing::testedProgramName() +
+         " at " + std::string(site) + ".\r\n" + std::string(message) + ".\r\n\r\n";
 }
+
+// The system's numbers: ENOSPC, or Windows's ERROR_DISK_FULL.
+const std::string kDiskFull =
+    kvadrix5::testing::testedProgramIsForWindows() ? "I/O error 112" : "I/O error 28";
 
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -50,13 +55,13 @@ ProgramRun runProgram(const fs::path& directory, const std::string& input) {
   return runProcess({.argv = {KVADRIX5_BINARY}, .directory = directory, .inputBytes = input});
 }
 
-TEST(FullDevice, StandardOutputOnAFullDeviceEndsTheRunWithErrorTwentyEight) {
+TEST(FullDevice, StandardOutputOnAFullDeviceEndsTheRunWithTheDiskFullError) {
   ScratchDirectory scratch;
   const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY},
                                      .directory = scratch.path(),
                                      .inputBytes = kShortSession,
                                      .output = Output::Full});
-  EXPECT_EQ(run.standardError, report("InOutError", "00070001", "I/O error 28"));
+  EXPECT_EQ(run.standardError, report("InOutError", "00070001", kDiskFull));
   EXPECT_EQ(run.exitStatus, 1);
 }
 
@@ -64,7 +69,7 @@ TEST(FullDevice, StandardOutputOnAFullDeviceEndsTheRunWithErrorTwentyEight) {
 // screen's write fail like any other: the failure ending, not the end by the
 // broken-pipe signal, which would report nothing and lose what the
 // transcript still held.
-TEST(BrokenPipe, StandardOutputWithoutAReaderEndsTheRunWithErrorThirtyTwo) {
+TEST(BrokenPipe, StandardOutputWithoutAReaderEndsTheRunWithTheBrokenPipeError) {
   ScratchDirectory scratch;
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
@@ -75,7 +80,14 @@ TEST(BrokenPipe, StandardOutputWithoutAReaderEndsTheRunWithErrorThirtyTwo) {
                                      .output = Output::Descriptor,
                                      .outputFd = ends[1]});
   ::close(ends[1]);
-  EXPECT_EQ(run.standardError, report("InOutError", "00070001", "I/O error 32"));
+  if (kvadrix5::testing::testedProgramIsForWindows()) {
+    // ERROR_NO_DATA from Windows, ERROR_PIPE_NOT_CONNECTED from wine.
+    EXPECT_TRUE(run.standardError == report("InOutError", "00070001", "I/O error 232") ||
+                run.standardError == report("InOutError", "00070001", "I/O error 233"))
+        << run.standardError;
+  } else {
+    EXPECT_EQ(run.standardError, report("InOutError", "00070001", "I/O error 32"));  // EPIPE
+  }
   EXPECT_EQ(run.exitStatus, 1);
 }
 
@@ -88,7 +100,7 @@ TEST(FullDevice, TranscriptOnAFullDeviceEndsTheRunAfterTheDisplayQuestion) {
   fs::create_symlink("/dev/full", scratch.path() / "tele.txt");
   const ProgramRun run = runProgram(scratch.path(),
                                     "n\ni\ntele.txt\nMegjegyzes\nn\n1\n1\nt\n5\ne\n1\n1\nn\n");
-  EXPECT_EQ(run.standardError, report("InOutError", "00070001", "I/O error 28"));
+  EXPECT_EQ(run.standardError, report("InOutError", "00070001", kDiskFull));
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(endsWith(run.standardOutput,
                        toProgramText(" A képernyöre az eredményeket vagy csak 01-et írjunk ? (e/0) ")))
@@ -127,7 +139,7 @@ void expectConsistentEnding(const ProgramRun& run) {
     EXPECT_EQ(run.standardError, "");
   } else {
     EXPECT_EQ(run.exitStatus, 1) << "not ended by the program itself";
-    EXPECT_EQ(reportFormFault(run.standardError, "kvadrix5"), std::nullopt) << run.standardError;
+    EXPECT_EQ(reportFormFault(run.standardError, kvadrix5::testing::testedProgramName()), std::nullopt) << run.standardError;
     EXPECT_EQ(run.standardOutput.find(kClosing), std::string::npos);
   }
 }

@@ -142,12 +142,20 @@ Process::Process(const Launch& launch) {
   std::vector<int> processEnds;  // closed here once the process holds them
 
   const fs::path inputPath = launch.directory / ".stdin";
+  int inputFile = -1;
   Terminal terminal;
   int ends[2];
   switch (launch.input) {
     case Input::Bytes:
+      // Opened here and unlinked at once: the process reads it through its
+      // descriptor, however late it starts (an emulator may let the parent
+      // run on before the child has opened anything).
       writeFile(inputPath, launch.inputBytes);
-      posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+      inputFile = ::open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+      fs::remove(inputPath);
+      if (inputFile < 0) throw std::runtime_error("cannot open the input file");
+      posix_spawn_file_actions_adddup2(&actions, inputFile, 0);
+      processEnds.push_back(inputFile);
       break;
     case Input::Pipe:
       makePipe(ends);
@@ -198,7 +206,6 @@ Process::Process(const Launch& launch) {
   const int error = spawn(launch, actions, flags, pid);
   posix_spawn_file_actions_destroy(&actions);
   for (const int fd : processEnds) ::close(fd);
-  if (launch.input == Input::Bytes) fs::remove(inputPath);  // the process has it open
   if (error != 0) {
     closeInput();
     closeOutput();

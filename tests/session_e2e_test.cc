@@ -15,6 +15,7 @@
 
 #include "tests/process_support.h"
 #include "tests/test_support.h"
+#include "tests/tested_program.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +38,18 @@ std::vector<std::string> sessionNames() {
   return names;
 }
 
+// The expected failure reports name kvadrix5; the report names the file
+// that was started.
+std::string namingTheTestedProgram(std::string text) {
+  const std::string written = " in module kvadrix5 at ";
+  const std::string started = " in module " + kvadrix5::testing::testedProgramName() + " at ";
+  for (std::size_t at = text.find(written); at != std::string::npos;
+       at = text.find(written, at + started.size())) {
+    text.replace(at, written.size(), started);
+  }
+  return text;
+}
+
 class Session : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Session, MatchesExpectedBytes) {
@@ -56,7 +69,7 @@ TEST_P(Session, MatchesExpectedBytes) {
   EXPECT_EQ(run.standardOutput, toProgramText(readFile(session / "expected_stdout")));
   const std::string expectedError =
       fs::exists(session / "expected_stderr") ? readFile(session / "expected_stderr") : "";
-  EXPECT_EQ(run.standardError, toProgramText(expectedError));
+  EXPECT_EQ(run.standardError, toProgramText(namingTheTestedProgram(expectedError)));
   EXPECT_EQ(run.exitStatus, std::stoi(readFile(session / "expected_status")));
   if (fs::exists(session / "expected_files")) {
     for (const auto& entry : fs::directory_iterator(session / "expected_files")) {

@@ -1,9 +1,9 @@
 #include "tests/test_support.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -13,10 +13,22 @@ namespace kvadrix5::testing {
 
 namespace fs = std::filesystem;
 
+// A name nobody else has made, on every system the tests run on: creating
+// the directory fails for a name that exists, so a clash only means another
+// try.
 ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "kvadrix5-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  static std::mt19937_64 names{std::random_device{}()};
+  const fs::path parent = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "kvadrix5-test-%016llx",
+                  static_cast<unsigned long long>(names()));
+    if (fs::create_directory(parent / name)) {
+      path_ = parent / name;
+      return;
+    }
+  }
+  throw std::runtime_error("no scratch directory could be made");
 }
 
 ScratchDirectory::~ScratchDirectory() {

@@ -1,0 +1,294 @@
+// The operating-system seam on Windows, through the Win32 API alone: no C
+// runtime stream or descriptor is used, so no byte is ever translated (the
+// runtime's text mode would turn the program's CR LF into CR CR LF and the
+// CR LF typed into LF). Handles 0, 1 and 2 are the process's standard
+// handles as they stand at each call; files opened here take the numbers
+// from 3 on.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "os/os.h"
+#include "output/cp852.h"
+
+namespace kvadrix5::os {
+
+namespace {
+
+constexpr FailureSite kSiteInterrupted = 0x00090001;
+
+// --- Handles ----------------------------------------------------------------
+
+std::vector<HANDLE> openFiles;  // index: handle number; null: free
+
+HANDLE systemHandle(Handle handle) {
+  switch (handle) {
+    case kStandardInput: return ::GetStdHandle(STD_INPUT_HANDLE);
+    case kStandardOutput: return ::GetStdHandle(STD_OUTPUT_HANDLE);
+    case kStandardError: return ::GetStdHandle(STD_ERROR_HANDLE);
+    default: break;
+  }
+  if (handle < 0 || static_cast<std::size_t>(handle) >= openFiles.size()) return nullptr;
+  return openFiles[static_cast<std::size_t>(handle)];
+}
+
+Handle numberFor(HANDLE file) {
+  if (openFiles.size() < 3) openFiles.resize(3, nullptr);
+  for (std::size_t i = 3; i < openFiles.size(); ++i) {
+    if (openFiles[i] == nullptr) {
+      openFiles[i] = file;
+      return static_cast<Handle>(i);
+    }
+  }
+  openFiles.push_back(file);
+  return static_cast<Handle>(openFiles.size() - 1);
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// --- Interruptions ------------------------------------------------------------
+
+// The console's control handler runs on a thread of its own. It notes the
+// interruption and cancels the main thread's read or write in progress,
+// again and again until the main thread has seen the note: a cancel that
+// comes just before the call would be lost. Seeing and cancelling take one
+// lock, so that no cancel can reach the writes of the failure ending.
+std::atomic<int> noted{0};
+HANDLE mainThread = nullptr;
+HANDLE notedEvent = nullptr;
+CRITICAL_SECTION seeing;
+bool seen = false;
+
+void markSeen() {
+  if (mainThread == nullptr) return;
+  ::EnterCriticalSection(&seeing);
+  seen = true;
+  ::LeaveCriticalSection(&seeing);
+}
+
+[[noreturn]] void raiseInterrupted() {
+  markSeen();
+  raiseFailure(FailureKind::Interrupted, "Interrupted", kSiteInterrupted);
+}
+
+// Ctrl-C, Ctrl-Break, and the console window closing (or the session
+// ending), with the numbers of the signals the C runtime gives them.
+int signalOf(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT: return SIGINT;
+    case CTRL_BREAK_EVENT: return SIGBREAK;
+    default: return SIGTERM;
+  }
+}
+
+BOOL WINAPI noteInterruption(DWORD event) {
+  int expected = 0;
+  if (noted.compare_exchange_strong(expected, signalOf(event))) ::SetEvent(notedEvent);
+  for (;;) {
+    ::EnterCriticalSection(&seeing);
+    const bool done = seen;
+    if (!done) ::CancelSynchronousIo(mainThread);
+    ::LeaveCriticalSection(&seeing);
+    if (done) break;
+    ::Sleep(5);
+  }
+  // The main thread now ends the program itself; returning would let the
+  // system end it first, and for a closing window before the transcript is
+  // passed on.
+  ::Sleep(INFINITE);
+  return TRUE;
+}
+
+// --- The console's code pages -------------------------------------------------
+
+bool consolePrepared = false;
+UINT savedOutputCodePage = 0;
+UINT savedInputCodePage = 0;
+
+void restoreConsole() {
+  if (!consolePrepared) return;
+  consolePrepared = false;
+  ::SetConsoleOutputCP(savedOutputCodePage);
+  ::SetConsoleCP(savedInputCodePage);
+}
+
+// --- Files ----------------------------------------------------------------------
+
+// File names are typed in code page 852; Windows names files in UTF-16.
+// Every code page 852 character lies in the Basic Multilingual Plane.
+std::wstring systemName(const std::string& name) {
+  std::wstring wide;
+  wide.reserve(name.size());
+  for (const char byte : name) {
+    wide.push_back(static_cast<wchar_t>(cp852CodePoint(static_cast<unsigned char>(byte))));
+  }
+  return wide;
+}
+
+[[noreturn]] void raiseOpenFailure(DWORD error, FailureSite site) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      raiseFailure(FailureKind::InOut, "File not found", site);
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_DIRECTORY:
+      raiseFailure(FailureKind::InOut, "Invalid filename", site);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      raiseFailure(FailureKind::InOut, "File access denied", site);
+    case ERROR_TOO_MANY_OPEN_FILES:
+      raiseFailure(FailureKind::InOut, "Too many open files", site);
+    default:
+      raiseIoError(static_cast<int>(error), site);
+  }
+}
+
+Handle open(const std::string& name, DWORD access, DWORD disposition, FailureSite site) {
+  const HANDLE file = ::CreateFileW(systemName(name).c_str(), access,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) raiseOpenFailure(::GetLastError(), site);
+  // A directory cannot be opened this way (access denied); a device such
+  // as a console or NUL can, and is read or written like a file.
+  return numberFor(file);
+}
+
+}  // namespace
+
+Handle openForReading(const std::string& name, FailureSite site) {
+  return open(name, GENERIC_READ, OPEN_EXISTING, site);
+}
+
+Handle openForWriting(const std::string& name, FailureSite site) {
+  return open(name, GENERIC_WRITE, CREATE_ALWAYS, site);
+}
+
+std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {
+  if (noted.load() != 0) raiseInterrupted();
+  const HANDLE from = systemHandle(handle);
+  const DWORD wanted = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+  DWORD got = 0;
+  if (::ReadFile(from, buffer, wanted, &got, nullptr) == 0) {
+    const DWORD error = ::GetLastError();
+    if (noted.load() != 0) raiseInterrupted();
+    // The writing end of a pipe has closed: the end of the input.
+    if (error == ERROR_BROKEN_PIPE) return 0;
+    raiseIoError(static_cast<int>(error), site);
+  }
+  // Ctrl-C ends a console read with nothing read, before the handler's
+  // thread has noted it: wait for the note a moment before taking the
+  // empty read for the end of the input (Ctrl-Z).
+  if (got == 0 && notedEvent != nullptr && isConsole(from)) {
+    ::WaitForSingleObject(notedEvent, 200);
+  }
+  if (noted.load() != 0 && got == 0) raiseInterrupted();
+  return got;
+}
+
+int writeAll(Handle handle, const char* data, std::size_t size) {
+  const HANDLE to = systemHandle(handle);
+  while (size > 0) {
+    const DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (::WriteFile(to, data, chunk, &written, nullptr) == 0) {
+      const DWORD error = ::GetLastError();
+      // A write that an interruption cancelled gives up, so that the
+      // program can end.
+      if (noted.load() != 0) markSeen();
+      return error != 0 ? static_cast<int>(error) : -1;
+    }
+    data += written;
+    size -= written;
+  }
+  return 0;
+}
+
+int closeHandle(Handle handle) {
+  const HANDLE file = systemHandle(handle);
+  if (handle > kStandardError && static_cast<std::size_t>(handle) < openFiles.size()) {
+    openFiles[static_cast<std::size_t>(handle)] = nullptr;
+  }
+  if (::CloseHandle(file) == 0) return static_cast<int>(::GetLastError());
+  return 0;
+}
+
+// The file the process runs from, whatever name it was started by (cmd.exe
+// passes "kvadrix5" when that was typed), in code page 852.
+std::string_view programFileName(const char* argv0) {
+  static std::string name;
+  if (!name.empty()) return name;
+  std::wstring path(32768, L'\0');
+  const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length > 0 && length < path.size()) {
+    path.resize(length);
+    const std::size_t separator = path.find_last_of(L"\\/");
+    for (const wchar_t unit : path.substr(separator == std::wstring::npos ? 0 : separator + 1)) {
+      const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+      name.push_back(surrogate ? '?' : cp852Byte(static_cast<char32_t>(unit)));
+    }
+    return name;
+  }
+  if (argv0 == nullptr || *argv0 == '\0') return "kvadrix5.exe";
+  name = argv0;
+  const std::size_t separator = name.find_last_of("\\/:");
+  if (separator != std::string::npos) name.erase(0, separator + 1);
+  return name;
+}
+
+// Windows has no broken-pipe signal: such a write fails with an error.
+void ignoreBrokenPipe() {}
+
+bool isTerminal(Handle handle) { return isConsole(systemHandle(handle)); }
+
+void prepareConsole() {
+  if (!isConsole(::GetStdHandle(STD_OUTPUT_HANDLE))) return;
+  savedOutputCodePage = ::GetConsoleOutputCP();
+  savedInputCodePage = ::GetConsoleCP();
+  if (savedOutputCodePage == 0 || savedInputCodePage == 0) return;
+  consolePrepared = true;
+  ::SetConsoleOutputCP(852);
+  ::SetConsoleCP(852);
+  // The closing words and the failure ending return from main.
+  std::atexit(restoreConsole);
+}
+
+void watchInterruptions() {
+  if (::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(),
+                        &mainThread, 0, FALSE, DUPLICATE_SAME_ACCESS) == 0) {
+    mainThread = nullptr;
+    return;  // then the system's default ends the program
+  }
+  notedEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ::InitializeCriticalSection(&seeing);
+  ::SetConsoleCtrlHandler(noteInterruption, TRUE);
+}
+
+int interruption() {
+  const int signal = noted.load();
+  if (signal != 0) markSeen();
+  return signal;
+}
+
+// As the system's own handler ends a program on Ctrl-C, Ctrl-Break or a
+// closing window.
+void endByInterruption(int) {
+  restoreConsole();
+  ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+}  // namespace kvadrix5::os

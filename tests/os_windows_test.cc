@@ -1,0 +1,154 @@
+// The Windows seam: bytes pass unchanged through pipes and files, typed
+// names become UTF-16 file names, and failures read as on Linux.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "os/os.h"
+#include "tests/test_support.h"
+
+namespace kvadrix5 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::failureOf;
+using testing::readFile;
+using testing::ScratchDirectory;
+
+// Line ends of every kind, and bytes above 0x7F, which text mode would
+// change or cut.
+const std::string kBytes = "a\r\nb\nc\r\r\n\x1A\x82\x94\xA0\r\n";
+
+std::string readAll(os::Handle handle) {
+  std::string bytes;
+  char buffer[7];  // small, so that a read ends within a line
+  for (;;) {
+    const std::size_t got = os::readSome(handle, buffer, sizeof buffer, 1);
+    if (got == 0) return bytes;
+    bytes.append(buffer, got);
+  }
+}
+
+// A standard handle replaced for one test, and put back after it.
+class StandardHandle {
+ public:
+  StandardHandle(DWORD which, HANDLE replacement) : which_(which), saved_(::GetStdHandle(which)) {
+    ::SetStdHandle(which_, replacement);
+  }
+  ~StandardHandle() { ::SetStdHandle(which_, saved_); }
+  StandardHandle(const StandardHandle&) = delete;
+  StandardHandle& operator=(const StandardHandle&) = delete;
+
+ private:
+  DWORD which_;
+  HANDLE saved_;
+};
+
+TEST(WindowsStreams, APipeCarriesTheBytesUnchangedBothWays) {
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  {
+    StandardHandle output(STD_OUTPUT_HANDLE, writeEnd);
+    ASSERT_EQ(os::writeAll(os::kStandardOutput, kBytes.data(), kBytes.size()), 0);
+  }
+  ASSERT_TRUE(::CloseHandle(writeEnd));
+  StandardHandle input(STD_INPUT_HANDLE, readEnd);
+  EXPECT_FALSE(os::isTerminal(os::kStandardInput));
+  // The closed writing end is the end of the input.
+  EXPECT_EQ(readAll(os::kStandardInput), kBytes);
+  ::CloseHandle(readEnd);
+}
+
+TEST(WindowsStreams, AFileCarriesTheBytesUnchanged) {
+  ScratchDirectory scratch;
+  const std::string name = (scratch.path() / "lines.txt").string();
+  const os::Handle out = os::openForWriting(name, 1);
+  ASSERT_EQ(os::writeAll(out, kBytes.data(), kBytes.size()), 0);
+  ASSERT_EQ(os::closeHandle(out), 0);
+  EXPECT_EQ(readFile(scratch.path() / "lines.txt"), kBytes);
+  const os::Handle in = os::openForReading(name, 1);
+  EXPECT_FALSE(os::isTerminal(in));
+  EXPECT_EQ(readAll(in), kBytes);
+  EXPECT_EQ(os::closeHandle(in), 0);
+}
+
+// "próba-ő.txt" typed in code page 852 is the file próba-ő.txt.
+TEST(WindowsFiles, ATypedNameIsTheFileOfItsUtf16Form) {
+  ScratchDirectory scratch;
+  const std::string typed = (scratch.path() / "pr").string() + "\xA2" "ba-\x8B.txt";
+  const fs::path file = scratch.path() / L"pr\u00F3ba-\u0151.txt";
+  const os::Handle out = os::openForWriting(typed, 1);
+  ASSERT_EQ(os::writeAll(out, "x\r\n", 3), 0);
+  ASSERT_EQ(os::closeHandle(out), 0);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_NE(::GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(readFile(file), "x\r\n");
+  const os::Handle in = os::openForReading(typed, 1);
+  EXPECT_EQ(readAll(in), "x\r\n");
+  os::closeHandle(in);
+}
+
+TEST(WindowsFiles, OpeningFailsWithTheTextsOfLinux) {
+  ScratchDirectory scratch;
+  fs::create_directory(scratch.path() / "folder");
+  const std::string base = scratch.path().string() + "\\";
+  const struct {
+    const char* what;
+    std::string name;
+    bool forReading;
+    const char* message;
+  } cases[] = {
+      {"missing file", base + "missing.txt", true, "File not found"},
+      {"missing folder, reading", base + "nowhere\\data.txt", true, "Invalid filename"},
+      {"missing folder, writing", base + "nowhere\\t.txt", false, "Invalid filename"},
+      {"folder as data file", base + "folder", true, "File access denied"},
+      {"folder as transcript", base + "folder", false, "File access denied"},
+      {"a character no name may hold", base + "a?b.txt", false, "Invalid filename"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Failure failure = failureOf([&] {
+      if (c.forReading) {
+        os::openForReading(c.name, 0x00040001);
+      } else {
+        os::openForWriting(c.name, 0x00040001);
+      }
+    });
+    EXPECT_EQ(failure.kind, FailureKind::InOut);
+    EXPECT_EQ(failure.message, c.message);
+    EXPECT_EQ(failure.site, 0x00040001u);
+  }
+}
+
+TEST(WindowsStreams, FailuresCarryWindowsErrorNumbers) {
+  {
+    StandardHandle input(STD_INPUT_HANDLE, nullptr);
+    char byte;
+    const Failure failure = failureOf([&] { os::readSome(os::kStandardInput, &byte, 1, 7); });
+    EXPECT_EQ(failure.message, "I/O error 6");  // ERROR_INVALID_HANDLE
+  }
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  ::CloseHandle(readEnd);
+  StandardHandle output(STD_OUTPUT_HANDLE, writeEnd);
+  const int error = os::writeAll(os::kStandardOutput, "x", 1);
+  // ERROR_NO_DATA from Windows, ERROR_PIPE_NOT_CONNECTED from wine.
+  EXPECT_TRUE(error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED) << error;
+  ::CloseHandle(writeEnd);
+}
+
+// The report names the file that runs, however it was started.
+TEST(WindowsProgram, TheFileNameIsTheRunningExecutables) {
+  EXPECT_EQ(os::programFileName("C:\\elsewhere\\typed"), "os_windows_test.exe");
+}
+
+}  // namespace
+}  // namespace kvadrix5
