@@ -168,6 +168,9 @@ void ignoreBrokenPipe() {}
 
 bool isTerminal(Handle handle) { return isConsole(handle) && pageHasTerminal(handle) != 0; }
 
+// The page turns the code page 852 bytes into Unicode itself.
+void prepareConsole() {}
+
 // Nothing to install: the page reports an interruption through the read.
 void watchInterruptions() {}
 
