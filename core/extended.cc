@@ -41,16 +41,16 @@ bool operator==(SoftExtended a, SoftExtended b) { return (a <=> b) == 0; }
 // smallest normal or into the infinity falls out of the addition.
 double toDouble(SoftExtended v) {
   const std::uint64_t sign = v.negative ? std::uint64_t{1} << 63 : 0;
-  if (v.significand == 0) return std::bit_cast<double>(sign);
+  if (v.significand == 0) return bitCast<double>(sign);
   constexpr std::uint64_t kInfinity = 0x7FF0000000000000;
-  if (v.exponent > 1023) return std::bit_cast<double>(sign | kInfinity);
+  if (v.exponent > 1023) return bitCast<double>(sign | kInfinity);
   std::uint64_t bits;
   if (v.exponent >= -1022) {
     bits = (static_cast<std::uint64_t>(v.exponent + 1022) << 52) + roundedShift(v.significand, 11);
   } else {
     bits = roundedShift(v.significand, -1011 - v.exponent);
   }
-  return std::bit_cast<double>(sign | bits);
+  return bitCast<double>(sign | bits);
 }
 
 double storeDouble(Extended v, FailureSite site) {

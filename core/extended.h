@@ -16,6 +16,17 @@
 
 namespace kvadrix5 {
 
+// std::bit_cast, or where the standard library lacks it (emscripten's
+// libc++ 13) the compiler's builtin that std::bit_cast is made of.
+template <typename To, typename From>
+constexpr To bitCast(const From& from) noexcept {
+#if defined(__cpp_lib_bit_cast)
+  return std::bit_cast<To>(from);
+#else
+  return __builtin_bit_cast(To, from);
+#endif
+}
+
 // The value is (-1)^negative * significand * 2^(exponent - 63). A non-zero
 // value has the top bit of its significand set, so 2^exponent <= |x| <
 // 2^(exponent + 1); a zero has significand 0 and exponent 0, and keeps its
@@ -72,7 +83,7 @@ constexpr std::uint64_t roundedShift(std::uint64_t m, int shift) {
 }
 
 constexpr SoftExtended::SoftExtended(double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto bits = bitCast<std::uint64_t>(v);
   const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   negative = (bits >> 63) != 0;
