@@ -3,10 +3,11 @@
 
   make_corpus.py
 
-Every end-to-end session's input (tests/sessions/<name>/input, UTF-8 with
-LF) becomes session_<name>, in the program's bytes: code page 852 and CR LF,
-the same conversion the session runner makes. A few hand-made dialogs
-follow, written the same way. Each seed begins with the byte that chooses the console (a person at a
+Every end-to-end session's input (tests/sessions/<name>/input, ASCII with
+LF) becomes session_<name>, with CR LF line ends as typed at a console;
+a session with --interactive among its args is a keyboard seed. A few
+hand-made dialogs follow, written in UTF-8 and converted to code page 852.
+Each seed begins with the byte that chooses the console (a person at a
 keyboard or not) and, for the seeds with a data file, carries the file's
 content before a NUL byte.
 """
