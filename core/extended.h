@@ -109,8 +109,10 @@ constexpr SoftExtended::SoftExtended(double v) {
 // the type above does.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && !defined(KVADRIX5_SOFT_EXTENDED)
 using Extended = long double;
+using ExtendedDivisor = long double;
 #else
 using Extended = SoftExtended;
+using ExtendedDivisor = SoftDivisor;
 #endif
 
 // Rounds v to a double (nearest, ties to even). A result that is infinite,
