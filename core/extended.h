@@ -105,8 +105,9 @@ constexpr SoftExtended::SoftExtended(double v) {
 }
 
 // The program's decimal arithmetic. Where long double is the x87 format the
-// unit itself may do the work; elsewhere, and with KVADRIX5_SOFT_EXTENDED,
-// the type above does.
+// unit itself does the work, being faster on a batch run (its results are
+// the same bit for bit); elsewhere, and with KVADRIX5_SOFT_EXTENDED, the
+// type above does. ExtendedDivisor is a divisor used for many quotients.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && !defined(KVADRIX5_SOFT_EXTENDED)
 using Extended = long double;
 using ExtendedDivisor = long double;
