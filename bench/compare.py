@@ -1,23 +1,35 @@
 #!/usr/bin/env python3
-"""The batch benchmark: kvadrix5 against the snprintf baseline.
+"""The batch benchmark: kvadrix5 against the snprintf baseline, its
+software extended arithmetic against the x87 unit, and the physical floor.
 
   python3 bench/compare.py [--runs N] [--keep DIR] [--no-build]
 
-Builds kvadrix5, kvadrix5_baseline and kvadrix5_bench in release mode in
-build-bench/, generates the sessions (bench/make_sessions.py: a 30 x 30
-tableau, 1,000 pivot steps, transcript on, Values display, once in Decimal
-and once in Rational arithmetic), checks that every run completes, then runs
-kvadrix5 on the Decimal session, the baseline on the same session and
-kvadrix5 on the Rational session, in turn, N times (the order rotating from
-round to round), with the screen and the transcript written to files. It
-prints:
+Builds kvadrix5, kvadrix5_baseline, kvadrix5_replay and kvadrix5_bench in
+release mode in build-bench/ and, where long double is the x87 format (x86),
+kvadrix5 and kvadrix5_bench with -DKVADRIX5_SOFT_EXTENDED=ON in
+build-bench-soft/. It generates the sessions (bench/make_sessions.py: a
+30 x 30 tableau, 1,000 pivot steps, transcript on, Values display, once in
+Decimal and once in Rational arithmetic), checks that every run completes
+(and that the software build writes the same bytes), records the write
+calls of the Decimal run with strace, then runs kvadrix5 on the Decimal
+session, the baseline on the same session, kvadrix5 on the Rational
+session, the software build on the Decimal session and the replay of the
+Decimal run's writes, in turn, N times (the order rotating from round to
+round), with the screen and the transcript written to files. It prints:
 
   - the median over the rounds of kvadrix5's wall time divided by the
     baseline's on the Decimal session (target: at most 1.5);
   - the Rational session's median time and its ratio to the Decimal one
     (target: at most 1.5);
   - the peak resident memory of kvadrix5 and of the baseline, for 100 and
-    for 1,000 steps (target: the same within 1 MB).
+    for 1,000 steps (target: the same within 1 MB);
+  - the median ratio of the software build to the hardware one on the
+    Decimal session (target: at most 1.25), and both builds' time for one
+    pivot step on a full 30 x 30 tableau (kvadrix5_bench BM_PivotDecimal);
+  - the median ratio of kvadrix5 (each build) to the physical floor: the
+    same bytes written to the same files by the same write calls (the
+    run's screen in its own write sizes, the transcript in its 128-byte
+    writes), replayed by kvadrix5_replay with nothing computed.
 
 Wall times are taken around each process from its start to its end; peak
 memory is reported by GNU time (/usr/bin/time), left out when it is missing.
@@ -26,7 +38,11 @@ The generated files live in a temporary directory, removed at the end unless
 """
 
 import argparse
+import json
 import os
+import platform
+import re
+import struct
 import shutil
 import statistics
 import subprocess
@@ -38,6 +54,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
 PROGRAM = os.path.join(BUILD, "kvadrix5")
 BASELINE = os.path.join(BUILD, "bench", "baseline", "kvadrix5_baseline")
+REPLAY = os.path.join(BUILD, "bench", "baseline", "kvadrix5_replay")
+SOFT_BUILD = os.path.join(ROOT, "build-bench-soft")
+SOFT_PROGRAM = os.path.join(SOFT_BUILD, "kvadrix5")
+# Where long double is the x87 format, the default build computes with the
+# x87 unit and the software type is a build option to compare.
+HAS_X87 = platform.machine().lower() in ("x86_64", "amd64", "i386", "i686")
+STRACE = shutil.which("strace")
 TIME = "/usr/bin/time"
 STEPS = 1000
 FEW_STEPS = 100
@@ -48,13 +71,19 @@ PIVOT_RECORD = b"\r\nA f\x94elem sora \x82s oszlopa: "
 
 
 def build():
-    jobs = str(os.cpu_count() or 1)
+    jobs = str(min(4, os.cpu_count() or 1))
     subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release",
                     "-DKVADRIX5_TESTS=OFF", "-DKVADRIX5_BENCH=ON"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", BUILD, "-j", jobs, "--target",
-                    "kvadrix5", "kvadrix5_baseline", "kvadrix5_bench"],
+                    "kvadrix5", "kvadrix5_baseline", "kvadrix5_replay", "kvadrix5_bench"],
                    check=True, stdout=subprocess.DEVNULL)
+    if HAS_X87:
+        subprocess.run(["cmake", "-S", ROOT, "-B", SOFT_BUILD, "-DCMAKE_BUILD_TYPE=Release",
+                        "-DKVADRIX5_TESTS=OFF", "-DKVADRIX5_SOFT_EXTENDED=ON"],
+                       check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", SOFT_BUILD, "-j", jobs, "--target", "kvadrix5", "kvadrix5_bench"],
+                       check=True, stdout=subprocess.DEVNULL)
 
 
 class Run:
@@ -96,6 +125,51 @@ def peak_kb(command, directory, answers, screen):
 
 def program_command():
     return [PROGRAM]
+
+
+WRITE_CALL = re.compile(r"^write\((\d+), .*\)\s+= (-?\d+)$")
+
+
+def record_plan(directory, steps, plan):
+    """Runs kvadrix5 under strace on the session and writes the plan of its
+    write calls for kvadrix5_replay: one 32-bit word per call, the byte
+    count, with the top bit set for a write to the transcript. Returns the
+    number of calls to the screen and to the transcript."""
+    trace = os.path.join(directory, "writes.trace")
+    with open(os.path.join(directory, "answers-%d.txt" % steps), "rb") as stdin, \
+            open(os.path.join(directory, "screen.txt"), "wb") as stdout:
+        subprocess.run([STRACE, "-qq", "-s", "0", "-e", "trace=write,writev,pwrite64", "-e", "signal=none",
+                        "-o", trace, PROGRAM], cwd=directory, stdin=stdin, stdout=stdout, check=True)
+    words = []
+    counts = [0, 0]
+    with open(trace) as lines:
+        for line in lines:
+            match = WRITE_CALL.match(line.strip())
+            if not match or int(match.group(2)) < 0:
+                sys.exit("strace: a write call that the replay cannot repeat: %r" % line)
+            to_transcript = int(match.group(1)) != 1
+            words.append(int(match.group(2)) | (1 << 31 if to_transcript else 0))
+            counts[to_transcript] += 1
+    os.remove(trace)
+    with open(os.path.join(directory, plan), "wb") as f:
+        f.write(struct.pack("<%dI" % len(words), *words))
+    return counts
+
+
+def replay_command(plan):
+    return [REPLAY, plan, "recorded-screen.txt", "recorded-transcript.txt", "transcript-replay.txt"]
+
+
+def pivot_step_microseconds(bench):
+    """The median time of one pivot step on a full 30 x 30 tableau in
+    Decimal arithmetic, from the micro-benchmark."""
+    result = subprocess.run([bench, "--benchmark_filter=^BM_PivotDecimal$", "--benchmark_repetitions=5",
+                             "--benchmark_format=json"], check=True, capture_output=True, text=True)
+    for entry in json.loads(result.stdout)["benchmarks"]:
+        if entry.get("aggregate_name") == "median":
+            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[entry["time_unit"]]
+            return entry["real_time"] * scale
+    sys.exit("%s: no median in the benchmark's report" % bench)
 
 
 def baseline_command(steps):
@@ -177,7 +251,30 @@ def main():
                      (len(baseline_screen), len(baseline_transcript),
                       len(program_screen), len(program_transcript)))
         identical = program_screen == baseline_screen and program_transcript == baseline_transcript
-        del program_screen, program_transcript, baseline_screen, baseline_transcript
+        del baseline_screen, baseline_transcript
+
+        # The software build must write exactly the hardware build's bytes.
+        if HAS_X87:
+            run = timed([SOFT_PROGRAM], decimal, "answers-%d.txt" % STEPS, "screen-soft.txt")
+            check_complete("kvadrix5 software Decimal %d" % STEPS, run, STEPS, decimal,
+                           "screen-soft.txt", "transcript.txt")
+            if (read(os.path.join(decimal, "screen-soft.txt")) != program_screen or
+                    read(os.path.join(decimal, "transcript.txt")) != program_transcript):
+                sys.exit("the software build wrote other bytes than the hardware build")
+
+        # The physical floor: the Decimal run's writes, recorded and replayed.
+        plan = None
+        if STRACE:
+            plan = "writes.plan"
+            write_counts = record_plan(decimal, STEPS, plan)
+            shutil.copyfile(os.path.join(decimal, "screen.txt"), os.path.join(decimal, "recorded-screen.txt"))
+            shutil.copyfile(os.path.join(decimal, "transcript.txt"),
+                            os.path.join(decimal, "recorded-transcript.txt"))
+            run = timed(replay_command(plan), decimal, "answers-%d.txt" % STEPS, "screen-replay.txt")
+            if (run.status != 0 or read(os.path.join(decimal, "screen-replay.txt")) != program_screen or
+                    read(os.path.join(decimal, "transcript-replay.txt")) != program_transcript):
+                sys.exit("the replay did not write the run's bytes: status %d %r" % (run.status, run.stderr))
+        del program_screen, program_transcript
 
         # Peak memory: the largest of three runs each.
         peaks = {}
@@ -192,10 +289,16 @@ def main():
                     if kb is not None:
                         peaks[(key, steps)] = max(peaks.get((key, steps), 0), kb)
 
-        times = {"program": [], "baseline": [], "rational": []}
+        times = {"program": [], "baseline": [], "rational": [], "software": [], "replay": []}
         runners = [("program", lambda: program_run(decimal, STEPS)),
                    ("baseline", lambda: baseline_run(decimal, STEPS)),
                    ("rational", lambda: program_run(rational, STEPS))]
+        if HAS_X87:
+            runners.append(("software", lambda: timed([SOFT_PROGRAM], decimal, "answers-%d.txt" % STEPS,
+                                                      "screen-soft.txt")))
+        if plan:
+            runners.append(("replay", lambda: timed(replay_command(plan), decimal, "answers-%d.txt" % STEPS,
+                                                    "screen-replay.txt")))
         for k in range(args.runs):
             for offset in range(len(runners)):
                 name, runner = runners[(k + offset) % len(runners)]
@@ -233,6 +336,29 @@ def main():
                 if key != "baseline":
                     verdict = "   (target within 1 MB: %s)" % ("met" if abs(many - few) <= 1024 else "NOT met")
                 print("  %-19s %5d KB / %5d KB%s" % (name, few, many, verdict))
+
+        def ratio_of(name, other):
+            return statistics.median(a / b for a, b in zip(times[name], times[other]))
+
+        if HAS_X87:
+            software = ratio_of("software", "program")
+            print("Software extended arithmetic (-DKVADRIX5_SOFT_EXTENDED=ON) against the x87 unit:")
+            print("  Decimal session: median %.3f s against %.3f s, ratio %.2f   (target <= 1.25: %s)" %
+                  (statistics.median(times["software"]), statistics.median(times["program"]), software,
+                   "met" if software <= 1.25 else "NOT met"))
+            print("  30 x 30 pivot step (BM_PivotDecimal): %.1f us against %.1f us" %
+                  (pivot_step_microseconds(os.path.join(SOFT_BUILD, "kvadrix5_bench")),
+                   pivot_step_microseconds(os.path.join(BUILD, "kvadrix5_bench"))))
+        else:
+            print("Software against x87 arithmetic: not measured (long double is not the x87 format here)")
+        if plan:
+            print("Physical floor: the Decimal run's %d screen writes and %d transcript writes replayed,"
+                  " nothing computed" % tuple(write_counts))
+            print("  median %.3f s; kvadrix5 / floor: %.2f%s" %
+                  (statistics.median(times["replay"]), ratio_of("program", "replay"),
+                   ", software build / floor: %.2f" % ratio_of("software", "replay") if HAS_X87 else ""))
+        else:
+            print("Physical floor: not measured (strace not found)")
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

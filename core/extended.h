@@ -63,6 +63,23 @@ inline SoftExtended operator+(SoftExtended a, SoftExtended b);
 inline SoftExtended operator-(SoftExtended a, SoftExtended b);
 inline SoftExtended operator*(SoftExtended a, SoftExtended b);
 inline SoftExtended operator/(SoftExtended a, SoftExtended b);
+// A divisor prepared once for many divisions: a / d gives exactly a /
+// d.value, but by multiplications with the reciprocal of the significand
+// in place of a division instruction (Moller and Granlund, "Improved
+// division by invariant integers", 2011). d.value is not zero.
+struct SoftDivisor {
+  SoftExtended value;
+  // floor((2^128 - 1) / significand) - 2^64, which fits in 64 bits as the
+  // significand's top bit is set.
+  std::uint64_t reciprocal = 0;
+
+  constexpr SoftDivisor() = default;  // zero: to be assigned before use
+  constexpr explicit SoftDivisor(SoftExtended v)
+      : value(v),
+        reciprocal(static_cast<std::uint64_t>(
+            ((static_cast<unsigned __int128>(~v.significand) << 64) | ~std::uint64_t{0}) / v.significand)) {}
+};
+inline SoftExtended operator/(SoftExtended a, SoftDivisor d);
 // Exact: only the sign changes.
 constexpr SoftExtended operator-(SoftExtended a) { return {!a.negative, a.significand, a.exponent}; }
 // By value: -0 and +0 are equal.
@@ -99,12 +116,15 @@ constexpr SoftExtended::SoftExtended(double v) {
 }
 
 // The program's decimal arithmetic. Where long double is the x87 format the
-// unit itself may do the work; elsewhere, and with KVADRIX5_SOFT_EXTENDED,
-// the type above does.
+// unit itself does the work, being faster on a batch run (its results are
+// the same bit for bit); elsewhere, and with KVADRIX5_SOFT_EXTENDED, the
+// type above does. ExtendedDivisor is a divisor used for many quotients.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && !defined(KVADRIX5_SOFT_EXTENDED)
 using Extended = long double;
+using ExtendedDivisor = long double;
 #else
 using Extended = SoftExtended;
+using ExtendedDivisor = SoftDivisor;
 #endif
 
 // Rounds v to a double (nearest, ties to even). A result that is infinite,
@@ -217,6 +237,37 @@ inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
   auto quotient = static_cast<std::uint64_t>(dividend / b.significand);
   const auto remainder = static_cast<std::uint64_t>(dividend) - quotient * b.significand;
   if (remainder > b.significand - remainder) ++quotient;
+  return {negative, quotient, exponent};
+}
+
+// The same steps as a / d.value; the two-word dividend (high word below
+// the divisor, as above) is divided by the method of the reciprocal: an
+// estimate from one product, corrected at most twice.
+inline SoftExtended operator/(SoftExtended a, SoftDivisor d) {
+  using extended_detail::Wide;
+  const std::uint64_t divisor = d.value.significand;
+  const bool negative = a.negative != d.value.negative;
+  if (a.significand == 0) return {negative, 0, 0};
+  std::int32_t exponent = a.exponent - d.value.exponent;
+  Wide dividend = static_cast<Wide>(a.significand) << 63;
+  if (a.significand < divisor) {
+    dividend <<= 1;
+    --exponent;
+  }
+  const auto high = static_cast<std::uint64_t>(dividend >> 64);
+  const auto low = static_cast<std::uint64_t>(dividend);
+  const Wide estimate = static_cast<Wide>(d.reciprocal) * high + dividend;
+  std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
+  std::uint64_t remainder = low - quotient * divisor;
+  if (remainder > static_cast<std::uint64_t>(estimate)) {
+    --quotient;
+    remainder += divisor;
+  }
+  if (remainder >= divisor) {
+    ++quotient;
+    remainder -= divisor;
+  }
+  if (remainder > divisor - remainder) ++quotient;
   return {negative, quotient, exponent};
 }
 

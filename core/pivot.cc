@@ -96,6 +96,8 @@ void pivotStep(Tableau& tableau, ArithmeticMode mode, std::int32_t row, std::int
 
   // 2. Eliminations, outside the pivot row and column, in the run's grid only.
   if (mode == ArithmeticMode::Decimal) {
+    // Every quotient of the phase has the pivot as its divisor.
+    const ExtendedDivisor pivot{Extended(x[r][c])};
     for (std::int32_t i = 1; i <= m; ++i) {
       if (i == r) continue;
       for (std::int32_t j = 1; j <= n; ++j) {
@@ -103,7 +105,7 @@ void pivotStep(Tableau& tableau, ArithmeticMode mode, std::int32_t row, std::int
         // The product first, then its quotient by the pivot, then the
         // difference, each rounded to extended; only the store rounds to double.
         const Extended product = static_cast<Extended>(x[i][c]) * static_cast<Extended>(x[r][j]);
-        const Extended quotient = product / static_cast<Extended>(x[r][c]);
+        const Extended quotient = product / pivot;
         const Extended difference = static_cast<Extended>(x[i][j]) - quotient;
         x[i][j] = storeDouble(difference, kSiteDecimalElimination);
       }
@@ -138,8 +140,9 @@ void pivotStep(Tableau& tableau, ArithmeticMode mode, std::int32_t row, std::int
 
   // 5. Dividing the pivot row, the pivot column included, in the run's grid only.
   if (mode == ArithmeticMode::Decimal) {
+    const ExtendedDivisor divisor{Extended(p)};
     for (std::int32_t j = 1; j <= n; ++j) {
-      x[r][j] = storeDouble(static_cast<Extended>(x[r][j]) / static_cast<Extended>(p), kSiteDecimalRowDivision);
+      x[r][j] = storeDouble(static_cast<Extended>(x[r][j]) / divisor, kSiteDecimalRowDivision);
     }
   } else {
     for (std::int32_t j = 1; j <= n; ++j) {

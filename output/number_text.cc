@@ -49,6 +49,8 @@ __extension__ typedef unsigned __int128 Wide;
 
 struct PowersOfTen {
   SoftExtended value[kMaxExtendedPowerOfTen + 1];
+  // The same, prepared as divisors.
+  SoftDivisor divisor[kMaxExtendedPowerOfTen + 1];
 };
 
 // Word i of the exact integer held in count little-endian words; 0 outside.
@@ -105,12 +107,12 @@ constexpr PowersOfTen makePowersOfTen() {
       }
     }
     table.value[k] = SoftExtended(false, high, exponent);
+    table.divisor[k] = SoftDivisor(table.value[k]);
   }
   return table;
 }
 
 constexpr PowersOfTen kPowersOfTen = makePowersOfTen();
-constexpr SoftExtended kSixteen = 16.0;
 
 constexpr char kDigitPairs[] =
     "0001020304050607080910111213141516171819"
@@ -137,12 +139,12 @@ std::uint64_t nearestInteger(SoftExtended x) { return roundedShift(x.significand
 // part of e·log10(2) for its binary exponent e, until it is below 16 (a
 // magnitude from 10 to 16 is therefore not divided). Each division leaves
 // a quotient below 2^(e+1)/10^step < 20, so there are at most two.
-HeldDigits holdDigits(double magnitude) {
+[[gnu::always_inline]] inline HeldDigits holdDigits(double magnitude) {
   SoftExtended quotient = magnitude;
   int scale = 0;
-  while (quotient >= kSixteen) {
+  while (quotient.exponent >= 4) {  // 2^4 = 16
     const int step = decimalStepOf(quotient.exponent);
-    quotient = quotient / kPowersOfTen.value[step];
+    quotient = quotient / kPowersOfTen.divisor[step];
     scale += step;
   }
   return {nearestInteger(quotient * kPowersOfTen.value[kHeldDecimals]), scale - kHeldDecimals};

@@ -194,7 +194,10 @@ struct X87Checker {
     expect("sum", a + b, fromX87(ua + ub), operands);
     expect("difference", a - b, fromX87(ua - ub), operands);
     expect("product", a * b, fromX87(ua * ub), operands);
-    if (b.significand != 0) expect("quotient", a / b, fromX87(ua / ub), operands);
+    if (b.significand != 0) {
+      expect("quotient", a / b, fromX87(ua / ub), operands);
+      expect("quotient by a prepared divisor", a / SoftDivisor(b), fromX87(ua / ub), operands);
+    }
     const int soft = (a <=> b) < 0 ? -1 : (a <=> b) > 0 ? 1 : 0;
     const int unit = ua < ub ? -1 : ua > ub ? 1 : 0;
     ++checked;
@@ -221,8 +224,9 @@ TEST(ExtendedAgainstX87, RandomOperationsBitForBit) {
   const std::uint64_t wanted = operationCount();
   Random random(seed());
   X87Checker checker;
-  // Each round checks eight operations: four on extended operands, their
-  // comparison, a store, an elimination and a row division.
+  // Each round checks nine operations: four on extended operands, the
+  // quotient by the divisor prepared from the second, their comparison, a
+  // store, an elimination and a row division.
   while (checker.checked < wanted && checker.failures == 0) {
     const SoftExtended a = random.anyExtended();
     const SoftExtended b = random.near(a);
@@ -295,7 +299,16 @@ TEST(ExtendedAgainstX87, StoresAtTiesHalvesAndTheOverflowThreshold) {
 
 TEST(ExtendedAgainstX87, PowersOfTenOfTheNumberTexts) {
   SKIP_WITHOUT_X87();
+  Random random(seed() + 10);
+  X87Checker checker;
   for (int k = 0; k <= kMaxExtendedPowerOfTen; ++k) {
+    // The number texts divide by them, prepared, from 16 on.
+    const SoftDivisor divisor(extendedPowerOfTen(k));
+    for (int i = 0; i < 1000; ++i) {
+      const SoftExtended v = SoftExtended(std::fabs(random.anyDouble()));
+      checker.expect("quotient by 10^k", v / divisor, fromX87(x87(v) / x87(divisor.value)),
+                     [&] { return describe(v) + " / 10^" + std::to_string(k); });
+    }
     const std::string text = "1e" + std::to_string(k);
     // strtold rounds the exact power once, to nearest with ties to even.
     const SoftExtended expected = fromX87(std::strtold(text.c_str(), nullptr));
@@ -385,6 +398,7 @@ struct MpfrChecker {
     if (b.significand != 0) {
       finish(r.v, mpfr_div(r.v, ma.v, mb.v, MPFR_RNDN));
       expect("quotient", a / b, r.v, operands);
+      expect("quotient by a prepared divisor", a / SoftDivisor(b), r.v, operands);
     }
     const int soft = (a <=> b) < 0 ? -1 : (a <=> b) > 0 ? 1 : 0;
     const int cmp = mpfr_cmp(ma.v, mb.v);

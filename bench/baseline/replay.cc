@@ -1,0 +1,93 @@
+// The physical floor of a batch run: the bytes that a run of kvadrix5
+// wrote to the screen and to its transcript, written again with the same
+// write calls in the same order, and nothing computed.
+//
+//   kvadrix5_replay PLAN SCREEN TRANSCRIPT TRANSCRIPT_OUT > screen
+//
+// PLAN holds the run's write calls in order as 32-bit little-endian words:
+// the byte count, with the top bit set for a write to the transcript and
+// clear for one to standard output (bench/compare.py records it with
+// strace). SCREEN and TRANSCRIPT are the bytes that the run wrote; they are
+// mapped, not read, so that their pages are only touched by the writes.
+// TRANSCRIPT_OUT is created (or emptied) and closed at the end, as the
+// program does with its transcript.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const char* name) {
+  std::fprintf(stderr, "kvadrix5_replay: %s: %s\n", what, name);
+  std::exit(2);
+}
+
+struct Mapped {
+  const char* data = nullptr;
+  std::size_t size = 0;
+};
+
+Mapped mapFile(const char* name) {
+  const int fd = ::open(name, O_RDONLY);
+  if (fd < 0) fail("cannot open", name);
+  struct stat status;
+  if (::fstat(fd, &status) != 0) fail("cannot stat", name);
+  Mapped mapped;
+  mapped.size = static_cast<std::size_t>(status.st_size);
+  if (mapped.size > 0) {
+    void* address = ::mmap(nullptr, mapped.size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (address == MAP_FAILED) fail("cannot map", name);
+    mapped.data = static_cast<const char*>(address);
+  }
+  ::close(fd);
+  return mapped;
+}
+
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written <= 0) fail("write failed", fd == 1 ? "standard output" : "transcript");
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: kvadrix5_replay PLAN SCREEN TRANSCRIPT TRANSCRIPT_OUT > screen\n");
+    return 2;
+  }
+  const Mapped plan = mapFile(argv[1]);
+  const Mapped screen = mapFile(argv[2]);
+  const Mapped transcript = mapFile(argv[3]);
+  const int out = ::open(argv[4], O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (out < 0) fail("cannot create", argv[4]);
+
+  std::size_t screenAt = 0;
+  std::size_t transcriptAt = 0;
+  for (std::size_t at = 0; at + 4 <= plan.size; at += 4) {
+    std::uint32_t word;
+    std::memcpy(&word, plan.data + at, sizeof word);
+    const bool toTranscript = (word >> 31) != 0;
+    const std::size_t count = word & 0x7FFFFFFFu;
+    const Mapped& source = toTranscript ? transcript : screen;
+    std::size_t& offset = toTranscript ? transcriptAt : screenAt;
+    if (offset + count > source.size) fail("the plan writes more than was recorded", argv[1]);
+    writeAll(toTranscript ? out : 1, source.data + offset, count);
+    offset += count;
+  }
+  if (screenAt != screen.size || transcriptAt != transcript.size) {
+    fail("the plan writes less than was recorded", argv[1]);
+  }
+  if (::close(out) != 0) fail("close failed", argv[4]);
+  return 0;
+}
