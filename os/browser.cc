@@ -14,10 +14,8 @@
 //   write(handle, bytes) -> 0, or an error number
 //   isTerminal(handle)   -> whether a person types at it
 // Files live in emscripten's file system in memory, reached through its
-// POSIX calls.
+// POSIX calls; they are opened by name in os/posix_files.cc.
 #include <emscripten.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,7 +23,6 @@
 #include <cstring>
 
 #include "os/os.h"
-#include "output/cp852.h"
 
 namespace {
 
@@ -64,65 +61,7 @@ constexpr FailureSite kSiteInterrupted = 0x00090001;
 // The signal number of the interruption the page reported, or 0.
 int noted = 0;
 
-// The file system takes names as UTF-8; a name arrives as the code page 852
-// bytes the user typed (an ASCII name is the same in both).
-std::string systemName(const std::string& name) {
-  std::string utf8;
-  appendCp852AsUtf8(utf8, name);
-  return utf8;
-}
-
-bool directoryOfExists(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return true;
-  const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
-  struct stat info;
-  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-[[noreturn]] void raiseOpenFailure(int error, const std::string& path, bool forReading,
-                                   FailureSite site) {
-  switch (error) {
-    case ENOENT:
-      if (forReading && directoryOfExists(path)) {
-        raiseFailure(FailureKind::InOut, "File not found", site);
-      }
-      raiseFailure(FailureKind::InOut, "Invalid filename", site);
-    case ENOTDIR:
-      raiseFailure(FailureKind::InOut, "Invalid filename", site);
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-      raiseFailure(FailureKind::InOut, "File access denied", site);
-    case EMFILE:
-    case ENFILE:
-      raiseFailure(FailureKind::InOut, "Too many open files", site);
-    default:
-      raiseIoError(error, site);
-  }
-}
-
 }  // namespace
-
-Handle openForReading(const std::string& name, FailureSite site) {
-  const std::string path = systemName(name);
-  const Handle handle = ::open(path.c_str(), O_RDONLY);
-  if (handle < 0) raiseOpenFailure(errno, path, true, site);
-  struct stat info;
-  if (::fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(handle);
-    raiseFailure(FailureKind::InOut, "File access denied", site);
-  }
-  return handle;
-}
-
-Handle openForWriting(const std::string& name, FailureSite site) {
-  const std::string path = systemName(name);
-  const Handle handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (handle < 0) raiseOpenFailure(errno, path, false, site);
-  return handle;
-}
 
 std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {
   if (handle == kStandardInput) {
