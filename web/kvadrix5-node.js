@@ -16,6 +16,7 @@ const fs = require('fs');
 const path = require('path');
 const tty = require('tty');
 const createKvadrix5 = require('./kvadrix5.js');
+const cArguments = require('./arguments.js');
 
 const kWaitWhenEmpty = new Int32Array(new SharedArrayBuffer(4));
 
@@ -49,18 +50,6 @@ function mountWorkingDirectory(module) {
   module.FS.chdir(path.posix.join('/host', process.cwd()));
 }
 
-// argv as C strings in the program's memory; they live as long as the run.
-function cArguments(module, args) {
-  const argv = module._malloc(4 * (args.length + 1));
-  args.forEach((text, i) => {
-    const size = module.lengthBytesUTF8(text) + 1;
-    const pointer = module._malloc(size);
-    module.stringToUTF8(text, pointer, size);
-    module.HEAPU32[(argv >> 2) + i] = pointer;
-  });
-  module.HEAPU32[(argv >> 2) + args.length] = 0;
-  return argv;
-}
 
 async function main() {
   const module = await createKvadrix5({

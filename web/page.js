@@ -135,18 +135,6 @@
     };
   }
 
-  // argv as C strings in the program's memory; they live as long as the run.
-  function cArguments(module, args) {
-    const argv = module._malloc(4 * (args.length + 1));
-    args.forEach((text, i) => {
-      const size = module.lengthBytesUTF8(text) + 1;
-      const pointer = module._malloc(size);
-      module.stringToUTF8(text, pointer, size);
-      module.HEAPU32[(argv >> 2) + i] = pointer;
-    });
-    module.HEAPU32[(argv >> 2) + args.length] = 0;
-    return argv;
-  }
 
   function startRun() {
     const current = newRunState();
