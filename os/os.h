@@ -1,7 +1,9 @@
 // The program's one seam to the operating system. Every system call the
 // program makes is behind these functions; one source file per system
-// implements them (os/posix.cc, chosen by the build), so that core/,
-// output/ and dialog/ hold no system header and no system #ifdef.
+// implements them, chosen by the build (os/posix.cc, os/windows.cc,
+// os/browser.cc for a web page; the POSIX systems and the page share
+// os/posix_files.cc for opening files by name), so that core/, output/ and
+// dialog/ hold no system header and no system #ifdef.
 //
 // Files and the standard streams are named by small integer handles. Names
 // arrive as the user typed them, in code page 852; each system opens them in
@@ -59,7 +61,8 @@ bool isTerminal(Handle handle);
 // back by every ending). Call it before anything is written.
 void prepareConsole();
 
-// From now on an interruption (SIGINT, SIGTERM, SIGHUP) does not end the
+// From now on an interruption (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl-C,
+// Ctrl-Break or closing the console; in a page its Ctrl-C) does not end the
 // program at once: it is noted, and the read it interrupts or the next read
 // or failed write raises an Interrupted failure, so that the failure ending
 // can pass on what the transcript holds before endByInterruption. A signal
