@@ -173,6 +173,27 @@ SoftExtended fromX87(long double v) {
 #define SKIP_WITHOUT_X87() \
   if (!kLongDoubleIsX87) GTEST_SKIP() << "long double is not the x87 extended format here"
 
+// Rounds of random operands against either oracle until `wanted` operations
+// are checked or one fails. Each round checks nine operations: four on
+// extended operands, the quotient by the divisor prepared from the second,
+// their comparison, a store, an elimination (d close to the product's
+// quotient half of the time, where the difference cancels) and a row
+// division.
+template <typename Checker>
+void checkRandomRounds(Checker& checker, Random& random, std::uint64_t wanted) {
+  while (checker.checked < wanted && checker.failures == 0) {
+    const SoftExtended a = random.anyExtended();
+    checker.operations(a, random.near(a));
+    const double x = random.anyDouble();
+    const double y = random.anyDouble();
+    const double pivot = random.nonZeroDouble();
+    double d = random.anyDouble();
+    if (random.below(2) == 0) d = random.closeTo((SoftExtended(x) * SoftExtended(y)) / SoftExtended(pivot));
+    checker.elimination(x, y, pivot, d);
+    checker.rowDivision(random.anyDouble(), pivot);
+  }
+}
+
 struct X87Checker {
   std::uint64_t checked = 0;
   int failures = 0;
@@ -224,21 +245,7 @@ TEST(ExtendedAgainstX87, RandomOperationsBitForBit) {
   const std::uint64_t wanted = operationCount();
   Random random(seed());
   X87Checker checker;
-  // Each round checks nine operations: four on extended operands, the
-  // quotient by the divisor prepared from the second, their comparison, a
-  // store, an elimination and a row division.
-  while (checker.checked < wanted && checker.failures == 0) {
-    const SoftExtended a = random.anyExtended();
-    const SoftExtended b = random.near(a);
-    checker.operations(a, b);
-    const double x = random.anyDouble();
-    const double y = random.anyDouble();
-    const double pivot = random.nonZeroDouble();
-    double d = random.anyDouble();
-    if (random.below(2) == 0) d = random.closeTo((SoftExtended(x) * SoftExtended(y)) / SoftExtended(pivot));
-    checker.elimination(x, y, pivot, d);
-    checker.rowDivision(random.anyDouble(), pivot);
-  }
+  checkRandomRounds(checker, random, wanted);
   EXPECT_GE(checker.checked, wanted);
   RecordProperty("operations", std::to_string(checker.checked));
 }
@@ -438,17 +445,7 @@ TEST(ExtendedAgainstMpfr, RandomOperations) {
   // Another stream than the x87 test's, so that together they see more.
   Random random(seed() ^ 0x9E3779B97F4A7C15);
   MpfrChecker checker;
-  while (checker.checked < wanted && checker.failures == 0) {
-    const SoftExtended a = random.anyExtended();
-    checker.operations(a, random.near(a));
-    const double x = random.anyDouble();
-    const double y = random.anyDouble();
-    const double pivot = random.nonZeroDouble();
-    double d = random.anyDouble();
-    if (random.below(2) == 0) d = random.closeTo((SoftExtended(x) * SoftExtended(y)) / SoftExtended(pivot));
-    checker.elimination(x, y, pivot, d);
-    checker.rowDivision(random.anyDouble(), pivot);
-  }
+  checkRandomRounds(checker, random, wanted);
   EXPECT_GE(checker.checked, wanted);
 }
 
