@@ -148,7 +148,7 @@ constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 // high, followed by the bits below it in low (its top bit worth half of
 // high's last place), rounded to 64 bits: nearest, ties to even. A carry
 // out of the significand moves the exponent up.
-inline SoftExtended rounded(bool negative, std::int32_t exponent, std::uint64_t high, std::uint64_t low) {
+constexpr SoftExtended rounded(bool negative, std::int32_t exponent, std::uint64_t high, std::uint64_t low) {
   if (low > kTopBit || (low == kTopBit && (high & 1) != 0)) {
     ++high;
     if (high == 0) {
@@ -166,6 +166,32 @@ inline int leadingZeros(Wide v) {
 
 inline bool smallerMagnitude(SoftExtended a, SoftExtended b) {
   return a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand);
+}
+
+// The dividend's significand shifted up by 63 or 64, so that the quotient
+// of the significands lies in [2^63, 2^64), and the quotient's exponent.
+struct Dividend {
+  Wide bits;
+  std::int32_t exponent;
+};
+
+inline Dividend dividendFor(SoftExtended a, SoftExtended b) {
+  Dividend dividend{static_cast<Wide>(a.significand) << 63, a.exponent - b.exponent};
+  if (a.significand < b.significand) {
+    dividend.bits <<= 1;
+    --dividend.exponent;
+  }
+  return dividend;
+}
+
+// The quotient rounded by its remainder against half the divisor. The
+// exact quotient is never halfway between two 64-bit values (the divisor
+// would have to be a multiple of 2^64), and it stays below 2^64 - 1/2, so
+// rounding up never carries out of 64 bits.
+inline SoftExtended roundedQuotient(bool negative, std::int32_t exponent, std::uint64_t quotient,
+                                    std::uint64_t remainder, std::uint64_t divisor) {
+  if (remainder > divisor - remainder) ++quotient;
+  return {negative, quotient, exponent};
 }
 
 }  // namespace extended_detail
@@ -219,44 +245,29 @@ inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
   return extended_detail::rounded(negative, exponent, static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product));
 }
 
-// The dividend's significand is shifted up by 63 or 64 so that the
-// quotient of the significands lies in [2^63, 2^64); the remainder, against
-// half the divisor, rounds it. The exact quotient is never halfway between
-// two 64-bit values (the divisor would have to be a multiple of 2^64), and it
-// stays below 2^64 - 1/2, so rounding up never carries out of 64 bits.
+// Long division of the aligned dividend by the divisor's significand.
 inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
   assert(b.significand != 0);
   const bool negative = a.negative != b.negative;
   if (a.significand == 0) return {negative, 0, 0};
-  std::int32_t exponent = a.exponent - b.exponent;
-  extended_detail::Wide dividend = static_cast<extended_detail::Wide>(a.significand) << 63;
-  if (a.significand < b.significand) {
-    dividend <<= 1;
-    --exponent;
-  }
-  auto quotient = static_cast<std::uint64_t>(dividend / b.significand);
-  const auto remainder = static_cast<std::uint64_t>(dividend) - quotient * b.significand;
-  if (remainder > b.significand - remainder) ++quotient;
-  return {negative, quotient, exponent};
+  const extended_detail::Dividend dividend = extended_detail::dividendFor(a, b);
+  const auto quotient = static_cast<std::uint64_t>(dividend.bits / b.significand);
+  const auto remainder = static_cast<std::uint64_t>(dividend.bits) - quotient * b.significand;
+  return extended_detail::roundedQuotient(negative, dividend.exponent, quotient, remainder, b.significand);
 }
 
 // The same steps as a / d.value; the two-word dividend (high word below
-// the divisor, as above) is divided by the method of the reciprocal: an
-// estimate from one product, corrected at most twice.
+// the divisor) is divided by the method of the reciprocal: an estimate
+// from one product, corrected at most twice.
 inline SoftExtended operator/(SoftExtended a, SoftDivisor d) {
   using extended_detail::Wide;
   const std::uint64_t divisor = d.value.significand;
   const bool negative = a.negative != d.value.negative;
   if (a.significand == 0) return {negative, 0, 0};
-  std::int32_t exponent = a.exponent - d.value.exponent;
-  Wide dividend = static_cast<Wide>(a.significand) << 63;
-  if (a.significand < divisor) {
-    dividend <<= 1;
-    --exponent;
-  }
-  const auto high = static_cast<std::uint64_t>(dividend >> 64);
-  const auto low = static_cast<std::uint64_t>(dividend);
-  const Wide estimate = static_cast<Wide>(d.reciprocal) * high + dividend;
+  const extended_detail::Dividend dividend = extended_detail::dividendFor(a, d.value);
+  const auto high = static_cast<std::uint64_t>(dividend.bits >> 64);
+  const auto low = static_cast<std::uint64_t>(dividend.bits);
+  const Wide estimate = static_cast<Wide>(d.reciprocal) * high + dividend.bits;
   std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
   std::uint64_t remainder = low - quotient * divisor;
   if (remainder > static_cast<std::uint64_t>(estimate)) {
@@ -267,8 +278,7 @@ inline SoftExtended operator/(SoftExtended a, SoftDivisor d) {
     ++quotient;
     remainder -= divisor;
   }
-  if (remainder > divisor - remainder) ++quotient;
-  return {negative, quotient, exponent};
+  return extended_detail::roundedQuotient(negative, dividend.exponent, quotient, remainder, divisor);
 }
 
 }  // namespace kvadrix5

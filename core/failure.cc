@@ -13,6 +13,8 @@ void raiseIoError(int errorNumber, FailureSite site) {
   raiseFailure(FailureKind::InOut, "I/O error " + std::to_string(errorNumber), site);
 }
 
+void raiseInterrupted(FailureSite site) { raiseFailure(FailureKind::Interrupted, "Interrupted", site); }
+
 namespace {
 
 std::string_view failureKindName(FailureKind kind) {

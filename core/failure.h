@@ -39,6 +39,10 @@ struct Failure {
 // "I/O error <n>" for a failed system call with error number n.
 [[noreturn]] void raiseIoError(int errorNumber, FailureSite site);
 
+// An interruption (Ctrl-C, a signal) ends the run: the entry point passes
+// on what the transcript holds and ends as the interruption would have.
+[[noreturn]] void raiseInterrupted(FailureSite site);
+
 // The three report lines, each ended by CR LF: "Exception <kind> in module
 // <module> at <site>.", the message (with a final "." added unless it is
 // empty or has one), and an empty line.

@@ -97,17 +97,8 @@ Item readItem(ByteSource& source, std::size_t limit) {
 
 }  // namespace
 
-ByteSource::ByteSource(ByteSource&& other) noexcept
-    : kind(std::exchange(other.kind, SourceKind::None)),
-      handle(std::exchange(other.handle, -1)),
-      memory(std::exchange(other.memory, {})),
-      buffer(std::move(other.buffer)),
-      position(std::exchange(other.position, 0)),
-      end(std::exchange(other.end, 0)),
-      ended(std::exchange(other.ended, false)),
-      flushBeforeRead(std::exchange(other.flushBeforeRead, nullptr)) {
-  other.buffer.clear();
-}
+// A default source holds nothing, so taking over the other's closes nothing.
+ByteSource::ByteSource(ByteSource&& other) noexcept { *this = std::move(other); }
 
 ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
   if (this != &other) {

@@ -14,13 +14,13 @@
 //   write(handle, bytes) -> 0, or an error number
 //   isTerminal(handle)   -> whether a person types at it
 // Files live in emscripten's file system in memory, reached through its
-// POSIX calls; they are opened by name in os/posix_files.cc.
+// POSIX calls; they are opened by name in os/posix_files.cc, which also
+// names the program.
 #include <emscripten.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "os/os.h"
 
@@ -68,7 +68,7 @@ std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite 
     const int got = readFromPage(buffer, static_cast<int>(size));
     if (got >= 0) return static_cast<std::size_t>(got);
     noted = -got;
-    raiseFailure(FailureKind::Interrupted, "Interrupted", kSiteInterrupted);
+    raiseInterrupted(kSiteInterrupted);
   }
   for (;;) {
     const ssize_t got = ::read(handle, buffer, size);
@@ -94,12 +94,6 @@ int writeAll(Handle handle, const char* data, std::size_t size) {
 int closeHandle(Handle handle) {
   if (isConsole(handle)) return 0;
   return ::close(handle) != 0 ? errno : 0;
-}
-
-std::string_view programFileName(const char* argv0) {
-  if (argv0 == nullptr) return "kvadrix5";
-  const char* slash = std::strrchr(argv0, '/');
-  return slash != nullptr ? slash + 1 : argv0;
 }
 
 // A page has no pipes.

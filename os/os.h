@@ -2,7 +2,7 @@
 // program makes is behind these functions; one source file per system
 // implements them, chosen by the build (os/posix.cc, os/windows.cc,
 // os/browser.cc for a web page; the POSIX systems and the page share
-// os/posix_files.cc for opening files by name), so that core/, output/ and
+// os/posix_files.cc for files by name), so that core/, output/ and
 // dialog/ hold no system header and no system #ifdef.
 //
 // Files and the standard streams are named by small integer handles. Names

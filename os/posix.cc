@@ -1,12 +1,11 @@
 // The operating-system seam on POSIX systems (Linux, macOS, the BSDs).
-// Files are opened by name in os/posix_files.cc.
+// Files are opened by name, and the program named, in os/posix_files.cc.
 #include <fcntl.h>
 #include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 #include "os/os.h"
 
@@ -32,16 +31,12 @@ extern "C" void noteInterruption(int signal) {
   errno = savedErrno;
 }
 
-[[noreturn]] void raiseInterrupted() {
-  raiseFailure(FailureKind::Interrupted, "Interrupted", kSiteInterrupted);
-}
-
 // Waits until the handle has input or an interruption is noted. A handle
 // select cannot watch is simply read.
 void waitForInput(Handle handle) {
   if (wakeRead < 0) return;
   for (;;) {
-    if (noted != 0) raiseInterrupted();
+    if (noted != 0) raiseInterrupted(kSiteInterrupted);
     if (handle >= FD_SETSIZE || wakeRead >= FD_SETSIZE) return;
     fd_set ready;
     FD_ZERO(&ready);
@@ -49,7 +44,7 @@ void waitForInput(Handle handle) {
     FD_SET(wakeRead, &ready);
     const int count = ::select((handle > wakeRead ? handle : wakeRead) + 1, &ready, nullptr, nullptr, nullptr);
     if (count < 0 && errno == EINTR) continue;
-    if (noted != 0) raiseInterrupted();
+    if (noted != 0) raiseInterrupted(kSiteInterrupted);
     // Input, or an error that the read itself then reports.
     return;
   }
@@ -86,12 +81,6 @@ int closeHandle(Handle handle) {
   // again could close another file, and nothing was lost.
   if (::close(handle) != 0 && errno != EINTR) return errno;
   return 0;
-}
-
-std::string_view programFileName(const char* argv0) {
-  if (argv0 == nullptr) return "kvadrix5";
-  const char* slash = std::strrchr(argv0, '/');
-  return slash != nullptr ? slash + 1 : argv0;
 }
 
 void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }

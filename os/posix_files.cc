@@ -1,12 +1,13 @@
-// Opening files by name through POSIX calls, for the systems whose files
-// have them: POSIX itself and the page's file system in memory
-// (os/browser.cc). Names are typed in code page 852; these file systems
-// name files in UTF-8.
+// Files by name through POSIX calls, for the systems whose files have
+// them: POSIX itself and the page's file system in memory (os/browser.cc).
+// Names are typed in code page 852; these file systems name files in UTF-8,
+// and a path's directories are separated by "/".
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "os/os.h"
@@ -72,6 +73,12 @@ Handle openForWriting(const std::string& name, FailureSite site) {
   const Handle handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (handle < 0) raiseOpenFailure(errno, path, false, site);
   return handle;
+}
+
+std::string_view programFileName(const char* argv0) {
+  if (argv0 == nullptr) return "kvadrix5";
+  const char* slash = std::strrchr(argv0, '/');
+  return slash != nullptr ? slash + 1 : argv0;
 }
 
 }  // namespace kvadrix5::os

@@ -79,9 +79,9 @@ void markSeen() {
   ::LeaveCriticalSection(&seeing);
 }
 
-[[noreturn]] void raiseInterrupted() {
+[[noreturn]] void raiseSeenInterruption() {
   markSeen();
-  raiseFailure(FailureKind::Interrupted, "Interrupted", kSiteInterrupted);
+  raiseInterrupted(kSiteInterrupted);
 }
 
 // Ctrl-C, Ctrl-Break, and the console window closing (or the session
@@ -179,13 +179,13 @@ Handle openForWriting(const std::string& name, FailureSite site) {
 }
 
 std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {
-  if (noted.load() != 0) raiseInterrupted();
+  if (noted.load() != 0) raiseSeenInterruption();
   const HANDLE from = systemHandle(handle);
   const DWORD wanted = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
   DWORD got = 0;
   if (::ReadFile(from, buffer, wanted, &got, nullptr) == 0) {
     const DWORD error = ::GetLastError();
-    if (noted.load() != 0) raiseInterrupted();
+    if (noted.load() != 0) raiseSeenInterruption();
     // The writing end of a pipe has closed: the end of the input.
     if (error == ERROR_BROKEN_PIPE) return 0;
     raiseIoError(static_cast<int>(error), site);
@@ -196,7 +196,7 @@ std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite 
   if (got == 0 && notedEvent != nullptr && isConsole(from)) {
     ::WaitForSingleObject(notedEvent, 200);
   }
-  if (noted.load() != 0 && got == 0) raiseInterrupted();
+  if (noted.load() != 0 && got == 0) raiseSeenInterruption();
   return got;
 }
 

@@ -45,7 +45,7 @@ constexpr std::uint64_t kPow10[20] = {
     10000000000000000000ULL,
 };
 
-__extension__ typedef unsigned __int128 Wide;
+using extended_detail::Wide;
 
 struct PowersOfTen {
   SoftExtended value[kMaxExtendedPowerOfTen + 1];
@@ -80,7 +80,7 @@ constexpr bool anyBitBelow(const std::uint64_t* words, int count, int below) {
 
 // 10^k for every k, rounded to 64 bits, to nearest with ties to even: the
 // exact power is built up as an integer of 64-bit words (10^308 < 2^1024),
-// and its top 64 bits are rounded by the half-place bit and every bit below.
+// and its top 64 bits are rounded by the bits below.
 constexpr PowersOfTen makePowersOfTen() {
   PowersOfTen table{};
   std::uint64_t words[17] = {1};
@@ -95,18 +95,12 @@ constexpr PowersOfTen makePowersOfTen() {
       }
       if (carry != 0) words[count++] = carry;
     }
-    int exponent = 64 * (count - 1) + 63 - std::countl_zero(words[count - 1]);
-    std::uint64_t high = bitsAt(words, count, exponent - 63);
-    const std::uint64_t half = bitsAt(words, count, exponent - 64) & 1;
-    const bool below = anyBitBelow(words, count, exponent - 64);
-    if (half != 0 && (below || (high & 1) != 0)) {
-      ++high;
-      if (high == 0) {
-        high = std::uint64_t{1} << 63;
-        ++exponent;
-      }
-    }
-    table.value[k] = SoftExtended(false, high, exponent);
+    const int exponent = 64 * (count - 1) + 63 - std::countl_zero(words[count - 1]);
+    // The 64 bits below the kept ones, the lowest of them standing also for
+    // every bit further below (a sticky bit), round as the operations do.
+    const std::uint64_t sticky = anyBitBelow(words, count, exponent - 127) ? 1 : 0;
+    table.value[k] = extended_detail::rounded(false, exponent, bitsAt(words, count, exponent - 63),
+                                              bitsAt(words, count, exponent - 127) | sticky);
     table.divisor[k] = SoftDivisor(table.value[k]);
   }
   return table;

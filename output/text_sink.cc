@@ -48,15 +48,8 @@ TextSink sinkOf(SinkKind kind, os::Handle handle, std::string* memory, std::size
 
 }  // namespace
 
-TextSink::TextSink(TextSink&& other) noexcept
-    : kind(std::exchange(other.kind, SinkKind::None)),
-      handle(std::exchange(other.handle, -1)),
-      memory(std::exchange(other.memory, nullptr)),
-      buffer(std::move(other.buffer)),
-      used(std::exchange(other.used, 0)),
-      faults(std::exchange(other.faults, nullptr)) {
-  other.buffer.clear();
-}
+// A default sink holds nothing, so taking over the other's closes nothing.
+TextSink::TextSink(TextSink&& other) noexcept { *this = std::move(other); }
 
 TextSink& TextSink::operator=(TextSink&& other) noexcept {
   if (this != &other) {
@@ -96,7 +89,7 @@ void flushSink(TextSink& sink) {
   sink.used = 0;
   const int error = passOn(sink, sink.buffer.data(), size);
   if (error == 0) return;
-  if (os::interruption() != 0) raiseFailure(FailureKind::Interrupted, "Interrupted", kSiteWrite);
+  if (os::interruption() != 0) raiseInterrupted(kSiteWrite);
   raiseIoError(error, kSiteWrite);
 }
 
