@@ -96,9 +96,6 @@ void check(bool holds, const char* what) {
   if (!holds) violated(what);
 }
 
-bool endsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
 
 // The lowest free descriptor number: unchanged by a run that closes all it opened.
 int lowestFreeDescriptor() {
@@ -231,7 +228,7 @@ void checkRetries(std::string_view screen, const TypedTexts& typed, bool keyboar
     const std::string_view next = after.substr(2);
     std::string_view askedAgain = cellPromptAtEnd(before);
     for (const RetriedPrompt& p : kRetriedPrompts) {
-      if (askedAgain.empty() && endsWith(before, p.prompt)) askedAgain = p.askedAgain;
+      if (askedAgain.empty() && before.ends_with(p.prompt)) askedAgain = p.askedAgain;
     }
     check(!askedAgain.empty(), "a retry line that follows no number prompt");
     check(next.substr(0, askedAgain.size()) == askedAgain, "a retry line not followed by its prompt again");
@@ -306,12 +303,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(screen.substr(0, kBannerStart.size()) == kBannerStart, "screen does not begin with the banner");
   if (failed) {
     checkReport(report);
-    check(!endsWith(screen, kClosingEnd), "failure ending after the closing words");
+    check(!screen.ends_with(kClosingEnd), "failure ending after the closing words");
     if (keyboard && report.find("\r\nInvalid numeric input.\r\n") != std::string::npos) {
-      check(endsWith(screen, kDataFilePrompt), "a keyboard prompt ended the run with Invalid numeric input");
+      check(screen.ends_with(kDataFilePrompt), "a keyboard prompt ended the run with Invalid numeric input");
     }
   } else {
-    check(endsWith(screen, kClosingEnd), "status 0 without the closing words at the end");
+    check(screen.ends_with(kClosingEnd), "status 0 without the closing words at the end");
   }
 
   const TypedTexts typed{typedTexts(input, kvadrix5::kFileNameLength), typedTexts(input, kCommentLength)};
@@ -327,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string transcript = readWholeFile(path);
     check(transcript.substr(0, kTranscriptStart.size()) == kTranscriptStart,
           "a file that is no transcript");
-    if (!failed) check(endsWith(transcript, "\r\n"), "transcript of a finished run ends mid-line");
+    if (!failed) check(transcript.ends_with("\r\n"), "transcript of a finished run ends mid-line");
     checkLines(transcript, typed, "transcript line without CR LF or with a stray CR");
   }
   removeScratchFiles();

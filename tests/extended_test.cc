@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/number_text.h"
@@ -85,7 +87,7 @@ double doubleOf(std::uint64_t bits) {
   return v;
 }
 
-// d - (a*b)/c and a/p exactly as the pivot step forms them.
+// d - (a*b)/c exactly as the pivot step forms it.
 SoftExtended elimination(double a, double b, double c, double d) {
   return SoftExtended(d) - (SoftExtended(a) * SoftExtended(b)) / SoftExtended(c);
 }
@@ -651,7 +653,8 @@ TEST(ExtendedByHand, TheStoreRoundsTheRoundedResult) {
 
 // Two elimination steps d - (a*b)/c whose stored results other formats
 // get wrong by one last place (binary128, and a rounding of a difference
-// at an exponent gap of 65 that drops a last place).
+// at an exponent gap of 65 that drops a last place). The expected doubles
+// are the x87 unit's: each operation in 80 bits, then the store.
 TEST(ExtendedByHand, TwoKnownEliminations) {
   EXPECT_TRUE(identical(toDouble(elimination(-0x1.388afbe8960bep+21, 0x1.bf10906d86dbbp+20, -0x1.3fc8526c2fc06p-13,
                                              -0x1.4b2853f3b16a4p+12)),

@@ -161,12 +161,16 @@ TEST(FaultInjection, EveryFailingWriteEndsTheRunWhereItFailed) {
     if (run.screenWriteFailed) {
       EXPECT_LT(run.screen.size(), clean.screen.size());
     } else {
-      EXPECT_LT(run.transcript.size(), clean.transcript.size());
+      // The file is written in blocks of 128 bytes: the failing one and all
+      // after it are lost, the blocks before it are whole.
+      EXPECT_EQ(run.transcript.size(), 128u * static_cast<unsigned>(transcriptFaults - 1));
     }
   }
   EXPECT_EQ(openDescriptors(), descriptorsBefore) << "a faulted run left a file open";
   EXPECT_GT(screenFaults, 0);
-  EXPECT_GT(transcriptFaults, 0);
+  // One transcript write for every block of 128 bytes, and one for the rest
+  // when the file is closed.
+  EXPECT_EQ(transcriptFaults, static_cast<int>((clean.transcript.size() + 127) / 128));
 }
 
 }  // namespace

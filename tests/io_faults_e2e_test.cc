@@ -41,10 +41,6 @@ std::string report(std::string_view kind, std::string_view site, std::string_vie
 const std::string kDiskFull =
     kvadrix5::testing::testedProgramIsForWindows() ? "I/O error 112" : "I/O error 28";
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 const std::string kClosing = toProgramText("\n\n Köszönöm a munkát! \n");
 
 // A whole keyboard run: a 1 x 1 Decimal tableau, one step, no further step.
@@ -102,8 +98,8 @@ TEST(FullDevice, TranscriptOnAFullDeviceEndsTheRunAfterTheDisplayQuestion) {
                                     "n\ni\ntele.txt\nMegjegyzes\nn\n1\n1\nt\n5\ne\n1\n1\nn\n");
   EXPECT_EQ(run.standardError, report("InOutError", "00070001", kDiskFull));
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_TRUE(endsWith(run.standardOutput,
-                       toProgramText(" A képernyöre az eredményeket vagy csak 01-et írjunk ? (e/0) ")))
+  EXPECT_TRUE(run.standardOutput.ends_with(
+      toProgramText(" A képernyöre az eredményeket vagy csak 01-et írjunk ? (e/0) ")))
       << run.standardOutput;
 }
 
@@ -126,7 +122,7 @@ TEST(Directory, ADirectoryGivenAsAFileIsRefusedAsAccessDenied) {
     const ProgramRun run = runProgram(scratch.path(), c.input);
     EXPECT_EQ(run.standardError, report("InOutError", c.site, "File access denied"));
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_TRUE(endsWith(run.standardOutput, toProgramText(c.lastPrompt))) << run.standardOutput;
+    EXPECT_TRUE(run.standardOutput.ends_with(toProgramText(c.lastPrompt))) << run.standardOutput;
   }
 }
 
@@ -135,7 +131,7 @@ TEST(Directory, ADirectoryGivenAsAFileIsRefusedAsAccessDenied) {
 // in the first case.
 void expectConsistentEnding(const ProgramRun& run) {
   if (run.exitStatus == 0) {
-    EXPECT_TRUE(endsWith(run.standardOutput, kClosing));
+    EXPECT_TRUE(run.standardOutput.ends_with(kClosing));
     EXPECT_EQ(run.standardError, "");
   } else {
     EXPECT_EQ(run.exitStatus, 1) << "not ended by the program itself";
@@ -150,7 +146,7 @@ TEST(InputEnd, ClosedStandardInputIsAFailedReadAtTheFirstQuestion) {
       runProcess({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .input = Input::Closed});
   expectConsistentEnding(run);
   EXPECT_EQ(run.standardError, report("InOutError", "00030001", "I/O error 9"));  // EBADF
-  EXPECT_TRUE(endsWith(run.standardOutput, toProgramText("Kér nyomtatót ? (i/n) ")));
+  EXPECT_TRUE(run.standardOutput.ends_with(toProgramText("Kér nyomtatót ? (i/n) ")));
 }
 
 // Only the answer "n" to the another-step question leads to the closing
@@ -251,7 +247,7 @@ TEST(LongLines, AHundredMegabyteLineIsPassedOverInConstantMemory) {
   ASSERT_EQ(reference.run.exitStatus, 0) << reference.run.standardError;
   EXPECT_EQ(run.run.exitStatus, 0) << run.run.standardError;
   EXPECT_EQ(run.run.standardError, "");
-  EXPECT_TRUE(endsWith(run.run.standardOutput, kClosing));
+  EXPECT_TRUE(run.run.standardOutput.ends_with(kClosing));
   EXPECT_EQ(run.run.standardOutput, reference.run.standardOutput);
   EXPECT_EQ(run.transcript, reference.transcript);
   EXPECT_NE(run.transcript.find(std::string(200, 'y') + "\r\n"), std::string::npos);

@@ -276,7 +276,7 @@ TEST_F(Companion, AnswersItsOwnOptions) {
   const struct {
     std::vector<std::string> args;
     int status;
-    std::string out;  // empty: see below
+    std::string out;  // empty for these; the help is checked after the table
     std::string err;
   } cases[] = {
       {{"--version"}, 0, "kvadrix5-utf8 " KVADRIX5_VERSION "\n", ""},

@@ -30,11 +30,6 @@ Launch piped(const ScratchDirectory& dir, const char* program) {
   return {.argv = {program}, .directory = dir.path(), .input = Input::Pipe};
 }
 
-// A path in `dir`.
-std::string file(const ScratchDirectory& dir, std::string_view name) {
-  return (dir.path() / name).string();
-}
-
 // Keyboard entry of a 1 x 1 Decimal tableau, transcript to t.txt, values
 // shown, pivot (1, 1), then no further step.
 const std::vector<std::string> kSession = {"n", "i", "t.txt", "comment", "n", "1", "1",
@@ -84,7 +79,7 @@ TEST_F(Session, OutputIsTheProgramsOutputInUtf8) {
     EXPECT_EQ(companion.exitStatus, c.status);
     EXPECT_EQ(companion.standardOutput, iconvConvert("UTF-8", "CP852", program.standardOutput));
     EXPECT_EQ(companion.standardError, iconvConvert("UTF-8", "CP852", program.standardError));
-    EXPECT_EQ(readFile(file(bridged, "t.txt")), readFile(file(direct, "t.txt")));
+    EXPECT_EQ(readFile(bridged.path() / "t.txt"), readFile(direct.path() / "t.txt"));
   }
 }
 
@@ -122,7 +117,7 @@ TEST_F(Session, EveryPromptArrivesBeforeItsAnswerIsSent) {
   const ProgramRun run = live.finish();
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.standardError, "");
-  EXPECT_NE(readFile(file(dir, "t.txt")).find("\r\ncomment\r\n"), std::string::npos);
+  EXPECT_NE(readFile(dir.path() / "t.txt").find("\r\ncomment\r\n"), std::string::npos);
 }
 
 TEST_F(Session, AccentedCommentReachesTheTranscriptInCodePage852) {
@@ -130,7 +125,7 @@ TEST_F(Session, AccentedCommentReachesTheTranscriptInCodePage852) {
   const ProgramRun outcome =
       runWith(dir, KVADRIX5_UTF8_BINARY, replacedAt(kSession, 3, "Árvíztűrő tükörfúrógép € 😀"));
   EXPECT_EQ(outcome.exitStatus, 0);
-  const std::string transcript = readFile(file(dir, "t.txt"));
+  const std::string transcript = readFile(dir.path() / "t.txt");
   EXPECT_NE(transcript.find("\r\n\xB5rv\xA1zt\xFBr\x8B t\x81k\x94rf\xA3r\xA2g\x82p ? ?\r\n"),
             std::string::npos)
       << transcript;
@@ -146,11 +141,11 @@ TEST_F(Session, AccentedFileNamesAreTheFilesTheTerminalShows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.transcript);
     ScratchDirectory dir;
-    writeFile(file(dir, c.data), "1\n1\n4\n");
+    writeFile(dir.path() / c.data, "1\n1\n4\n");
     const ProgramRun outcome = runWith(
         dir, KVADRIX5_UTF8_BINARY, {"n", "i", c.transcript, "", "i", c.data, "t", "e", "1", "1", "n"});
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
-    const std::string transcript = readFile(file(dir, c.transcript));
+    const std::string transcript = readFile(dir.path() / c.transcript);
     EXPECT_EQ(transcript.rfind(" filename: " + iconvConvert("CP852", "UTF-8", c.transcript) + "\r\n", 0), 0u);
   }
 }
@@ -176,7 +171,7 @@ TEST_F(Session, AnInterruptionKeepsTheTranscriptAndLeavesNoChild) {
   const ProgramRun clean = runWith(direct, KVADRIX5_BINARY, kSession);
   ASSERT_EQ(clean.exitStatus, 0);
   // The step is the run's last: the closing adds nothing to the transcript.
-  const std::string transcript = readFile(file(direct, "t.txt"));
+  const std::string transcript = readFile(direct.path() / "t.txt");
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     ScratchDirectory dir;
@@ -185,7 +180,7 @@ TEST_F(Session, AnInterruptionKeepsTheTranscriptAndLeavesNoChild) {
     ASSERT_TRUE(live.readUntil(" Kér újabb bázistranszformációt? (y/n) ")) << live.output();
     live.signal(signal);
     EXPECT_EQ(live.finish().exitStatus, 128 + signal);
-    EXPECT_EQ(readFile(file(dir, "t.txt")), transcript);
+    EXPECT_EQ(readFile(dir.path() / "t.txt"), transcript);
     EXPECT_EQ(processesIn(dir), 0);
   }
 }
