@@ -71,19 +71,14 @@ PIVOT_RECORD = b"\r\nA f\x94elem sora \x82s oszlopa: "
 
 
 def build():
+    """The bench preset's build (and on x86 the bench-soft preset's), with
+    at most four jobs on a shared machine."""
     jobs = str(min(4, os.cpu_count() or 1))
-    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release",
-                    "-DKVADRIX5_TESTS=OFF", "-DKVADRIX5_BENCH=ON"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", BUILD, "-j", jobs, "--target",
-                    "kvadrix5", "kvadrix5_baseline", "kvadrix5_replay", "kvadrix5_bench"],
-                   check=True, stdout=subprocess.DEVNULL)
-    if HAS_X87:
-        subprocess.run(["cmake", "-S", ROOT, "-B", SOFT_BUILD, "-DCMAKE_BUILD_TYPE=Release",
-                        "-DKVADRIX5_TESTS=OFF", "-DKVADRIX5_SOFT_EXTENDED=ON"],
-                       check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", SOFT_BUILD, "-j", jobs, "--target", "kvadrix5", "kvadrix5_bench"],
-                       check=True, stdout=subprocess.DEVNULL)
+    presets = ["bench", "bench-soft"] if HAS_X87 else ["bench"]
+    for preset in presets:
+        subprocess.run(["cmake", "--preset", preset], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", "--preset", preset, "-j", jobs], cwd=ROOT, check=True,
+                       stdout=subprocess.DEVNULL)
 
 
 class Run:
@@ -184,6 +179,14 @@ def baseline_run(directory, steps):
     return timed(baseline_command(steps), directory, "answers-%d.txt" % steps, "screen-baseline.txt")
 
 
+def software_run(directory, steps):
+    return timed([SOFT_PROGRAM], directory, "answers-%d.txt" % steps, "screen-soft.txt")
+
+
+def replay_run(directory, steps, plan):
+    return timed(replay_command(plan), directory, "answers-%d.txt" % steps, "screen-replay.txt")
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -255,7 +258,7 @@ def main():
 
         # The software build must write exactly the hardware build's bytes.
         if HAS_X87:
-            run = timed([SOFT_PROGRAM], decimal, "answers-%d.txt" % STEPS, "screen-soft.txt")
+            run = software_run(decimal, STEPS)
             check_complete("kvadrix5 software Decimal %d" % STEPS, run, STEPS, decimal,
                            "screen-soft.txt", "transcript.txt")
             if (read(os.path.join(decimal, "screen-soft.txt")) != program_screen or
@@ -270,7 +273,7 @@ def main():
             shutil.copyfile(os.path.join(decimal, "screen.txt"), os.path.join(decimal, "recorded-screen.txt"))
             shutil.copyfile(os.path.join(decimal, "transcript.txt"),
                             os.path.join(decimal, "recorded-transcript.txt"))
-            run = timed(replay_command(plan), decimal, "answers-%d.txt" % STEPS, "screen-replay.txt")
+            run = replay_run(decimal, STEPS, plan)
             if (run.status != 0 or read(os.path.join(decimal, "screen-replay.txt")) != program_screen or
                     read(os.path.join(decimal, "transcript-replay.txt")) != program_transcript):
                 sys.exit("the replay did not write the run's bytes: status %d %r" % (run.status, run.stderr))
@@ -294,11 +297,9 @@ def main():
                    ("baseline", lambda: baseline_run(decimal, STEPS)),
                    ("rational", lambda: program_run(rational, STEPS))]
         if HAS_X87:
-            runners.append(("software", lambda: timed([SOFT_PROGRAM], decimal, "answers-%d.txt" % STEPS,
-                                                      "screen-soft.txt")))
+            runners.append(("software", lambda: software_run(decimal, STEPS)))
         if plan:
-            runners.append(("replay", lambda: timed(replay_command(plan), decimal, "answers-%d.txt" % STEPS,
-                                                    "screen-replay.txt")))
+            runners.append(("replay", lambda: replay_run(decimal, STEPS, plan)))
         for k in range(args.runs):
             for offset in range(len(runners)):
                 name, runner = runners[(k + offset) % len(runners)]

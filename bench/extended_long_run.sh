@@ -16,7 +16,7 @@ operations=${1:-1000000000}
 shards=${2:-4}
 build=build-bench-extended
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVADRIX5_BENCH=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVADRIX5_TESTS=ON >/dev/null
 cmake --build "$build" -j4 --target extended_test >/dev/null
 
 start=$(date +%s)

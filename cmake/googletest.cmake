@@ -1,9 +1,6 @@
 # GoogleTest for the tests. A native build uses the installed package; a
 # cross build compiles it for the target, with the same toolchain, from the
 # sources Debian ships (package googletest, which libgtest-dev pulls in).
-if(TARGET GTest::gtest)
-  return()
-endif()
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(GTest REQUIRED)
   return()

@@ -1,5 +1,7 @@
-// The program's argv as C strings in its own memory, for its main; they
-// live as long as the run. Shared by the page and the node host.
+// Running the program's main with an argument vector: shared by the page
+// and the node host.
+
+// argv as C strings in the program's own memory; they live as long as the run.
 function cArguments(program, args) {
   const argv = program._malloc(4 * (args.length + 1));
   args.forEach((text, i) => {
@@ -12,4 +14,17 @@ function cArguments(program, args) {
   return argv;
 }
 
-if (typeof module === 'object' && module.exports) module.exports = cArguments;
+// The exit status of main(args.length, args). A program that ends through
+// exit() rather than by returning from main ends the call with its
+// ExitStatus (the module's quit handler throws it).
+async function runMain(program, args) {
+  try {
+    return await program.ccall('main', 'number', ['number', 'number'],
+                               [args.length, cArguments(program, args)], {async: true});
+  } catch (error) {
+    if (error && error.name === 'ExitStatus') return error.status;
+    throw error;
+  }
+}
+
+if (typeof module === 'object' && module.exports) module.exports = {runMain};

@@ -89,9 +89,7 @@ def build_page(program_js, modules, table):
     for marker in ("@STYLE@", "@SCRIPTS@"):
         if page.count(marker) != 1:
             sys.exit("page.html: %s must occur once" % marker)
-    # Functions as replacements: the inlined texts are taken literally.
-    page = page.replace("@STYLE@", style)
-    return re.sub("@SCRIPTS@", lambda _: "\n".join(elements), page)
+    return page.replace("@STYLE@", style).replace("@SCRIPTS@", "\n".join(elements))
 
 
 def write_file(path, text):

@@ -16,7 +16,7 @@ const fs = require('fs');
 const path = require('path');
 const tty = require('tty');
 const createKvadrix5 = require('./kvadrix5.js');
-const cArguments = require('./arguments.js');
+const {runMain} = require('./arguments.js');
 
 const kWaitWhenEmpty = new Int32Array(new SharedArrayBuffer(4));
 
@@ -66,15 +66,7 @@ async function main() {
     quit: (status, reason) => { throw reason; },
   });
   mountWorkingDirectory(module);
-  const args = ['kvadrix5', ...process.argv.slice(2)];
-  try {
-    process.exitCode = await module.ccall('main', 'number', ['number', 'number'],
-                                          [args.length, cArguments(module, args)], {async: true});
-  } catch (error) {
-    // A program that ends through exit() rather than by returning from main.
-    if (!error || error.name !== 'ExitStatus') throw error;
-    process.exitCode = error.status;
-  }
+  process.exitCode = await runMain(module, ['kvadrix5', ...process.argv.slice(2)]);
 }
 
 main().catch((error) => {

@@ -54,7 +54,6 @@
     exitStatus: null,    // of the last run that ended; null while running or after a crash
     outputBytes: 0,      // bytes the current run has written to the console
     reads: 0,            // console reads the current run has made
-    inputEnded: false,
   };
   window.kvadrix5Page = pageState;
 
@@ -143,7 +142,6 @@
     pageState.exitStatus = null;
     pageState.outputBytes = 0;
     pageState.reads = 0;
-    pageState.inputEnded = false;
     setState('starting', 'Indul…');
     terminal.reset();
     terminal.focus();
@@ -157,8 +155,7 @@
     });
   }
 
-  // The program's exit status. A program that ends through exit() rather
-  // than by returning from main ends the call with its ExitStatus.
+  // The program's exit status (runMain, web/arguments.js).
   async function runProgram(current) {
     const module = await createKvadrix5({
       wasmBinary,
@@ -172,14 +169,7 @@
     module.FS.chdir(kFolder);
     for (const [name, bytes] of folder) module.FS.writeFile(kFolder + '/' + name, bytes);
     setState('running', 'Fut…');
-    const args = ['kvadrix5', '--interactive'];
-    try {
-      return await module.ccall('main', 'number', ['number', 'number'],
-                                [args.length, cArguments(module, args)], {async: true});
-    } catch (error) {
-      if (error && error.name === 'ExitStatus') return error.status;
-      throw error;
-    }
+    return runMain(module, ['kvadrix5', '--interactive']);
   }
 
   // A new run in place of one that has not ended: that one is interrupted
@@ -244,7 +234,6 @@
         if (current.line.length > 0) current.queue.push(Uint8Array.from(current.line));
         current.line = [];
         current.inputEnded = true;
-        pageState.inputEnded = true;
         break;
       } else if (codePoint >= 0x20) {
         // The echo is what the program will read: "?" for a character that
@@ -321,7 +310,6 @@
       title.appendChild(kind);
       item.appendChild(title);
       if (!added) {
-        item.dataset.written = 'yes';
         item.appendChild(downloadButton('Letöltés', 'Ahogy a program írta: 852-es kódlap, CR LF',
             () => download(name, new Blob([bytes], {type: 'application/octet-stream'}))));
         item.appendChild(document.createTextNode(' '));

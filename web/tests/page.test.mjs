@@ -20,7 +20,7 @@ import {pathToFileURL} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import {codec, programText, repository, shown, webBuild} from './support.mjs';
+import {codec, programText, readIfPresent, repository, shown, webBuild} from './support.mjs';
 
 const pageUrl = pathToFileURL(path.join(webBuild, 'kvadrix5.html')).href;
 const sessions = path.join(repository, 'tests', 'sessions');
@@ -232,8 +232,12 @@ function sessionFile(name, file) {
 }
 
 function readSession(name, file) {
-  const full = sessionFile(name, file);
-  return fs.existsSync(full) ? fs.readFileSync(full, 'utf8') : '';
+  return readIfPresent(sessionFile(name, file));
+}
+
+// The lines of a session's input, as typed.
+function sessionInput(name) {
+  return inputLines(fs.readFileSync(sessionFile(name, 'input')));
 }
 
 // The lines of a session's input as typed: its bytes are code page 852.
@@ -312,7 +316,7 @@ test('a data file added by the button before the run is read', async () => {
   const name = 'file_rational_pattern_stdout';
   const opened = await openPage();
   await addByButton(opened.page, [sessionFile(name, 'files/data.txt')]);
-  const echoes = await typeLines(opened.page, inputLines(fs.readFileSync(sessionFile(name, 'input'))));
+  const echoes = await typeLines(opened.page, sessionInput(name));
   await expectEnded(opened.page, 0);
   assert.deepEqual(await terminalLines(opened.page), expectedDialog(readSession(name, 'expected_stdout'), echoes));
   // An added file that the run did not change offers no downloads.
@@ -323,7 +327,7 @@ test('a data file added by the button before the run is read', async () => {
 test('a data file dropped on the page during the run is read', async () => {
   const name = 'file_rational_pattern_stdout';
   const opened = await openPage();
-  const lines = inputLines(fs.readFileSync(sessionFile(name, 'input')));
+  const lines = sessionInput(name);
   const echoes = await typeLines(opened.page, lines.slice(0, 6));
   await addByDrop(opened.page, sessionFile(name, 'files/data.txt'));
   echoes.push(...await typeLines(opened.page, lines.slice(6)));
@@ -335,7 +339,7 @@ test('a data file dropped on the page during the run is read', async () => {
 test('Ctrl-D ends the input', async () => {
   const name = 'unexpected_end';
   const opened = await openPage();
-  const echoes = await typeLines(opened.page, inputLines(fs.readFileSync(sessionFile(name, 'input'))));
+  const echoes = await typeLines(opened.page, sessionInput(name));
   await opened.page.keyboard.down('Control');
   await opened.page.keyboard.press('KeyD');
   await opened.page.keyboard.up('Control');
@@ -349,7 +353,7 @@ test('Ctrl-D ends the input', async () => {
 test('a new run ends the waiting one, keeps its files and starts the dialog afresh', async () => {
   const opened = await openPage();
   await addByButton(opened.page, [sessionFile('file_rational_pattern_stdout', 'files/data.txt')]);
-  const first = inputLines(fs.readFileSync(sessionFile('keyboard_rational_transcript', 'input')));
+  const first = sessionInput('keyboard_rational_transcript');
   await typeLines(opened.page, first.slice(0, kFirstStepLines));
   await opened.page.click('#new-run');
   await opened.page.waitForFunction(() => window.kvadrix5Page.runs === 2 && window.kvadrix5Page.state === 'waiting',
@@ -358,7 +362,7 @@ test('a new run ends the waiting one, keeps its files and starts the dialog afre
   // its transcript passed on.
   assert.deepEqual(await download(opened, 'r.txt', 1, 'r-utf8.txt'), utf8Of(transcriptAfterFirstStep()));
   const name = 'keyboard_rational';
-  const echoes = await typeLines(opened.page, inputLines(fs.readFileSync(sessionFile(name, 'input'))));
+  const echoes = await typeLines(opened.page, sessionInput(name));
   await expectEnded(opened.page, 0);
   assert.deepEqual(await terminalLines(opened.page), expectedDialog(readSession(name, 'expected_stdout'), echoes));
   assert.deepEqual(await opened.page.$$eval('#file-list li', (items) => items.map((i) => i.dataset.name)),
@@ -372,7 +376,7 @@ test('typos at the keyboard are answered by the retry', async () => {
   const name = 'keyboard_typos_rational';
   assert.equal(readSession(name, 'args'), '--interactive\n');
   const opened = await openPage();
-  const echoes = await typeLines(opened.page, inputLines(fs.readFileSync(sessionFile(name, 'input'))));
+  const echoes = await typeLines(opened.page, sessionInput(name));
   await expectEnded(opened.page, 0);
   assert.deepEqual(await terminalLines(opened.page), expectedDialog(readSession(name, 'expected_stdout'), echoes));
   await closePage(opened);
@@ -381,7 +385,7 @@ test('typos at the keyboard are answered by the retry', async () => {
 test('Ctrl-C interrupts the run and keeps its transcript', async () => {
   const name = 'keyboard_rational_transcript';
   const opened = await openPage();
-  const lines = inputLines(fs.readFileSync(sessionFile(name, 'input')));
+  const lines = sessionInput(name);
   const echoes = await typeLines(opened.page, lines.slice(0, kFirstStepLines));
   const {outputBytes} = await pageState(opened.page);
   const stdout = readSession(name, 'expected_stdout');
@@ -411,7 +415,7 @@ test('the page runs from a static server that sends no special headers', async (
   try {
     const name = 'keyboard_rational';
     const opened = await openPage(`http://127.0.0.1:${server.address().port}/kvadrix5.html`);
-    const echoes = await typeLines(opened.page, inputLines(fs.readFileSync(sessionFile(name, 'input'))));
+    const echoes = await typeLines(opened.page, sessionInput(name));
     await expectEnded(opened.page, 0);
     assert.deepEqual(await terminalLines(opened.page), expectedDialog(readSession(name, 'expected_stdout'), echoes));
     await closePage(opened);

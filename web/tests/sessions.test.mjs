@@ -12,14 +12,10 @@ import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
 
-import {programText, repository, shown, webBuild} from './support.mjs';
+import {programText, readIfPresent, repository, shown, webBuild} from './support.mjs';
 
 const sessions = path.join(repository, 'tests', 'sessions');
 const runner = path.join(webBuild, 'kvadrix5-node.js');
-
-function readIfPresent(file) {
-  return fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : '';
-}
 
 for (const name of fs.readdirSync(sessions).sort()) {
   const session = path.join(sessions, name);

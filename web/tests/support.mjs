@@ -14,6 +14,11 @@ export const webBuild = path.resolve(process.env.KVADRIX5_WEB_BUILD ?? path.join
 const cp852Codec = require('../cp852.js');
 export const codec = cp852Codec(JSON.parse(fs.readFileSync(path.join(webBuild, 'cp852-table.json'), 'utf8')));
 
+// A file's text, or the empty text when there is none.
+export function readIfPresent(file) {
+  return fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : '';
+}
+
 // UTF-8 text with LF line ends -> code page 852 bytes with CR LF. A character
 // that code page 852 lacks is a mistake in the test, not a "?".
 export function programText(text) {
