@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "core/failure.h"
-#include "dialog/command_line.h"
+#include "command_line.h"
 #include "dialog/dialog.h"
 #include "os/os.h"
 

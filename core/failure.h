@@ -25,7 +25,7 @@ enum class FailureKind {
 // The high half names the source file, the low half the place in it:
 //   0001 core/extended   0002 core/pivot        0003 dialog/console_reader, number_item
 //   0004 dialog/files    0005 dialog/entry      0006 dialog/dialog
-//   0007 output/text_sink  0008 dialog/typed_number  0009 os
+//   0007 io/text_sink  0008 dialog/typed_number  0009 os
 using FailureSite = std::uint32_t;
 
 struct Failure {

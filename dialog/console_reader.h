@@ -9,51 +9,9 @@
 #include <vector>
 
 #include "dialog/number_item.h"
-#include "output/text_sink.h"
+#include "io/byte_source.h"
 
 namespace kvadrix5 {
-
-enum class SourceKind {
-  None,     // set up for nothing, or closed
-  Console,  // standard input, borrowed: never closed here
-  File,     // a file this source opened and closes
-  Memory,   // bytes in memory, for tests and the fuzzer
-};
-
-// A move-only reader of one source. A file source owns its handle:
-// closeSource closes it and reports a failure; one that goes without being
-// closed closes quietly.
-struct ByteSource {
-  ByteSource() = default;
-  ByteSource(ByteSource&& other) noexcept;
-  ByteSource& operator=(ByteSource&& other) noexcept;
-  ByteSource(const ByteSource&) = delete;
-  ByteSource& operator=(const ByteSource&) = delete;
-  ~ByteSource();
-
-  SourceKind kind = SourceKind::None;
-  os::Handle handle = -1;            // Console and File
-  std::string_view memory;           // Memory: the whole input
-  // buffer[position, end) holds the bytes read but not yet taken (of a
-  // memory source: memory[position, end), the lines handed over so far).
-  std::vector<char> buffer;
-  std::size_t position = 0;
-  std::size_t end = 0;
-  bool ended = false;                // met the end of input; stays there
-  TextSink* flushBeforeRead = nullptr;  // the screen, passed on before every wait
-};
-
-constexpr std::size_t kReadBufferSize = 1 << 16;
-
-ByteSource consoleSource(os::Handle handle, TextSink* flushBeforeRead);
-ByteSource fileSource(os::Handle handle);
-// The bytes are not copied: they must outlive the source. A memory source
-// stands in for the console: it hands over one line at a time.
-ByteSource memorySource(std::string_view bytes, TextSink* flushBeforeRead = nullptr);
-
-// Whether the source has already met its end (no more bytes, or byte 26).
-// Never waits for input.
-bool hasEnded(const ByteSource& source);
 
 // Reads and drops everything up to and including the next line end.
 void skipLine(ByteSource& source);
@@ -89,9 +47,5 @@ struct TypedReal {
 };
 TypedInteger takeIntegerItem(ByteSource& source);
 TypedReal takeRealItem(ByteSource& source);
-
-// Closes a file source's handle; the source is then None and at its end,
-// so nothing closes it twice. Other sources are left as they are.
-void closeSource(ByteSource& source);
 
 }  // namespace kvadrix5

@@ -8,7 +8,7 @@
 #include "core/failure.h"
 #include "dialog/console_reader.h"
 #include "dialog/files.h"
-#include "output/text_sink.h"
+#include "io/text_sink.h"
 
 namespace kvadrix5 {
 

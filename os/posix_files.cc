@@ -11,7 +11,7 @@
 #include <string>
 
 #include "os/os.h"
-#include "output/cp852.h"
+#include "text/cp852.h"
 
 namespace kvadrix5::os {
 

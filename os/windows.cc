@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "os/os.h"
-#include "output/cp852.h"
+#include "text/cp852.h"
 
 namespace kvadrix5::os {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/tableau.h"
-#include "output/text_sink.h"
+#include "io/text_sink.h"
 
 namespace kvadrix5 {
 

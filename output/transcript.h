@@ -9,7 +9,7 @@
 
 #include "core/run_options.h"
 #include "core/tableau.h"
-#include "output/text_sink.h"
+#include "io/text_sink.h"
 
 namespace kvadrix5 {
 

@@ -1,6 +1,6 @@
 // The command line: which arguments run the dialog, which answer at once,
 // and what the program answers.
-#include "dialog/command_line.h"
+#include "command_line.h"
 
 #include <gtest/gtest.h>
 

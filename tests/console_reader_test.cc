@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "output/text_sink.h"
+#include "io/text_sink.h"
 #include "tests/test_support.h"
 
 namespace kvadrix5 {

@@ -12,7 +12,7 @@
 #include "dialog/console_reader.h"
 #include "dialog/dialog.h"
 #include "dialog/dialog_io.h"
-#include "output/text_sink.h"
+#include "io/text_sink.h"
 #include "tests/test_support.h"
 
 namespace kvadrix5 {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/tableau.h"
-#include "output/text_sink.h"
+#include "io/text_sink.h"
 
 namespace kvadrix5::testing {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "output/cp852.h"
+#include "text/cp852.h"
 
 namespace kvadrix5::testing {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "output/cp852.h"
+#include "text/cp852.h"
 
 extern char** environ;
 

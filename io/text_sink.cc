@@ -1,4 +1,4 @@
-#include "output/text_sink.h"
+#include "io/text_sink.h"
 
 #include <cassert>
 #include <cerrno>

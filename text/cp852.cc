@@ -1,4 +1,4 @@
-#include "output/cp852.h"
+#include "text/cp852.h"
 
 namespace kvadrix5 {
 

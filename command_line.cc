@@ -1,4 +1,4 @@
-#include "dialog/command_line.h"
+#include "command_line.h"
 
 #include "os/os.h"
 
