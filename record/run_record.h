@@ -1,0 +1,68 @@
+// A run as data: its arithmetic, the entered tableau and every step with
+// its pivot and the tableau after it. The dialog hands each shown tableau to
+// a RunObserver; the run record file, the transcript reader and the
+// exporters all speak this one model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/tableau.h"
+
+namespace kvadrix5 {
+
+// One cell exactly as the run holds it: in a Decimal run its stored double,
+// in a Rational run its reduced fraction (denominator positive).
+struct RecordedCell {
+  double decimal = 0.0;
+  std::int64_t numerator = 0;
+  std::int64_t denominator = 1;
+};
+
+// Labels without the blank the display pads them with: "e1", "A12".
+struct RecordedTableau {
+  int rowCount = 0;
+  int columnCount = 0;
+  std::vector<std::string> rowLabels;     // rowCount of them
+  std::vector<std::string> columnLabels;  // columnCount of them
+  std::vector<RecordedCell> cells;        // row by row, rowCount * columnCount
+
+  // Rows and columns count from 1, as the dialog names them.
+  const RecordedCell& at(int row, int column) const {
+    return cells[static_cast<std::size_t>((row - 1) * columnCount + (column - 1))];
+  }
+};
+
+// The pivot of a step, with the labels its row and column had before it.
+struct RecordedPivot {
+  int row = 0;
+  int column = 0;
+  std::string rowLabel;
+  std::string columnLabel;
+};
+
+struct RecordedStep {
+  RecordedPivot pivot;
+  RecordedTableau after;
+};
+
+struct RunRecord {
+  ArithmeticMode arithmetic = ArithmeticMode::Decimal;
+  // How many decimals a Decimal cell is known to: -1 for the stored double
+  // itself (a run record), 4 for a value read back from a transcript.
+  int decimalsKnown = -1;
+  RecordedTableau entered;
+  std::vector<RecordedStep> steps;
+};
+
+// Told of every tableau the dialog shows, in the order of the run. The
+// dialog calls it only when one is attached, so a run without one pays a
+// null test per tableau.
+struct RunObserver {
+  virtual ~RunObserver() = default;
+  virtual void enteredTableau(ArithmeticMode arithmetic, const Tableau& tableau) = 0;
+  virtual void stepTaken(const RecordedPivot& pivot, const Tableau& after) = 0;
+};
+
+}  // namespace kvadrix5
