@@ -8,8 +8,6 @@ namespace kvadrix5 {
 
 namespace {
 
-constexpr FailureSite kSiteRound = 0x00010002;
-
 // Where Extended is the x87 unit's long double, its store rounds once.
 [[maybe_unused]] double toDouble(long double v) { return static_cast<double>(v); }
 
@@ -67,7 +65,8 @@ std::int64_t roundToInt64(double v) {
   // from round-to-nearest-even.
   const double rounded = std::nearbyint(v);
   if (!(std::fabs(rounded) < kTwoTo63)) {
-    raiseFailure(FailureKind::InvalidOperation, "Invalid floating point operation", kSiteRound);
+    raiseFailure(FailureKind::InvalidOperation, "Invalid floating point operation",
+                 FailureSite::RoundToInteger);
   }
   return static_cast<std::int64_t>(rounded);
 }

@@ -4,9 +4,10 @@
 // into the three-line report on standard error and exit status 1.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "core/failure_site.h"
 
 namespace kvadrix5 {
 
@@ -21,17 +22,10 @@ enum class FailureKind {
   Interrupted,         // an interruption (Ctrl-C, a signal) ends the run
 };
 
-// Where a failure was raised: the eight hexadecimal digits of the report.
-// The high half names the source file, the low half the place in it:
-//   0001 core/extended   0002 core/pivot        0003 dialog/console_reader, number_item
-//   0004 dialog/files    0005 dialog/entry      0006 dialog/dialog
-//   0007 io/text_sink  0008 dialog/typed_number  0009 os
-using FailureSite = std::uint32_t;
-
 struct Failure {
   FailureKind kind;
   std::string message;
-  FailureSite site;
+  FailureSite site;  // where it was raised: the eight digits of the report
 };
 
 [[noreturn]] void raiseFailure(FailureKind kind, std::string message, FailureSite site);

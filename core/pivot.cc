@@ -11,11 +11,6 @@ namespace kvadrix5 {
 
 namespace {
 
-constexpr FailureSite kSiteDecimalElimination = 0x00020001;
-constexpr FailureSite kSiteDecimalRowDivision = 0x00020002;
-constexpr FailureSite kSiteRationalElimination = 0x00020003;
-constexpr FailureSite kSiteRationalRowDivision = 0x00020004;
-
 std::uint32_t remainderOf(UInt128 value, std::uint32_t divisor) {
   if ((value >> 64) == 0) return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) % divisor);
   return static_cast<std::uint32_t>(value % divisor);
@@ -107,7 +102,7 @@ void pivotStep(Tableau& tableau, ArithmeticMode mode, std::int32_t row, std::int
         const Extended product = static_cast<Extended>(x[i][c]) * static_cast<Extended>(x[r][j]);
         const Extended quotient = product / pivot;
         const Extended difference = static_cast<Extended>(x[i][j]) - quotient;
-        x[i][j] = storeDouble(difference, kSiteDecimalElimination);
+        x[i][j] = storeDouble(difference, FailureSite::DecimalElimination);
       }
     }
   } else {
@@ -121,7 +116,7 @@ void pivotStep(Tableau& tableau, ArithmeticMode mode, std::int32_t row, std::int
         const Int128 numerator = product(num[i][j], den[i][c], den[r][j], pivotNumerator) -
                                  product(num[i][c], den[i][j], num[r][j], pivotDenominator);
         const std::array<std::int32_t, 4> factors{den[i][j], den[i][c], den[r][j], pivotNumerator};
-        storeFraction(numerator, factors, num[i][j], den[i][j], kSiteRationalElimination);
+        storeFraction(numerator, factors, num[i][j], den[i][j], FailureSite::RationalElimination);
       }
     }
   }
@@ -142,13 +137,13 @@ void pivotStep(Tableau& tableau, ArithmeticMode mode, std::int32_t row, std::int
   if (mode == ArithmeticMode::Decimal) {
     const ExtendedDivisor divisor{Extended(p)};
     for (std::int32_t j = 1; j <= n; ++j) {
-      x[r][j] = storeDouble(static_cast<Extended>(x[r][j]) / divisor, kSiteDecimalRowDivision);
+      x[r][j] = storeDouble(static_cast<Extended>(x[r][j]) / divisor, FailureSite::DecimalRowDivision);
     }
   } else {
     for (std::int32_t j = 1; j <= n; ++j) {
       const Int128 numerator = Int128{static_cast<std::int64_t>(num[r][j]) * pd};
       const std::array<std::int32_t, 2> factors{den[r][j], pn};
-      storeFraction(numerator, factors, num[r][j], den[r][j], kSiteRationalRowDivision);
+      storeFraction(numerator, factors, num[r][j], den[r][j], FailureSite::RationalRowDivision);
     }
   }
 

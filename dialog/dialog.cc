@@ -16,8 +16,6 @@ namespace kvadrix5 {
 
 namespace {
 
-constexpr FailureSite kSitePivotEnd = 0x00060001;
-
 constexpr std::size_t kCommentLength = 200;
 
 // Code page 852 texts of the dialog. A literal is split where a letter that
@@ -120,7 +118,7 @@ std::pair<std::int32_t, std::int32_t> askPivot(DialogIo& io, const Tableau& tabl
       // Once the input has ended every further answer reads (0, 0): asking
       // again could never end.
       if (hasEnded(io.input)) {
-        raiseFailure(FailureKind::EndOfInput, "Unexpected end of input", kSitePivotEnd);
+        raiseFailure(FailureKind::EndOfInput, "Unexpected end of input", FailureSite::PivotAtEnd);
       }
       writeLine(io.screen, kZeroPivot);
     }

@@ -11,10 +11,6 @@ namespace kvadrix5 {
 
 namespace {
 
-constexpr FailureSite kSiteFileCount = 0x00050001;
-constexpr FailureSite kSiteNumerator = 0x00050002;
-constexpr FailureSite kSiteDenominatorEnd = 0x00050003;
-
 constexpr std::string_view kSourcePrompt = "Az adatokat file -b\xA2l olvassuk be ? (i/n) ";
 constexpr std::string_view kFileNamePrompt = "  K\x82rem, adja meg a adatfile nev\x82t: ";
 constexpr std::string_view kArithmeticPrompt =
@@ -60,7 +56,7 @@ std::int32_t askCount(DialogIo& io, std::string_view prompt) {
 std::int32_t readFileCount(ByteSource& source) {
   const std::int32_t count = readIntegerItem(source);
   skipLine(source);
-  if (count > kMaxDim) raiseFailure(FailureKind::Range, "Dimension out of range", kSiteFileCount);
+  if (count > kMaxDim) raiseFailure(FailureKind::Range, "Dimension out of range", FailureSite::DataFileCount);
   return count;
 }
 
@@ -79,7 +75,7 @@ std::int32_t numeratorOf(double value) {
   const std::int64_t rounded = roundToInt64(value);
   if (rounded < std::numeric_limits<std::int32_t>::min() ||
       rounded > std::numeric_limits<std::int32_t>::max()) {
-    raiseFailure(FailureKind::ArithmeticOverflow, "Arithmetic overflow", kSiteNumerator);
+    raiseFailure(FailureKind::ArithmeticOverflow, "Arithmetic overflow", FailureSite::DataFileNumerator);
   }
   return static_cast<std::int32_t>(rounded);
 }
@@ -119,7 +115,7 @@ void enterRationalCell(DialogIo& io, Tableau& tableau, int i, int j) {
     // Once the input has ended every denominator reads 0: asking again could
     // never end.
     if (hasEnded(io.input)) {
-      raiseFailure(FailureKind::EndOfInput, "Unexpected end of input", kSiteDenominatorEnd);
+      raiseFailure(FailureKind::EndOfInput, "Unexpected end of input", FailureSite::DenominatorAtEnd);
     }
     writeLine(io.screen, kZeroDenominator);
   }

@@ -4,19 +4,11 @@
 
 namespace kvadrix5 {
 
-namespace {
-
-constexpr FailureSite kSiteOpenRead = 0x00040001;
-constexpr FailureSite kSiteOpenWrite = 0x00040002;
-constexpr FailureSite kSiteName = 0x00040003;
-
-}  // namespace
-
 std::string resolveName(const FileNaming& naming, const std::string& name) {
   // The system cuts a name at its first NUL byte, which would open a file
   // other than the one typed.
   if (name.find('\0') != std::string::npos) {
-    raiseFailure(FailureKind::InOut, "Invalid filename", kSiteName);
+    raiseFailure(FailureKind::InOut, "Invalid filename", FailureSite::FileName);
   }
   if (naming.scratchDirectory.empty()) return name;
   std::string confined = name;
@@ -31,11 +23,11 @@ std::string resolveName(const FileNaming& naming, const std::string& name) {
 }
 
 os::Handle openForReading(const FileNaming& naming, const std::string& name) {
-  return os::openForReading(resolveName(naming, name), kSiteOpenRead);
+  return os::openForReading(resolveName(naming, name), FailureSite::OpenForReading);
 }
 
 os::Handle openForWriting(const FileNaming& naming, const std::string& name) {
-  return os::openForWriting(resolveName(naming, name), kSiteOpenWrite);
+  return os::openForWriting(resolveName(naming, name), FailureSite::OpenForWriting);
 }
 
 }  // namespace kvadrix5

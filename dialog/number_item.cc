@@ -10,10 +10,6 @@ namespace kvadrix5 {
 
 namespace {
 
-constexpr FailureSite kSiteInteger = 0x00030002;
-constexpr FailureSite kSiteRealOverflow = 0x00030003;
-constexpr FailureSite kSiteReal = 0x00030005;
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int hexValue(char c) {
@@ -163,15 +159,15 @@ RealItem parseRealItem(std::string_view text) {
 void raiseIntegerFault(ItemFault fault) {
   (void)fault;
   assert(fault == ItemFault::NotANumber);
-  raiseFailure(FailureKind::Conversion, "Invalid numeric input", kSiteInteger);
+  raiseFailure(FailureKind::Conversion, "Invalid numeric input", FailureSite::IntegerItem);
 }
 
 void raiseRealFault(ItemFault fault) {
   assert(fault != ItemFault::None);
   if (fault == ItemFault::TooLarge) {
-    raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", kSiteRealOverflow);
+    raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", FailureSite::RealItemOverflow);
   }
-  raiseFailure(FailureKind::Conversion, "Invalid numeric input", kSiteReal);
+  raiseFailure(FailureKind::Conversion, "Invalid numeric input", FailureSite::RealItem);
 }
 
 }  // namespace kvadrix5

@@ -6,12 +6,10 @@ namespace kvadrix5 {
 
 namespace {
 
-constexpr FailureSite kSiteRetryEnd = 0x00080001;
-
 // What every typed number does after its read: false asks again.
 bool accepted(DialogIo& io, ItemFault fault, bool metEnd, bool retrying) {
   if (metEnd && retrying) {
-    raiseFailure(FailureKind::EndOfInput, "Unexpected end of input", kSiteRetryEnd);
+    raiseFailure(FailureKind::EndOfInput, "Unexpected end of input", FailureSite::RetryAtEnd);
   }
   if (fault == ItemFault::None) return true;
   skipLine(io.input);

@@ -9,9 +9,6 @@ namespace kvadrix5 {
 
 namespace {
 
-constexpr FailureSite kSiteRead = 0x00030001;
-constexpr FailureSite kSiteClose = 0x00030004;
-
 // A memory source stands in for a console: it hands over one line at a
 // time, and the screen is passed on before each line, as before a read that
 // waits for the user. So a run in memory writes the screen when a real run
@@ -41,7 +38,8 @@ bool refill(ByteSource& source) {
   assert(source.kind != SourceKind::None);
   // The read may wait for the user, who must see the prompt first.
   if (source.flushBeforeRead != nullptr) flushSink(*source.flushBeforeRead);
-  const std::size_t got = os::readSome(source.handle, source.buffer.data(), source.buffer.size(), kSiteRead);
+  const std::size_t got =
+      os::readSome(source.handle, source.buffer.data(), source.buffer.size(), FailureSite::SourceRead);
   if (got == 0) {
     source.ended = true;
     return false;
@@ -117,7 +115,7 @@ void closeSource(ByteSource& source) {
   source.ended = true;
   const os::Handle handle = std::exchange(source.handle, -1);
   source.kind = SourceKind::None;
-  if (const int error = os::closeHandle(handle); error != 0) raiseIoError(error, kSiteClose);
+  if (const int error = os::closeHandle(handle); error != 0) raiseIoError(error, FailureSite::SourceClose);
 }
 
 }  // namespace kvadrix5

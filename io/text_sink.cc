@@ -11,9 +11,6 @@ namespace kvadrix5 {
 
 namespace {
 
-constexpr FailureSite kSiteWrite = 0x00070001;
-constexpr FailureSite kSiteClose = 0x00070002;
-
 // One write of the held bytes; returns 0 or the error number.
 int passOn(TextSink& sink, const char* data, std::size_t size) {
   if (sink.faults != nullptr) {
@@ -89,8 +86,8 @@ void flushSink(TextSink& sink) {
   sink.used = 0;
   const int error = passOn(sink, sink.buffer.data(), size);
   if (error == 0) return;
-  if (os::interruption() != 0) raiseInterrupted(kSiteWrite);
-  raiseIoError(error, kSiteWrite);
+  if (os::interruption() != 0) raiseInterrupted(FailureSite::SinkWrite);
+  raiseIoError(error, FailureSite::SinkWrite);
 }
 
 void writeText(TextSink& sink, std::string_view text) {
@@ -118,7 +115,7 @@ void closeSink(TextSink& sink) {
   if (sink.kind != SinkKind::File) return;
   const os::Handle handle = std::exchange(sink.handle, -1);
   sink.kind = SinkKind::None;
-  if (const int error = os::closeHandle(handle); error != 0) raiseIoError(error, kSiteClose);
+  if (const int error = os::closeHandle(handle); error != 0) raiseIoError(error, FailureSite::SinkClose);
 }
 
 void flushQuietly(TextSink& sink) noexcept {

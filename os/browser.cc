@@ -56,8 +56,6 @@ namespace kvadrix5::os {
 
 namespace {
 
-constexpr FailureSite kSiteInterrupted = 0x00090001;
-
 // The signal number of the interruption the page reported, or 0.
 int noted = 0;
 
@@ -68,7 +66,7 @@ std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite 
     const int got = readFromPage(buffer, static_cast<int>(size));
     if (got >= 0) return static_cast<std::size_t>(got);
     noted = -got;
-    raiseInterrupted(kSiteInterrupted);
+    raiseInterrupted(FailureSite::Interrupted);
   }
   for (;;) {
     const ssize_t got = ::read(handle, buffer, size);

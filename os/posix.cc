@@ -13,8 +13,6 @@ namespace kvadrix5::os {
 
 namespace {
 
-constexpr FailureSite kSiteInterrupted = 0x00090001;
-
 // The interruption noted by the handler, and the pipe it writes a byte to,
 // so that a read waiting for input wakes at once: the handler does nothing
 // else, and a signal that arrives just before the wait is not missed.
@@ -36,7 +34,7 @@ extern "C" void noteInterruption(int signal) {
 void waitForInput(Handle handle) {
   if (wakeRead < 0) return;
   for (;;) {
-    if (noted != 0) raiseInterrupted(kSiteInterrupted);
+    if (noted != 0) raiseInterrupted(FailureSite::Interrupted);
     if (handle >= FD_SETSIZE || wakeRead >= FD_SETSIZE) return;
     fd_set ready;
     FD_ZERO(&ready);
@@ -44,7 +42,7 @@ void waitForInput(Handle handle) {
     FD_SET(wakeRead, &ready);
     const int count = ::select((handle > wakeRead ? handle : wakeRead) + 1, &ready, nullptr, nullptr, nullptr);
     if (count < 0 && errno == EINTR) continue;
-    if (noted != 0) raiseInterrupted(kSiteInterrupted);
+    if (noted != 0) raiseInterrupted(FailureSite::Interrupted);
     // Input, or an error that the read itself then reports.
     return;
   }

@@ -25,8 +25,6 @@ namespace kvadrix5::os {
 
 namespace {
 
-constexpr FailureSite kSiteInterrupted = 0x00090001;
-
 // --- Handles ----------------------------------------------------------------
 
 std::vector<HANDLE> openFiles;  // index: handle number; null: free
@@ -81,7 +79,7 @@ void markSeen() {
 
 [[noreturn]] void raiseSeenInterruption() {
   markSeen();
-  raiseInterrupted(kSiteInterrupted);
+  raiseInterrupted(FailureSite::Interrupted);
 }
 
 // Ctrl-C, Ctrl-Break, and the console window closing (or the session

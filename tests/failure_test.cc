@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "core/extended.h"
 #include "tests/test_support.h"
 
@@ -21,24 +27,52 @@ TEST(FailureReport, ThreeLinesWithFinalPointAddedOnlyWhenMissing) {
       {"", "\r\n"},
   };
   for (const Case& c : cases) {
-    const Failure failure{FailureKind::InOut, c.message, 0x0004000A};
+    const Failure failure{FailureKind::InOut, c.message, static_cast<FailureSite>(0x0004000A)};
     EXPECT_EQ(failureReport(failure, "kvadrix5"),
               "Exception InOutError in module kvadrix5 at 0004000A.\r\n" + c.secondLine + "\r\n");
   }
 }
 
 TEST(FailureReport, RaisedFailureCarriesKindMessageAndSite) {
-  const Failure failure = failureOf([] { raiseIoError(28, 0x00070001); });
+  const Failure failure = failureOf([] { raiseIoError(28, FailureSite::SinkWrite); });
   EXPECT_EQ(failure.kind, FailureKind::InOut);
   EXPECT_EQ(failure.message, "I/O error 28");
-  EXPECT_EQ(failure.site, 0x00070001u);
+  EXPECT_EQ(failure.site, FailureSite::SinkWrite);
+}
+
+// The digits each place has always shown: a report names the same place in
+// every version of the program.
+TEST(FailureReport, EverySiteKeepsItsDigits) {
+  const std::pair<FailureSite, std::string_view> sites[] = {
+      {FailureSite::RoundToInteger, "00010002"},      {FailureSite::DecimalElimination, "00020001"},
+      {FailureSite::DecimalRowDivision, "00020002"},  {FailureSite::RationalElimination, "00020003"},
+      {FailureSite::RationalRowDivision, "00020004"}, {FailureSite::SourceRead, "00030001"},
+      {FailureSite::IntegerItem, "00030002"},         {FailureSite::RealItemOverflow, "00030003"},
+      {FailureSite::SourceClose, "00030004"},         {FailureSite::RealItem, "00030005"},
+      {FailureSite::OpenForReading, "00040001"},      {FailureSite::OpenForWriting, "00040002"},
+      {FailureSite::FileName, "00040003"},            {FailureSite::DataFileCount, "00050001"},
+      {FailureSite::DataFileNumerator, "00050002"},   {FailureSite::DenominatorAtEnd, "00050003"},
+      {FailureSite::PivotAtEnd, "00060001"},          {FailureSite::SinkWrite, "00070001"},
+      {FailureSite::SinkClose, "00070002"},           {FailureSite::RetryAtEnd, "00080001"},
+      {FailureSite::Interrupted, "00090001"},
+  };
+  // Every site of the table, each once.
+  ASSERT_EQ(std::size(sites), kFailureSites.size());
+  for (const FailureSite listed : kFailureSites) {
+    EXPECT_EQ(std::count_if(std::begin(sites), std::end(sites), [&](const auto& s) { return s.first == listed; }), 1);
+  }
+  for (const auto& [site, digits] : sites) {
+    EXPECT_EQ(failureReport(Failure{FailureKind::Range, "Dimension out of range", site}, "kvadrix5"),
+              "Exception RangeError in module kvadrix5 at " + std::string(digits) +
+                  ".\r\nDimension out of range.\r\n\r\n");
+  }
 }
 
 // A store overflows only when the rounded double is infinite: values just
 // inside the range, and results that underflow, pass.
 TEST(ExtendedArithmetic, StoreRaisesOnlyBeyondTheDoubleRange) {
   const Extended max = std::numeric_limits<double>::max();
-  constexpr FailureSite kSite = 0x12345678;
+  constexpr FailureSite kSite = FailureSite::DecimalElimination;
   EXPECT_EQ(storeDouble(max, kSite), std::numeric_limits<double>::max());
   EXPECT_EQ(storeDouble(Extended{1e-300} * Extended{1e-300}, kSite), 0.0);
   EXPECT_THROW(storeDouble(max * 2, kSite), Failure);

@@ -29,7 +29,7 @@ std::string readAll(os::Handle handle) {
   std::string bytes;
   char buffer[7];  // small, so that a read ends within a line
   for (;;) {
-    const std::size_t got = os::readSome(handle, buffer, sizeof buffer, 1);
+    const std::size_t got = os::readSome(handle, buffer, sizeof buffer, FailureSite::SourceRead);
     if (got == 0) return bytes;
     bytes.append(buffer, got);
   }
@@ -69,11 +69,11 @@ TEST(WindowsStreams, APipeCarriesTheBytesUnchangedBothWays) {
 TEST(WindowsStreams, AFileCarriesTheBytesUnchanged) {
   ScratchDirectory scratch;
   const std::string name = (scratch.path() / "lines.txt").string();
-  const os::Handle out = os::openForWriting(name, 1);
+  const os::Handle out = os::openForWriting(name, FailureSite::OpenForWriting);
   ASSERT_EQ(os::writeAll(out, kBytes.data(), kBytes.size()), 0);
   ASSERT_EQ(os::closeHandle(out), 0);
   EXPECT_EQ(readFile(scratch.path() / "lines.txt"), kBytes);
-  const os::Handle in = os::openForReading(name, 1);
+  const os::Handle in = os::openForReading(name, FailureSite::OpenForReading);
   EXPECT_FALSE(os::isTerminal(in));
   EXPECT_EQ(readAll(in), kBytes);
   EXPECT_EQ(os::closeHandle(in), 0);
@@ -84,13 +84,13 @@ TEST(WindowsFiles, ATypedNameIsTheFileOfItsUtf16Form) {
   ScratchDirectory scratch;
   const std::string typed = (scratch.path() / "pr").string() + "\xA2" "ba-\x8B.txt";
   const fs::path file = scratch.path() / L"pr\u00F3ba-\u0151.txt";
-  const os::Handle out = os::openForWriting(typed, 1);
+  const os::Handle out = os::openForWriting(typed, FailureSite::OpenForWriting);
   ASSERT_EQ(os::writeAll(out, "x\r\n", 3), 0);
   ASSERT_EQ(os::closeHandle(out), 0);
   EXPECT_TRUE(fs::exists(file));
   EXPECT_NE(::GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(readFile(file), "x\r\n");
-  const os::Handle in = os::openForReading(typed, 1);
+  const os::Handle in = os::openForReading(typed, FailureSite::OpenForReading);
   EXPECT_EQ(readAll(in), "x\r\n");
   os::closeHandle(in);
 }
@@ -116,14 +116,14 @@ TEST(WindowsFiles, OpeningFailsWithTheTextsOfLinux) {
     SCOPED_TRACE(c.what);
     const Failure failure = failureOf([&] {
       if (c.forReading) {
-        os::openForReading(c.name, 0x00040001);
+        os::openForReading(c.name, FailureSite::OpenForReading);
       } else {
-        os::openForWriting(c.name, 0x00040001);
+        os::openForWriting(c.name, FailureSite::OpenForWriting);
       }
     });
     EXPECT_EQ(failure.kind, FailureKind::InOut);
     EXPECT_EQ(failure.message, c.message);
-    EXPECT_EQ(failure.site, 0x00040001u);
+    EXPECT_EQ(failure.site, c.forReading ? FailureSite::OpenForReading : FailureSite::OpenForWriting);
   }
 }
 
@@ -131,7 +131,7 @@ TEST(WindowsStreams, FailuresCarryWindowsErrorNumbers) {
   {
     StandardHandle input(STD_INPUT_HANDLE, nullptr);
     char byte;
-    const Failure failure = failureOf([&] { os::readSome(os::kStandardInput, &byte, 1, 7); });
+    const Failure failure = failureOf([&] { os::readSome(os::kStandardInput, &byte, 1, FailureSite::SourceRead); });
     EXPECT_EQ(failure.message, "I/O error 6");  // ERROR_INVALID_HANDLE
   }
   HANDLE readEnd = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -315,19 +316,20 @@ TEST(PivotTest, ResultsBeyondRangeEndTheRun) {
   const auto floatOverflow = FailureKind::FloatOverflow;
   const auto intOverflow = FailureKind::ArithmeticOverflow;
   const Case cases[] = {
-      {"1e10 / 1e-300", kDecimal, {{1e-300, 1e10}}, {}, floatOverflow, "Floating point overflow", 0x00020002},
+      {"1e10 / 1e-300", kDecimal, {{1e-300, 1e10}}, {}, floatOverflow, "Floating point overflow",
+       FailureSite::DecimalRowDivision},
       {"1e200 x 1e200 / 1e-300", kDecimal, {{1e-300, 1e200}, {1e200, 0}}, {}, floatOverflow,
-       "Floating point overflow", 0x00020001},
+       "Floating point overflow", FailureSite::DecimalElimination},
       {"denominator 65536 x 65537", kRational, {}, {{{1, 1}, {1, 65536}}, {{1, 65537}, {0, 1}}}, intOverflow,
-       "Arithmetic overflow", 0x00020003},
+       "Arithmetic overflow", FailureSite::RationalElimination},
       {"denominator 2^31", kRational, {}, {{{1, 1}, {1, 65536}}, {{1, 32768}, {0, 1}}}, intOverflow,
-       "Arithmetic overflow", 0x00020003},
+       "Arithmetic overflow", FailureSite::RationalElimination},
       {"numerator +2^31", kRational, {}, {{{1, 1}, {65536, 1}}, {{-32768, 1}, {0, 1}}}, intOverflow,
-       "Arithmetic overflow", 0x00020003},
+       "Arithmetic overflow", FailureSite::RationalElimination},
       {"row division numerator 2 x kTop", kRational, {}, {{{1, 2}, {kTop, 1}}}, intOverflow, "Arithmetic overflow",
-       0x00020004},
+       FailureSite::RationalRowDivision},
       {"row division denominator 2 x kTop", kRational, {}, {{{2, 1}, {1, kTop}}}, intOverflow,
-       "Arithmetic overflow", 0x00020004},
+       "Arithmetic overflow", FailureSite::RationalRowDivision},
   };
   for (const Case& c : cases) {
     Tableau tableau = c.mode == kDecimal ? decimalTableau(c.decimal) : rationalTableau(c.rational);
@@ -404,11 +406,11 @@ TEST(PivotTest, RationalStepMatchesWideFormula) {
 
     // The expected block, or the site of the first result that does not fit.
     RationalRows want = rows;
-    FailureSite wantSite = 0;
+    std::optional<FailureSite> wantSite;
     auto reduce = [&](Int128 numerator, Int128 denominator, FailureSite site) -> Fraction {
       normalizeWide(numerator, denominator);
       const bool fits = numerator >= -2147483647 - 1 && numerator <= 2147483647 && denominator <= 2147483647;
-      if (!fits && wantSite == 0) wantSite = site;
+      if (!fits && !wantSite) wantSite = site;
       return {static_cast<std::int32_t>(numerator), static_cast<std::int32_t>(denominator)};
     };
     for (int i = 0; i < m; ++i) {
@@ -418,14 +420,14 @@ TEST(PivotTest, RationalStepMatchesWideFormula) {
         const Int128 numerator = Int128{a.numerator} * b.denominator * d.denominator * p.numerator -
                                  Int128{b.numerator} * a.denominator * d.numerator * p.denominator;
         const Int128 denominator = Int128{a.denominator} * b.denominator * d.denominator * p.numerator;
-        want[i][j] = reduce(numerator, denominator, 0x00020003);
+        want[i][j] = reduce(numerator, denominator, FailureSite::RationalElimination);
       }
     }
     for (int j = 0; j < n; ++j) {
       const Fraction d = rows[r - 1][j];
       want[r - 1][j] = j == c - 1 ? Fraction{1, 1}
                                   : reduce(Int128{d.numerator} * p.denominator,
-                                           Int128{d.denominator} * p.numerator, 0x00020004);
+                                           Int128{d.denominator} * p.numerator, FailureSite::RationalRowDivision);
     }
     for (int i = 0; i < m; ++i) {
       if (i != r - 1) want[i][c - 1] = {0, 1};
@@ -433,8 +435,8 @@ TEST(PivotTest, RationalStepMatchesWideFormula) {
 
     Tableau tableau = rationalTableau(rows);
     SCOPED_TRACE(::testing::Message() << "round " << round);
-    if (wantSite != 0) {
-      EXPECT_EQ(failureOf([&] { pivotStep(tableau, kRational, r, c); }).site, wantSite);
+    if (wantSite) {
+      EXPECT_EQ(failureOf([&] { pivotStep(tableau, kRational, r, c); }).site, *wantSite);
       ++failed;
     } else {
       pivotStep(tableau, kRational, r, c);

@@ -22,7 +22,7 @@ Failure failureOf(Operation operation) {
     return failure;
   }
   ADD_FAILURE() << "no failure raised";
-  return Failure{FailureKind::EndOfInput, "", 0};
+  return Failure{FailureKind::EndOfInput, "", FailureSite{}};
 }
 
 // A fresh directory under the system's temporary directory, removed with
