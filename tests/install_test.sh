@@ -1,39 +1,57 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and checks the layout and that the
-# installed programs run: the end-to-end session, and the example answer
-# file in a copy of the installed examples.
-#   install_test.sh BUILD_DIRECTORY SOURCE_DIRECTORY
+# Installs the build under a fresh staging folder (DESTDIR, so the build's
+# own prefix is kept) and checks the layout, that the manual pages name the
+# documentation folder of that prefix, and that the installed programs run:
+# the end-to-end session, and the example answer file in a copy of the
+# installed examples.
+#   install_test.sh BUILD_DIRECTORY SOURCE_DIRECTORY INSTALL_PREFIX DOC_DIRECTORY
 set -euo pipefail
-build=${1:?usage: install_test.sh BUILD_DIRECTORY SOURCE_DIRECTORY}
-source_dir=$(cd "${2:?usage: install_test.sh BUILD_DIRECTORY SOURCE_DIRECTORY}" && pwd)
+usage="usage: install_test.sh BUILD_DIRECTORY SOURCE_DIRECTORY INSTALL_PREFIX DOC_DIRECTORY"
+build=${1:?$usage}
+source_dir=$(cd "${2:?$usage}" && pwd)
+install_prefix=${3:?$usage}
+doc_dir=${4:?$usage}
 
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix/usr" >/dev/null
+staging=$(mktemp -d)
+trap 'rm -rf "$staging"' EXIT
+DESTDIR=$staging cmake --install "$build" >/dev/null
+prefix=$staging$install_prefix
+docs=$staging$doc_dir
 
 missing=0
-for file in bin/kvadrix5 bin/kvadrix5-utf8 \
-  share/man/man1/kvadrix5.1 share/man/man1/kvadrix5-utf8.1 \
-  share/doc/kvadrix5/README.md share/doc/kvadrix5/LICENSE \
-  share/doc/kvadrix5/examples/answers.txt share/doc/kvadrix5/examples/data.txt; do
-  if [[ ! -f $prefix/usr/$file ]]; then
-    echo "not installed: $file" >&2
+for file in "$prefix"/bin/kvadrix5 "$prefix"/bin/kvadrix5-utf8 \
+  "$prefix"/share/man/man1/kvadrix5.1.gz "$prefix"/share/man/man1/kvadrix5-utf8.1.gz \
+  "$docs"/README.md "$docs"/LICENSE "$docs"/copyright "$docs"/changelog.gz \
+  "$docs"/examples/answers.txt "$docs"/examples/data.txt; do
+  if [[ ! -f $file ]]; then
+    echo "not installed: ${file#"$staging"}" >&2
     missing=1
   fi
 done
 ((missing == 0)) || exit 1
 
-"$source_dir"/tests/installed_session.sh "$prefix/usr/bin" "$source_dir"
+# The pages are written for /usr; installed, they name this prefix's folder.
+for page in kvadrix5.1 kvadrix5-utf8.1; do
+  text=$(gzip -dc "$prefix/share/man/man1/$page.gz")
+  if [[ $doc_dir != /usr/share/doc/kvadrix5 ]] && grep -q '/usr/share/doc/kvadrix5' <<<"$text"; then
+    echo "$page names /usr/share/doc/kvadrix5, not $doc_dir" >&2
+    exit 1
+  fi
+done
+grep -q "$doc_dir/examples" <(gzip -dc "$prefix/share/man/man1/kvadrix5.1.gz") ||
+  { echo "kvadrix5.1 does not name $doc_dir/examples" >&2; exit 1; }
+
+"$source_dir"/tests/installed_session.sh "$prefix/bin" "$source_dir"
 
 # The example answer file reads examples/data.txt (a 3 x 3 tableau), pivots
 # on (2, 1) and then on (1, 2), and writes transcript.txt. After the second
 # step the first row holds negative zeros: row 1 had +0 in columns 1 and 3
 # and was divided by the pivot -1.5.
-work="$prefix/try"
+work="$staging/try"
 mkdir -p "$work"
-cp -r "$prefix/usr/share/doc/kvadrix5/examples" "$work/"
+cp -r "$docs/examples" "$work/"
 status=0
-(cd "$work" && "$prefix/usr/bin/kvadrix5" <examples/answers.txt >screen.txt 2>stderr.txt) || status=$?
+(cd "$work" && "$prefix/bin/kvadrix5" <examples/answers.txt >screen.txt 2>stderr.txt) || status=$?
 if [[ $status != 0 || -s $work/stderr.txt ]]; then
   echo "the example answer file ended with status $status:" >&2
   cat "$work/stderr.txt" >&2
@@ -52,4 +70,4 @@ if ! cmp -s <(head -c "$(stat -c %s "$work/expected_start")" "$work/transcript.t
   cat -A "$work/transcript.txt" >&2
   exit 1
 fi
-echo "install into $prefix/usr passed"
+echo "install into $install_prefix (staged in $staging) passed"
