@@ -6,7 +6,7 @@
 The page holds everything it runs: the program's WebAssembly (base64, beside
 kvadrix5.js), its JavaScript, the terminal (xterm.js and its fit addon, from
 web/node_modules as pinned by web/package-lock.json), the code page 852 table
-taken from text/cp852.cc, the page's own script and its style. Nothing is
+taken from text/cp852.h, the page's own script and its style. Nothing is
 fetched when it runs, so it works opened as a file and from any static
 server.
 
@@ -106,7 +106,7 @@ def main():
     parser.add_argument("--modules", default=os.path.join(WEB, "node_modules"),
                         help="the node modules installed from web/package-lock.json")
     args = parser.parse_args()
-    table = cp852_table(os.path.join(ROOT, "text", "cp852.cc"))
+    table = cp852_table(os.path.join(ROOT, "text", "cp852.h"))
     write_file(args.output, build_page(args.program, args.modules, table))
     write_file(os.path.join(os.path.dirname(args.output), "cp852-table.json"), json.dumps(table))
 

@@ -1,5 +1,5 @@
 // Code page 852 and Unicode, both ways, from the program's own table
-// (text/cp852.cc; web/build.py hands it over as the code points of the
+// (text/cp852.h; web/build.py hands it over as the code points of the
 // bytes 0x80 to 0xFF). The bytes below 0x80 are ASCII. Every code point of
 // the table lies below 0x10000, so each byte is one UTF-16 unit.
 function cp852Codec(upper) {
