@@ -64,10 +64,28 @@ STRACE = shutil.which("strace")
 TIME = "/usr/bin/time"
 STEPS = 1000
 FEW_STEPS = 100
-ZERO_PIVOT = b" F\x99ELEM NEM LEHET NULLA"
-CLOSING = b" K\x94sz\x94n\x94m a munk\xa0t! \r\n"
-STEP_TITLE = b" A t\xa0bl\xa0zat a(z) "
-PIVOT_RECORD = b"\r\nA f\x94elem sora \x82s oszlopa: "
+
+
+def dialog_texts():
+    """The program's texts as the bytes it writes: each constant of
+    text/dialog_texts.h, its UTF-8 text in code page 852 (Python's codec
+    holds the same table as text/cp852.h)."""
+    path = os.path.join(ROOT, "text", "dialog_texts.h")
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    texts = {}
+    for name, text in re.findall(r'(k\w+) =\s*cp852Text<u8"(.*?)">;', source):
+        if "\\" in text:
+            sys.exit("%s: %s holds an escape, which this reader does not take" % (path, name))
+        texts[name] = text.encode("cp852")
+    return texts
+
+
+TEXTS = dialog_texts()
+ZERO_PIVOT = TEXTS["kZeroPivot"]
+CLOSING = TEXTS["kClosing"] + b"\r\n"
+STEP_TITLE = TEXTS["kStepTitleStart"]
+PIVOT_RECORD = b"\r\n" + TEXTS["kPivotRecordStart"]
 
 
 def build():

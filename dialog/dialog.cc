@@ -8,35 +8,15 @@
 #include "core/tableau.h"
 #include "dialog/entry.h"
 #include "dialog/typed_number.h"
-#include "output/credit_line.h"
 #include "output/screen.h"
 #include "output/transcript.h"
+#include "text/dialog_texts.h"
 
 namespace kvadrix5 {
 
 namespace {
 
 constexpr std::size_t kCommentLength = 200;
-
-// Code page 852 texts of the dialog. A literal is split where a letter that
-// is also a hexadecimal digit follows an escape.
-constexpr std::string_view kBanner =
-    " VARDOLIX V\x90GREHAJTASA, MEGADOTT F\x99" "ELEM ALAPJAN ";
-constexpr std::string_view kPrinterPrompt = "K\x82r nyomtat\xA2t ? (i/n) ";
-constexpr std::string_view kPrinterWait =
-    " Kapcsolja be a nyomtat\xA2t,majd nyomja le az ENTER billenty\x81t";
-constexpr std::string_view kTranscriptPrompt =
-    "K\xA1v\xA0nja a sz\xA0m\xA1t\xA0sokat file-ba \xA1rni ? (i/n) ";
-constexpr std::string_view kTranscriptNamePrompt = "   K\x82rem, adja meg az output file nev\x82t : ";
-constexpr std::string_view kCommentPrompt = " Megjegyz\x82s (max.200 karakter) : ";
-constexpr std::string_view kDisplayPrompt =
-    " A k\x82perny\x94re az eredm\x82nyeket vagy csak 01-et \xA1rjunk ? (e/0) ";
-constexpr std::string_view kRowPrompt = "Adja meg a f\x94" "elem sor\xA0t ";
-constexpr std::string_view kColumnPrompt = "               oszlop\xA0t ";
-constexpr std::string_view kZeroPivot = " F\x99" "ELEM NEM LEHET NULLA ! ";
-constexpr std::string_view kAnotherPrompt =
-    " K\x82r \xA3jabb b\xA0zistranszform\xA0" "ci\xA2t? (y/n) ";
-constexpr std::string_view kClosing = " K\x94sz\x94n\x94m a munk\xA0t! ";
 
 void writeEmptyLines(TextSink& screen, int count) {
   for (int k = 0; k < count; ++k) writeLine(screen);

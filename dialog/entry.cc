@@ -6,22 +6,11 @@
 #include "core/extended.h"
 #include "dialog/typed_number.h"
 #include "output/number_text.h"
+#include "text/dialog_texts.h"
 
 namespace kvadrix5 {
 
 namespace {
-
-constexpr std::string_view kSourcePrompt = "Az adatokat file -b\xA2l olvassuk be ? (i/n) ";
-constexpr std::string_view kFileNamePrompt = "  K\x82rem, adja meg a adatfile nev\x82t: ";
-constexpr std::string_view kArithmeticPrompt =
-    "Tizedes- vagy racion\xA0lis t\x94rtekkel sz\xA0molunk ? (t/r) ";
-constexpr std::string_view kRowCountPrompt = " K\x82rem, adja meg a sorok sz\xA0m\xA0t (max.";
-constexpr std::string_view kColumnCountPrompt = "                 oszlopok sz\xA0ma (max.";
-constexpr std::string_view kTooMany = " Legfeljebb 30 lehet ! ";
-constexpr std::string_view kCellsHeading = " K\x82rem, adja meg soronk\x82nt a t\xA0" "bl\xA0zat elemeit ";
-constexpr std::string_view kFractionHint =
-    " A sz\xA0ml\xA0l\xA2t \x82s nevez\x94t k\x82rem sz\xA2k\x94zzel v\xA0lassza el ! ";
-constexpr std::string_view kZeroDenominator = "nevez\x94 nem lehet nulla !";
 
 ArithmeticMode askArithmetic(DialogIo& io) {
   writeLine(io.screen);
@@ -30,11 +19,11 @@ ArithmeticMode askArithmetic(DialogIo& io) {
   return readAnswer(io.input) == 't' ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
 }
 
-// A count prompt ends with the limit: "... (max." 30 ") ".
+// A count prompt ends with the limit.
 void writeCountPrompt(TextSink& screen, std::string_view text) {
   writeText(screen, text);
   writeText(screen, integerText(kMaxDim));
-  writeText(screen, ") ");
+  writeText(screen, kCountPromptEnd);
 }
 
 // The block has room for kMaxDim rows and columns: a larger count is asked
@@ -61,11 +50,11 @@ std::int32_t readFileCount(ByteSource& source) {
 }
 
 void writeCellPrompt(TextSink& screen, int i, int j) {
-  writeText(screen, " A(");
+  writeText(screen, kCellPromptStart);
   writeText(screen, integerText(i, 2));
-  writeText(screen, ",");
+  writeText(screen, kCellPromptBetween);
   writeText(screen, integerText(j, 2));
-  writeText(screen, ")=");
+  writeText(screen, kCellPromptEnd);
 }
 
 // A file value rounded to the nearest integer, ties to even. Beyond 32 bits

@@ -1,6 +1,7 @@
 #include "dialog/typed_number.h"
 
 #include "core/failure.h"
+#include "text/dialog_texts.h"
 
 namespace kvadrix5 {
 

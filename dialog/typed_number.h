@@ -10,9 +10,6 @@
 
 namespace kvadrix5 {
 
-// " Hibás szám, adja meg újra ! " (code page 852).
-inline constexpr std::string_view kRetryLine = " Hib\xA0s sz\xA0m, adja meg \xA3jra ! ";
-
 // Reads one number item into value; the rest of the line is left unread.
 // Returns false when the prompt must be asked again: at a keyboard
 // (io.keyboard) an item that is not a value skips the rest of its line and

@@ -31,15 +31,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/failure.h"
+#include "core/tableau.h"
 #include "dialog/dialog.h"
 #include "dialog/files.h"
-#include "dialog/typed_number.h"
 #include "tests/report_form.h"
+#include "text/dialog_texts.h"
 
 namespace {
 
@@ -50,28 +52,34 @@ using kvadrix5::Failure;
 // and the screen output is held in memory.
 constexpr std::size_t kMaxInput = 1 << 14;
 
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
+
 constexpr std::string_view kModule = "kvadrix5";
-constexpr std::string_view kBannerStart =
-    "\r\n VARDOLIX V\x90GREHAJTASA, MEGADOTT F\x99" "ELEM ALAPJAN \r\n";
-constexpr std::string_view kClosingEnd = "\r\n\r\n K\x94sz\x94n\x94m a munk\xA0t! \r\n";
-constexpr std::string_view kTranscriptStart = " filename: ";
-constexpr std::string_view kDataFileLineStart = " adatfile: ";
+const std::string kBannerStart = joined({"\r\n", kvadrix5::kBanner, "\r\n"});
+const std::string kClosingEnd = joined({"\r\n\r\n", kvadrix5::kClosing, "\r\n"});
 constexpr std::size_t kCommentLength = 200;
 constexpr std::string_view kDataFileName = "adat.txt";
-constexpr std::string_view kDataFilePrompt = "  K\x82rem, adja meg a adatfile nev\x82t: ";
 
 // The prompts a number typed at a keyboard answers, and what a retry line
 // after each must be followed by: the same prompt, or for the pivot the
 // empty line and the row prompt.
 struct RetriedPrompt {
-  std::string_view prompt;
-  std::string_view askedAgain;
+  std::string prompt;
+  std::string askedAgain;
 };
-constexpr RetriedPrompt kRetriedPrompts[] = {
-    {" K\x82rem, adja meg a sorok sz\xA0m\xA0t (max.30) ", " K\x82rem, adja meg a sorok sz\xA0m\xA0t (max.30) "},
-    {"                 oszlopok sz\xA0ma (max.30) ", "                 oszlopok sz\xA0ma (max.30) "},
-    {"Adja meg a f\x94" "elem sor\xA0t ", "\r\nAdja meg a f\x94" "elem sor\xA0t "},
-    {"               oszlop\xA0t ", "\r\nAdja meg a f\x94" "elem sor\xA0t "},
+const std::string kLimit = std::to_string(kvadrix5::kMaxDim);
+const std::string kRowCountPrompt = joined({kvadrix5::kRowCountPrompt, kLimit, kvadrix5::kCountPromptEnd});
+const std::string kColumnCountPrompt = joined({kvadrix5::kColumnCountPrompt, kLimit, kvadrix5::kCountPromptEnd});
+const std::string kRowPromptAgain = joined({"\r\n", kvadrix5::kRowPrompt});
+const RetriedPrompt kRetriedPrompts[] = {
+    {kRowCountPrompt, kRowCountPrompt},
+    {kColumnCountPrompt, kColumnCountPrompt},
+    {std::string(kvadrix5::kRowPrompt), kRowPromptAgain},
+    {std::string(kvadrix5::kColumnPrompt), kRowPromptAgain},
 };
 
 // Every message a run of the harness can end with. A system I/O error cannot
@@ -181,7 +189,8 @@ struct TypedTexts {
 };
 
 bool isTypedBack(std::string_view line, const TypedTexts& typed) {
-  return isOneOf(line, kTranscriptStart, typed.names) || isOneOf(line, kDataFileLineStart, typed.names) ||
+  return isOneOf(line, kvadrix5::kTranscriptFileNameStart, typed.names) ||
+         isOneOf(line, kvadrix5::kDataFileStart, typed.names) ||
          isOneOf(line, "", typed.comments);
 }
 
@@ -203,12 +212,21 @@ void checkLines(std::string_view output, const TypedTexts& typed, const char* wh
   }
 }
 
-// A cell prompt " A(" i(2) "," j(2) ")=" ending the text, or empty.
+// A cell prompt (its row and its column each in a field of 2) ending the
+// text, or empty.
 std::string_view cellPromptAtEnd(std::string_view text) {
-  constexpr std::size_t kLength = 10;
-  if (text.size() < kLength) return {};
-  const std::string_view prompt = text.substr(text.size() - kLength);
-  if (prompt.substr(0, 3) != " A(" || prompt[5] != ',' || prompt.substr(8) != ")=") return {};
+  using kvadrix5::kCellPromptBetween;
+  using kvadrix5::kCellPromptEnd;
+  using kvadrix5::kCellPromptStart;
+  const std::size_t between = kCellPromptStart.size() + 2;
+  const std::size_t end = between + kCellPromptBetween.size() + 2;
+  const std::size_t length = end + kCellPromptEnd.size();
+  if (text.size() < length) return {};
+  const std::string_view prompt = text.substr(text.size() - length);
+  if (!prompt.starts_with(kCellPromptStart) || prompt.substr(between, kCellPromptBetween.size()) != kCellPromptBetween ||
+      prompt.substr(end) != kCellPromptEnd) {
+    return {};
+  }
   return prompt;
 }
 
@@ -305,7 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkReport(report);
     check(!screen.ends_with(kClosingEnd), "failure ending after the closing words");
     if (keyboard && report.find("\r\nInvalid numeric input.\r\n") != std::string::npos) {
-      check(screen.ends_with(kDataFilePrompt), "a keyboard prompt ended the run with Invalid numeric input");
+      check(screen.ends_with(kvadrix5::kFileNamePrompt), "a keyboard prompt ended the run with Invalid numeric input");
     }
   } else {
     check(screen.ends_with(kClosingEnd), "status 0 without the closing words at the end");
@@ -322,7 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode),
           "the run left something other than a file");
     const std::string transcript = readWholeFile(path);
-    check(transcript.substr(0, kTranscriptStart.size()) == kTranscriptStart,
+    check(transcript.starts_with(kvadrix5::kTranscriptFileNameStart),
           "a file that is no transcript");
     if (!failed) check(transcript.ends_with("\r\n"), "transcript of a finished run ends mid-line");
     checkLines(transcript, typed, "transcript line without CR LF or with a stray CR");

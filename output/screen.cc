@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "output/cell_text.h"
+#include "text/dialog_texts.h"
 
 namespace kvadrix5 {
 
@@ -42,7 +43,7 @@ CellFormat screenFormat(const RunOptions& options) {
 }  // namespace
 
 void showStartingTableau(TextSink& screen, const Tableau& tableau, const RunOptions& options) {
-  writeLine(screen, " Az eredeti t\xA0" "bl\xA0zat :");
+  writeLine(screen, kStartingTableauTitle);
   writeLine(screen);
   const int n = shownCount(tableau.columnCount);
   if (options.displayMode == DisplayMode::Pattern) {
@@ -56,9 +57,9 @@ void showStartingTableau(TextSink& screen, const Tableau& tableau, const RunOpti
 
 void showStepTableau(TextSink& screen, const Tableau& tableau, const RunOptions& options,
                      TextSink* transcript) {
-  writeText(screen, " A t\xA0" "bl\xA0zat a(z) ");
+  writeText(screen, kStepTitleStart);
   writeInteger(screen, tableau.stepCount, 2);
-  writeLine(screen, ". m\xA2" "dos\xA1t\xA0s ut\xA0n :");
+  writeLine(screen, kStepTitleEnd);
   writeLine(screen);
   // The step header differs from the starting one: numbers after four
   // blanks, the rule after three blanks and a hyphen.

@@ -1,7 +1,7 @@
 #include "output/transcript.h"
 
 #include "output/cell_text.h"
-#include "output/credit_line.h"
+#include "text/dialog_texts.h"
 
 namespace kvadrix5 {
 
@@ -22,14 +22,14 @@ void writeColumnHeader(TextSink& transcript, const Tableau& tableau) {
 }  // namespace
 
 void writeTranscriptOpening(TextSink& transcript, std::string_view fileName) {
-  writeText(transcript, " filename: ");
+  writeText(transcript, kTranscriptFileNameStart);
   writeLine(transcript, fileName);
-  writeLine(transcript, " program:  Kvadrix5");
+  writeLine(transcript, kTranscriptProgramLine);
 }
 
 void writeTranscriptHeader(TextSink& transcript, const Tableau& tableau, const RunOptions& options) {
   writeLine(transcript);
-  writeLine(transcript, "VARDOLIX, MEGADOTT F\x99" "ELEMEK ALAPJAN");
+  writeLine(transcript, kTranscriptTitle);
   writeLine(transcript);
   writeLine(transcript, kCreditLine);
   for (int k = 0; k < 4; ++k) writeLine(transcript);
@@ -37,21 +37,21 @@ void writeTranscriptHeader(TextSink& transcript, const Tableau& tableau, const R
   for (int k = 0; k < 3; ++k) writeLine(transcript);
 
   // After keyboard entry the name is empty and the source is named instead.
-  writeText(transcript, " adatfile: ");
+  writeText(transcript, kDataFileStart);
   writeText(transcript, options.dataFileName);
-  if (!options.dataFromFile) writeText(transcript, " k\x82zi beolvas\xA0s ");
+  if (!options.dataFromFile) writeText(transcript, kKeyboardSource);
   writeLine(transcript);
-  writeText(transcript, " tizedest\x94rt = ");
-  writeLine(transcript, options.arithmeticMode == ArithmeticMode::Decimal ? ".True." : ".False.");
+  writeText(transcript, kDecimalStart);
+  writeLine(transcript, options.arithmeticMode == ArithmeticMode::Decimal ? kDecimalTrue : kDecimalFalse);
   writeLine(transcript);
 
-  writeText(transcript, " sorok \x82s oszlopok sz\xA0ma:    ");
+  writeText(transcript, kCountsStart);
   writeInteger(transcript, tableau.rowCount, 0);
-  writeText(transcript, " ; ");
+  writeText(transcript, kCountsBetween);
   writeInteger(transcript, tableau.columnCount, 0);
   writeLine(transcript);
   writeLine(transcript);
-  writeLine(transcript, " A beolvasott m\xA0trix : ");
+  writeLine(transcript, kEnteredTableauTitle);
   writeLine(transcript);
 
   writeColumnHeader(transcript, tableau);
@@ -62,9 +62,9 @@ void writeTranscriptHeader(TextSink& transcript, const Tableau& tableau, const R
 
 void writePivotRecord(TextSink& transcript, std::int32_t row, std::int32_t column) {
   writeLine(transcript);
-  writeText(transcript, "A f\x94" "elem sora \x82s oszlopa: ");
+  writeText(transcript, kPivotRecordStart);
   writeInteger(transcript, row, 2);
-  writeText(transcript, " ,");
+  writeText(transcript, kPivotRecordBetween);
   writeInteger(transcript, column, 2);
   writeLine(transcript);
   writeLine(transcript);

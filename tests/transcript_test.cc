@@ -6,9 +6,9 @@
 #include <string>
 
 #include "output/cell_text.h"
-#include "output/credit_line.h"
 #include "output/screen.h"
 #include "tests/output_test_text.h"
+#include "text/dialog_texts.h"
 
 namespace kvadrix5 {
 namespace {

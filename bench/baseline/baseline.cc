@@ -19,29 +19,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "text/dialog_texts.h"
 
 namespace {
 
 constexpr int kMaxDim = 30;
 using Extended = long double;
 
-// The program's code page 852 texts, so that every line has its length.
-const char kBanner[] = " VARDOLIX V\x90GREHAJTASA, MEGADOTT F\x99" "ELEM ALAPJAN ";
-const char kCredit[] = "Kvadrix5 fejleszt\x94" "i, 2026. december";
-const char kPrinterPrompt[] = "K\x82r nyomtat\xA2t ? (i/n) ";
-const char kTranscriptPrompt[] = "K\xA1v\xA0nja a sz\xA0m\xA1t\xA0sokat file-ba \xA1rni ? (i/n) ";
-const char kTranscriptNamePrompt[] = "   K\x82rem, adja meg az output file nev\x82t : ";
-const char kCommentPrompt[] = " Megjegyz\x82s (max.200 karakter) : ";
-const char kSourcePrompt[] = "Az adatokat file -b\xA2l olvassuk be ? (i/n) ";
-const char kFileNamePrompt[] = "  K\x82rem, adja meg a adatfile nev\x82t: ";
-const char kArithmeticPrompt[] = "Tizedes- vagy racion\xA0lis t\x94rtekkel sz\xA0molunk ? (t/r) ";
-const char kDisplayPrompt[] = " A k\x82perny\x94re az eredm\x82nyeket vagy csak 01-et \xA1rjunk ? (e/0) ";
-const char kRowPrompt[] = "Adja meg a f\x94" "elem sor\xA0t ";
-const char kColumnPrompt[] = "               oszlop\xA0t ";
-const char kAnotherPrompt[] = " K\x82r \xA3jabb b\xA0zistranszform\xA0" "ci\xA2t? (y/n) ";
-const char kClosing[] = " K\x94sz\x94n\x94m a munk\xA0t! ";
+// The program's own texts, so that every line has its bytes.
+using namespace kvadrix5;
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "kvadrix5_baseline: %s\n", what);
@@ -159,18 +156,18 @@ int main(int argc, char** argv) {
   if (transcript < 0) fail("cannot create the transcript");
 
   std::string out;
-  out = std::string("\r\n") + kBanner + "\r\n\r\n" + kCredit + "\r\n\r\n\r\n\r\n" + kPrinterPrompt + "\r\n" +
-        kTranscriptPrompt + kTranscriptNamePrompt;
+  out = joined({"\r\n", kBanner, "\r\n\r\n", kCreditLine, "\r\n\r\n\r\n\r\n", kPrinterPrompt, "\r\n",
+                kTranscriptPrompt, kTranscriptNamePrompt});
   writeAll(screen, out);
-  writeAll(transcript, " filename: " + transcriptName + "\r\n program:  Kvadrix5\r\n");
-  out = std::string("\r\n\r\n") + kCommentPrompt + "\r\n\r\n\r\n" + "\r\n" + kSourcePrompt + kFileNamePrompt +
-        "\r\n\r\n" + kArithmeticPrompt + "\r\n" + kDisplayPrompt;
+  writeAll(transcript, joined({kTranscriptFileNameStart, transcriptName, "\r\n", kTranscriptProgramLine, "\r\n"}));
+  out = joined({"\r\n\r\n", kCommentPrompt, "\r\n\r\n\r\n", "\r\n", kSourcePrompt, kFileNamePrompt, "\r\n\r\n",
+                kArithmeticPrompt, "\r\n", kDisplayPrompt});
   writeAll(screen, out);
 
-  out = std::string("\r\nVARDOLIX, MEGADOTT F\x99" "ELEMEK ALAPJAN\r\n\r\n") + kCredit + "\r\n\r\n\r\n\r\n\r\n" +
-        comment + "\r\n\r\n\r\n\r\n adatfile: " + dataName + "\r\n tizedest\x94rt = .True.\r\n\r\n" +
-        " sorok \x82s oszlopok sz\xA0ma:    " + std::to_string(t.m) + " ; " + std::to_string(t.n) +
-        "\r\n\r\n A beolvasott m\xA0trix : \r\n\r\n  ";
+  out = joined({"\r\n", kTranscriptTitle, "\r\n\r\n", kCreditLine, "\r\n\r\n\r\n\r\n\r\n", comment,
+                "\r\n\r\n\r\n\r\n", kDataFileStart, dataName, "\r\n", kDecimalStart, kDecimalTrue, "\r\n\r\n",
+                kCountsStart, std::to_string(t.m), kCountsBetween, std::to_string(t.n), "\r\n\r\n",
+                kEnteredTableauTitle, "\r\n\r\n  "});
   for (int j = 1; j <= t.n; ++j) out += "        " + t.columnLabel[j];
   out += "\r\n";
   for (int j = 1; j <= t.n; ++j) out += "-----------";
@@ -180,7 +177,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= t.m; ++i) writeRow(transcript, t, i, "%10.4f", row);
   writeAll(transcript, "\r\n");
 
-  out = " Az eredeti t\xA0" "bl\xA0zat :\r\n\r\n   ";
+  out = joined({kStartingTableauTitle, "\r\n\r\n   "});
   for (int j = 1; j <= t.n; ++j) {
     out += t.n <= 12 ? "    " : "   ";
     out += t.columnLabel[j];
@@ -197,19 +194,20 @@ int main(int argc, char** argv) {
     const int r = std::atoi(answers[k].c_str());
     const int c = std::atoi(answers[k + 1].c_str());
     if (r < 1 || r > t.m || c < 1 || c > t.n || t.cell[r][c] == 0.0) fail("bad pivot");
-    out = std::string("\r\n") + kRowPrompt + kColumnPrompt;
+    out = joined({"\r\n", kRowPrompt, kColumnPrompt});
     writeAll(screen, out);
-    out = "\r\nA f\x94" "elem sora \x82s oszlopa: ";
+    out = joined({"\r\n", kPivotRecordStart});
     appendInteger(out, "%2d", r);
-    out += " ,";
+    out += kPivotRecordBetween;
     appendInteger(out, "%2d", c);
     out += "\r\n\r\n";
     writeAll(transcript, out);
     pivot(t, r, c);
     ++step;
-    out = " A t\xA0" "bl\xA0zat a(z) ";
+    out = kStepTitleStart;
     appendInteger(out, "%2d", step);
-    out += ". m\xA2" "dos\xA1t\xA0s ut\xA0n :\r\n\r\n";
+    out += kStepTitleEnd;
+    out += "\r\n\r\n";
     writeAll(screen, out);
     // The program writes each screen row and its transcript row side by
     // side; here each goes out as one write of its own.
@@ -217,10 +215,10 @@ int main(int argc, char** argv) {
       writeRow(screen, t, i, "%6.2f", row);
       writeRow(transcript, t, i, "%10.4f", row);
     }
-    writeAll(screen, std::string("\r\n") + kAnotherPrompt);
+    writeAll(screen, joined({"\r\n", kAnotherPrompt}));
     if (answers[k + 2] == "n") break;
   }
-  writeAll(screen, std::string("\r\n\r\n") + kClosing + "\r\n");
+  writeAll(screen, joined({"\r\n\r\n", kClosing, "\r\n"}));
   if (::close(transcript) != 0) fail("close failed");
   return 0;
 }
