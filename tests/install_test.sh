@@ -29,6 +29,12 @@ for file in "$prefix"/bin/kvadrix5 "$prefix"/bin/kvadrix5-utf8 \
   fi
 done
 ((missing == 0)) || exit 1
+# The guides are installed as the source holds them, beside the README
+# whose links name docs/.
+if ! diff -r "$source_dir/docs" "$docs/docs" >&2; then
+  echo "the installed guides differ from docs/" >&2
+  exit 1
+fi
 
 # The pages are written for /usr; installed, they name this prefix's folder.
 for page in kvadrix5.1 kvadrix5-utf8.1; do
@@ -40,6 +46,11 @@ for page in kvadrix5.1 kvadrix5-utf8.1; do
 done
 grep -q "$doc_dir/examples" <(gzip -dc "$prefix/share/man/man1/kvadrix5.1.gz") ||
   { echo "kvadrix5.1 does not name $doc_dir/examples" >&2; exit 1; }
+# Both pages send their reader on to the user's guide, where it is installed.
+for page in kvadrix5.1 kvadrix5-utf8.1; do
+  grep -q "$doc_dir/docs/guide.md" <(gzip -dc "$prefix/share/man/man1/$page.gz") ||
+    { echo "$page does not name $doc_dir/docs/guide.md" >&2; exit 1; }
+done
 
 "$source_dir"/tests/installed_session.sh "$prefix/bin" "$source_dir"
 
