@@ -1,39 +1,15 @@
-// Costs of the tableau core: normalising one fraction, and one pivot step on
-// a full 30 x 30 tableau in either arithmetic.
+// Costs of the tableau core: one pivot step on a full 30 x 30 tableau in
+// either arithmetic, and the copy of the grids that each measured step
+// starts from.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
-#include "core/fraction.h"
 #include "core/pivot.h"
 #include "core/tableau.h"
 
 namespace kvadrix5 {
 namespace {
-
-void normalizeLoop(benchmark::State& state, std::int32_t numerator, std::int32_t denominator) {
-  for (auto _ : state) {
-    std::int32_t n = numerator;
-    std::int32_t d = denominator;
-    benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(d);
-    normalizeFraction(n, d);
-    benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(d);
-  }
-}
-
-// (2^31 - 1)/(2^31 - 1): the worst case of trial division, 2^31 trials there.
-void BM_NormalizeMaxPrime(benchmark::State& state) { normalizeLoop(state, 2147483647, 2147483647); }
-BENCHMARK(BM_NormalizeMaxPrime);
-
-// Consecutive Fibonacci numbers, coprime: the longest chain of remainders below 2^31.
-void BM_NormalizeFibonacci(benchmark::State& state) { normalizeLoop(state, 1836311903, -1134903170); }
-BENCHMARK(BM_NormalizeFibonacci);
-
-// Two odd coprime values near 2 x 10^9.
-void BM_NormalizeLargeCoprime(benchmark::State& state) { normalizeLoop(state, 2000000001, 1999999999); }
-BENCHMARK(BM_NormalizeLargeCoprime);
 
 // A small deterministic generator, so every run measures the same tableau.
 struct Lcg {

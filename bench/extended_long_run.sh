@@ -17,13 +17,13 @@ shards=${2:-4}
 build=build-bench-extended
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVADRIX5_TESTS=ON >/dev/null
-cmake --build "$build" -j4 --target extended_test >/dev/null
+cmake --build "$build" -j4 --target soft_extended_test >/dev/null
 
 start=$(date +%s)
 pids=()
 for ((k = 0; k < shards; k++)); do
   KVADRIX5_EXTENDED_OPERATIONS=$(((operations + shards - 1) / shards)) KVADRIX5_EXTENDED_SEED=$((7001 + k)) \
-    "$build"/extended_test --gtest_filter='ExtendedAgainst*.RandomOperations*' >"$build/shard-$k.log" 2>&1 &
+    "$build"/soft_extended_test --gtest_filter='ExtendedAgainst*.RandomOperations*' >"$build/shard-$k.log" 2>&1 &
   pids+=($!)
 done
 failed=0

@@ -13,44 +13,6 @@ namespace {
 
 }  // namespace
 
-std::weak_ordering operator<=>(SoftExtended a, SoftExtended b) {
-  const bool aZero = a.significand == 0;
-  const bool bZero = b.significand == 0;
-  if (aZero && bZero) return std::weak_ordering::equivalent;
-  if (a.negative != b.negative) return a.negative ? std::weak_ordering::less : std::weak_ordering::greater;
-  std::weak_ordering magnitude = std::weak_ordering::equivalent;
-  if (aZero) {
-    magnitude = std::weak_ordering::less;
-  } else if (bZero) {
-    magnitude = std::weak_ordering::greater;
-  } else if (a.exponent != b.exponent) {
-    magnitude = a.exponent <=> b.exponent;
-  } else {
-    magnitude = a.significand <=> b.significand;
-  }
-  return a.negative ? 0 <=> magnitude : magnitude;
-}
-
-bool operator==(SoftExtended a, SoftExtended b) { return (a <=> b) == 0; }
-
-// A normal double keeps the top 53 bits, a subnormal fewer: its last place
-// is 2^-1074 whatever the exponent. The rounded bits are added to the
-// biased exponent field, so that a carry into the next binade, into the
-// smallest normal or into the infinity falls out of the addition.
-double toDouble(SoftExtended v) {
-  const std::uint64_t sign = v.negative ? std::uint64_t{1} << 63 : 0;
-  if (v.significand == 0) return bitCast<double>(sign);
-  constexpr std::uint64_t kInfinity = 0x7FF0000000000000;
-  if (v.exponent > 1023) return bitCast<double>(sign | kInfinity);
-  std::uint64_t bits;
-  if (v.exponent >= -1022) {
-    bits = (static_cast<std::uint64_t>(v.exponent + 1022) << 52) + roundedShift(v.significand, 11);
-  } else {
-    bits = roundedShift(v.significand, -1011 - v.exponent);
-  }
-  return bitCast<double>(sign | bits);
-}
-
 double storeDouble(Extended v, FailureSite site) {
   const double stored = toDouble(v);
   if (std::isinf(stored) || std::isnan(stored)) {

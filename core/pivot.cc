@@ -6,6 +6,7 @@
 #include "core/extended.h"
 #include "core/failure.h"
 #include "core/fraction.h"
+#include "core/int128.h"
 
 namespace kvadrix5 {
 

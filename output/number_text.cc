@@ -9,15 +9,19 @@
 // on D: no text is parsed back, nothing is allocated.
 #include "output/number_text.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
+
+#include "core/soft_extended.h"
 
 namespace kvadrix5 {
 
 namespace {
 
 constexpr int kHeldDecimals = 17;
+// 10^17 = 2^17 * 5^17 with 5^17 < 2^53: exact as a double, so known when
+// compiling.
+constexpr SoftExtended kHeldScale = SoftExtended(1e17);
 // From 2^120 (about 1.33e36) on, the scientific form.
 constexpr double kScientificFrom = 0x1p120;
 constexpr int kMaxDecimals = 64;
@@ -45,69 +49,6 @@ constexpr std::uint64_t kPow10[20] = {
     10000000000000000000ULL,
 };
 
-using extended_detail::Wide;
-
-struct PowersOfTen {
-  SoftExtended value[kMaxExtendedPowerOfTen + 1];
-  // The same, prepared as divisors.
-  SoftDivisor divisor[kMaxExtendedPowerOfTen + 1];
-};
-
-// Word i of the exact integer held in count little-endian words; 0 outside.
-constexpr std::uint64_t wordAt(const std::uint64_t* words, int count, int i) {
-  return i >= 0 && i < count ? words[i] : 0;
-}
-
-// Bits lowest..lowest+63 of that integer; bits below bit 0 are zeros.
-constexpr std::uint64_t bitsAt(const std::uint64_t* words, int count, int lowest) {
-  if (lowest < 0) return -lowest >= 64 ? 0 : wordAt(words, count, 0) << -lowest;
-  const int word = lowest / 64;
-  const int shift = lowest % 64;
-  if (shift == 0) return wordAt(words, count, word);
-  return wordAt(words, count, word) >> shift | wordAt(words, count, word + 1) << (64 - shift);
-}
-
-// Whether any bit below bit `below` of that integer is set.
-constexpr bool anyBitBelow(const std::uint64_t* words, int count, int below) {
-  if (below <= 0) return false;
-  const int word = below / 64;
-  for (int i = 0; i < word && i < count; ++i) {
-    if (words[i] != 0) return true;
-  }
-  const int shift = below % 64;
-  return shift != 0 && (wordAt(words, count, word) & ((std::uint64_t{1} << shift) - 1)) != 0;
-}
-
-// 10^k for every k, rounded to 64 bits, to nearest with ties to even: the
-// exact power is built up as an integer of 64-bit words (10^308 < 2^1024),
-// and its top 64 bits are rounded by the bits below.
-constexpr PowersOfTen makePowersOfTen() {
-  PowersOfTen table{};
-  std::uint64_t words[17] = {1};
-  int count = 1;
-  for (int k = 0; k <= kMaxExtendedPowerOfTen; ++k) {
-    if (k > 0) {
-      std::uint64_t carry = 0;
-      for (int i = 0; i < count; ++i) {
-        const Wide product = Wide{words[i]} * 10 + carry;
-        words[i] = static_cast<std::uint64_t>(product);
-        carry = static_cast<std::uint64_t>(product >> 64);
-      }
-      if (carry != 0) words[count++] = carry;
-    }
-    const int exponent = 64 * (count - 1) + 63 - std::countl_zero(words[count - 1]);
-    // The 64 bits below the kept ones, the lowest of them standing also for
-    // every bit further below (a sticky bit), round as the operations do.
-    const std::uint64_t sticky = anyBitBelow(words, count, exponent - 127) ? 1 : 0;
-    table.value[k] = extended_detail::rounded(false, exponent, bitsAt(words, count, exponent - 63),
-                                              bitsAt(words, count, exponent - 127) | sticky);
-    table.divisor[k] = SoftDivisor(table.value[k]);
-  }
-  return table;
-}
-
-constexpr PowersOfTen kPowersOfTen = makePowersOfTen();
-
 constexpr char kDigitPairs[] =
     "0001020304050607080910111213141516171819"
     "2021222324252627282930313233343536373839"
@@ -125,9 +66,6 @@ struct HeldDigits {
 // every exponent of a finite double.
 int decimalStepOf(int binaryExponent) { return (binaryExponent * 78913) >> 18; }
 
-// The integer nearest to x, ties to even; 0 <= x < 2^63.
-std::uint64_t nearestInteger(SoftExtended x) { return roundedShift(x.significand, 63 - x.exponent); }
-
 // magnitude is finite and not negative. Below 16 it is held to 17 decimals
 // as it is; from 16 on it is divided by 10^step, step being the integer
 // part of e·log10(2) for its binary exponent e, until it is below 16 (a
@@ -138,10 +76,10 @@ std::uint64_t nearestInteger(SoftExtended x) { return roundedShift(x.significand
   int scale = 0;
   while (quotient.exponent >= 4) {  // 2^4 = 16
     const int step = decimalStepOf(quotient.exponent);
-    quotient = quotient / kPowersOfTen.divisor[step];
+    quotient = quotient / powerOfTenDivisor(step);
     scale += step;
   }
-  return {nearestInteger(quotient * kPowersOfTen.value[kHeldDecimals]), scale - kHeldDecimals};
+  return {nearestInteger(quotient * kHeldScale), scale - kHeldDecimals};
 }
 
 // Rounds at the given decimal by the next held digit alone: 5 to 9 raises
@@ -261,8 +199,6 @@ char* putScientific(char* end, bool negative, HeldDigits held) {
 }
 
 }  // namespace
-
-SoftExtended extendedPowerOfTen(int k) { return kPowersOfTen.value[k]; }
 
 std::size_t formatInteger(char* out, std::int64_t value, int width) {
   // Unsigned negation keeps INT64_MIN's magnitude.

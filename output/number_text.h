@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/extended.h"
-
 namespace kvadrix5 {
 
 // Room enough for any text below: a fixed-point text has at most a sign, 37
@@ -33,11 +31,6 @@ std::size_t formatInteger(char* out, std::int64_t value, int width);
 // kMaxNumberText bytes, any of which may be used as scratch), returns the
 // length.
 std::size_t formatFixed(char* out, double value, int width, int decimals);
-
-// 10^k rounded to 64 bits, to nearest with ties to even, for 0 <= k <=
-// kMaxExtendedPowerOfTen: the divisors that bring a magnitude below 16.
-constexpr int kMaxExtendedPowerOfTen = 308;
-SoftExtended extendedPowerOfTen(int k);
 
 std::string integerText(std::int64_t value, int width = 0);
 std::string fixedText(double value, int width, int decimals);

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <utility>
 
-#include "core/extended.h"
 #include "tests/test_support.h"
 
 namespace kvadrix5 {
@@ -65,34 +64,6 @@ TEST(FailureReport, EverySiteKeepsItsDigits) {
     EXPECT_EQ(failureReport(Failure{FailureKind::Range, "Dimension out of range", site}, "kvadrix5"),
               "Exception RangeError in module kvadrix5 at " + std::string(digits) +
                   ".\r\nDimension out of range.\r\n\r\n");
-  }
-}
-
-// A store overflows only when the rounded double is infinite: values just
-// inside the range, and results that underflow, pass.
-TEST(ExtendedArithmetic, StoreRaisesOnlyBeyondTheDoubleRange) {
-  const Extended max = std::numeric_limits<double>::max();
-  constexpr FailureSite kSite = FailureSite::DecimalElimination;
-  EXPECT_EQ(storeDouble(max, kSite), std::numeric_limits<double>::max());
-  EXPECT_EQ(storeDouble(Extended{1e-300} * Extended{1e-300}, kSite), 0.0);
-  EXPECT_THROW(storeDouble(max * 2, kSite), Failure);
-  EXPECT_THROW(storeDouble(-max * 2, kSite), Failure);
-  const Failure failure = failureOf([&] { storeDouble(Extended{1e308} * 10, kSite); });
-  EXPECT_EQ(failure.kind, FailureKind::FloatOverflow);
-  EXPECT_EQ(failure.message, "Floating point overflow");
-  EXPECT_EQ(failure.site, kSite);  // the caller's site, which tells where it overflowed
-}
-
-TEST(ExtendedArithmetic, RoundingToIntegerGoesToEvenAndRefusesTwoTo63) {
-  const std::pair<double, std::int64_t> cases[] = {
-      {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-2.5, -2}, {7.0, 7},
-      {2.4, 2}, {-2.6, -3}, {4294967296.0, 4294967296}, {9223372036854774784.0, 9223372036854774784},
-  };
-  for (const auto& [value, expected] : cases) EXPECT_EQ(roundToInt64(value), expected) << value;
-  for (const double value : {9223372036854775808.0, -9223372036854775808.0, 1e300}) {
-    const Failure failure = failureOf([&] { roundToInt64(value); });
-    EXPECT_EQ(failure.kind, FailureKind::InvalidOperation) << value;
-    EXPECT_EQ(failure.message, "Invalid floating point operation") << value;
   }
 }
 

@@ -3,59 +3,40 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace kvadrix5 {
 namespace {
 
-constexpr std::int32_t kLowest = -2147483647 - 1;  // -2^31
-constexpr std::int32_t kHighest = 2147483647;      // 2^31 - 1, a prime
+TEST(FractionTest, MagnitudeKeepsTwoTo31) {
+  const std::pair<std::int32_t, std::uint32_t> cases[] = {
+      {0, 0u}, {1, 1u}, {-1, 1u}, {2147483647, 2147483647u}, {-2147483647, 2147483647u}, {-2147483647 - 1, 2147483648u},
+  };
+  for (const auto& [value, magnitude] : cases) EXPECT_EQ(magnitudeOf(value), magnitude) << value;
+}
 
-TEST(FractionTest, NormalForm) {
+TEST(FractionTest, GreatestCommonDivisor) {
   struct Case {
-    std::int32_t numerator, denominator;
-    std::int32_t wantNumerator, wantDenominator;
+    std::uint32_t a, b, divisor;
   };
   const Case cases[] = {
-      {0, 0, 0, 1},
-      {0, -7, 0, 1},
-      {0, kLowest, 0, 1},
-      {5, 0, 1, 0},
-      {-5, 0, 1, 0},
-      {kLowest, 0, 1, 0},
-      {-4, -6, 2, 3},
-      {8, -12, -2, 3},
-      {49, -14, -7, 2},
-      {100, 75, 4, 3},
-      {6, 6, 1, 1},
-      {12, 18, 2, 3},
-      {7, 1, 7, 1},
-      {1, 7, 1, 7},
-      {-9, 1, -9, 1},
-      {-9, 3, -3, 1},
-      {kHighest, kHighest, 1, 1},
-      {-kHighest, -kHighest, 1, 1},
-      {kHighest, -1, -kHighest, 1},
-      {1836311903, -1134903170, -1836311903, 1134903170},  // consecutive Fibonacci numbers: coprime
-      {2000000014, 1000000007, 2, 1},
-      {1073741824, 536870912, 2, 1},                       // 2^30 / 2^29
-      {-1999999998, 999999999, -2, 1},
-      // -2^31 after the sign step: the factor 2 is tried once and only once.
-      {3, kLowest, -3, kLowest},
-      {4, kLowest, -2, -1073741824},
-      {8, kLowest, -4, -1073741824},
-      {kLowest, 2, -1073741824, 1},
-      {kLowest, 6, -1073741824, 3},
-      {kLowest, -1, kLowest, 1},
-      {kLowest, -6, -1073741824, 3},  // negating -2^31 wraps, so the sign is lost
-      {kLowest, kLowest, -1073741824, -1073741824},
-      {kLowest, 3, kLowest, 3},
+      {0, 7, 7},
+      {7, 0, 7},
+      {1, 1, 1},
+      {12, 18, 6},
+      {18, 12, 6},
+      {3u << 20, 9u << 10, 3u << 10},                // the common power of two kept apart
+      {2147483648u, 1073741824u, 1073741824u},       // 2^31 and 2^30
+      {2147483648u, 6, 2},
+      {2147483648u, 2147483647u, 1},
+      {2147483647u, 2147483647u, 2147483647u},
+      {2147483647u, 2147483629u, 1},                 // two primes
+      {1836311903u, 1134903170u, 1},                 // consecutive Fibonacci numbers: coprime
+      {2000000014u, 1000000007u, 1000000007u},
+      {999999999u, 1999999998u, 999999999u},
   };
   for (const Case& c : cases) {
-    std::int32_t numerator = c.numerator;
-    std::int32_t denominator = c.denominator;
-    normalizeFraction(numerator, denominator);
-    EXPECT_EQ(numerator, c.wantNumerator) << c.numerator << "/" << c.denominator;
-    EXPECT_EQ(denominator, c.wantDenominator) << c.numerator << "/" << c.denominator;
+    EXPECT_EQ(greatestCommonDivisor(c.a, c.b), c.divisor) << c.a << " " << c.b;
   }
 }
 

@@ -10,9 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/extended.h"
 #include "core/failure.h"
-#include "core/fraction.h"
+#include "core/int128.h"
 #include "core/tableau.h"
 #include "tests/test_support.h"
 
