@@ -38,7 +38,7 @@ enum class FailureSite : std::uint32_t {
   // io/text_sink
   SinkWrite = 0x00070001,
   SinkClose = 0x00070002,
-  // dialog/typed_number
+  // dialog/question
   RetryAtEnd = 0x00080001,  // a mistyped number asked again after the input's end
   // os
   Interrupted = 0x00090001,

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "core/failure.h"
 
 namespace kvadrix5 {
 
@@ -105,18 +104,6 @@ TypedReal takeRealItem(ByteSource& source) {
   const Item item = readItem(source, kRealItemLimit);
   if (item.size == 0) return {RealItem{}, true};
   return {parseRealItem(std::string_view(item.text, item.size)), false};
-}
-
-std::int32_t readIntegerItem(ByteSource& source) {
-  const IntegerItem item = takeIntegerItem(source).item;
-  if (item.fault != ItemFault::None) raiseIntegerFault(item.fault);
-  return item.value;
-}
-
-double readRealItem(ByteSource& source) {
-  const RealItem item = takeRealItem(source).item;
-  if (item.fault != ItemFault::None) raiseRealFault(item.fault);
-  return item.value;
 }
 
 }  // namespace kvadrix5

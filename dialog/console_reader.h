@@ -27,16 +27,12 @@ int readAnswer(ByteSource& source);
 std::string readTextLine(ByteSource& source, std::size_t maxChars);
 
 // Number items: control characters 0..32 (not 26) are skipped across line
-// ends; the end of input reads as 0. The item ends before the next control
-// character, after at most 32 (integer) or 64 (real) characters, and must
-// be a number of its kind (dialog/number_item.h). The rest of the line is
-// not skipped.
-std::int32_t readIntegerItem(ByteSource& source);
-double readRealItem(ByteSource& source);
-
-// The same items, handing back an item that is not a value instead of
-// raising, for a prompt that asks again. metEnd: the end of input came
-// before the item (its value is then 0).
+// ends. The item ends before the next control character, after at most 32
+// (integer) or 64 (real) characters, and must be a number of its kind
+// (dialog/number_item.h); an item that is not is handed back with its
+// fault, for the dialog to decide (dialog/question.h). metEnd: the end of
+// input came before the item, whose value is then 0. The rest of the line
+// is not skipped.
 struct TypedInteger {
   IntegerItem item;
   bool metEnd = false;

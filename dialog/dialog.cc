@@ -1,13 +1,14 @@
 #include "dialog/dialog.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "core/pivot.h"
 #include "core/run_options.h"
 #include "core/tableau.h"
 #include "dialog/entry.h"
-#include "dialog/typed_number.h"
+#include "dialog/question.h"
 #include "output/screen.h"
 #include "output/transcript.h"
 #include "text/dialog_texts.h"
@@ -76,34 +77,21 @@ void askDisplayMode(DialogIo& io, RunOptions& options) {
 // A typo at a keyboard asks for both numbers again, from the empty line on.
 std::pair<std::int32_t, std::int32_t> askPivot(DialogIo& io, const Tableau& tableau,
                                                ArithmeticMode mode) {
-  // Cell (0, 0) is always zero, so the prompt runs at least once.
-  std::int32_t row = 0;
-  std::int32_t column = 0;
-  bool retrying = false;
-  while (isZeroPivot(tableau, mode, row, column)) {
+  return askUntilAnswered(io, [&](Question& question) -> std::optional<std::pair<std::int32_t, std::int32_t>> {
     writeLine(io.screen);
     writeText(io.screen, kRowPrompt);
-    std::int32_t typedRow = 0;
-    std::int32_t typedColumn = 0;
-    retrying = !readTypedInteger(io, typedRow, retrying);
-    if (retrying) continue;
+    const std::optional<std::int32_t> row = readTypedInteger(question);
+    if (!row) return std::nullopt;
     skipLine(io.input);
     writeText(io.screen, kColumnPrompt);
-    retrying = !readTypedInteger(io, typedColumn, retrying);
-    if (retrying) continue;
+    const std::optional<std::int32_t> column = readTypedInteger(question);
+    if (!column) return std::nullopt;
     skipLine(io.input);
-    row = typedRow;
-    column = typedColumn;
-    if (isZeroPivot(tableau, mode, row, column)) {
-      // Once the input has ended every further answer reads (0, 0): asking
-      // again could never end.
-      if (hasEnded(io.input)) {
-        raiseFailure(FailureKind::EndOfInput, "Unexpected end of input", FailureSite::PivotAtEnd);
-      }
-      writeLine(io.screen, kZeroPivot);
-    }
-  }
-  return {row, column};
+    // Once the input has ended every further answer reads (0, 0): asking
+    // again could never end.
+    if (isZeroPivot(tableau, mode, *row, *column)) return refuse(question, kZeroPivot, FailureSite::PivotAtEnd);
+    return std::pair{*row, *column};
+  });
 }
 
 bool askAnother(DialogIo& io) {

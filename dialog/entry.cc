@@ -1,10 +1,11 @@
 #include "dialog/entry.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "core/extended.h"
-#include "dialog/typed_number.h"
+#include "dialog/question.h"
 #include "output/number_text.h"
 #include "text/dialog_texts.h"
 
@@ -29,16 +30,14 @@ void writeCountPrompt(TextSink& screen, std::string_view text) {
 // The block has room for kMaxDim rows and columns: a larger count is asked
 // for again, and so is a typo at a keyboard.
 std::int32_t askCount(DialogIo& io, std::string_view prompt) {
-  bool retrying = false;
-  for (;;) {
+  return askUntilAnswered(io, [&](Question& question) -> std::optional<std::int32_t> {
     writeCountPrompt(io.screen, prompt);
-    std::int32_t count = 0;
-    retrying = !readTypedInteger(io, count, retrying);
-    if (retrying) continue;
+    const std::optional<std::int32_t> count = readTypedInteger(question);
+    if (!count) return std::nullopt;
     skipLine(io.input);
-    if (count <= kMaxDim) return count;
-    writeLine(io.screen, kTooMany);
-  }
+    if (*count > kMaxDim) return refuse(question, kTooMany);
+    return count;
+  });
 }
 
 // The file has no way to ask again, so a count the block cannot hold ends the run.
@@ -70,11 +69,10 @@ std::int32_t numeratorOf(double value) {
 }
 
 void enterDecimalCell(DialogIo& io, Tableau& tableau, int i, int j) {
-  bool retrying = false;
-  do {
+  tableau.decimalCells[i][j] = askUntilAnswered(io, [&](Question& question) {
     writeCellPrompt(io.screen, i, j);
-    retrying = !readTypedReal(io, tableau.decimalCells[i][j], retrying);
-  } while (retrying);
+    return readTypedReal(question);
+  });
   skipLine(io.input);
 }
 
@@ -90,24 +88,18 @@ void enterDecimalCells(DialogIo& io, Tableau& tableau) {
 // Both integers of the cell are asked again after a typo in either, and
 // after a zero denominator.
 void enterRationalCell(DialogIo& io, Tableau& tableau, int i, int j) {
-  bool retrying = false;
-  for (;;) {
+  const TypedFraction cell = askUntilAnswered(io, [&](Question& question) -> std::optional<TypedFraction> {
     writeCellPrompt(io.screen, i, j);
-    std::int32_t numerator = 0;
-    std::int32_t denominator = 0;
-    retrying = !readTypedInteger(io, numerator, retrying) || !readTypedInteger(io, denominator, retrying);
-    if (retrying) continue;
+    const std::optional<TypedFraction> fraction = readTypedFraction(question);
+    if (!fraction) return std::nullopt;
     skipLine(io.input);
-    tableau.numerators[i][j] = numerator;
-    tableau.denominators[i][j] = denominator;
-    if (denominator != 0) return;
-    // Once the input has ended every denominator reads 0: asking again could
-    // never end.
-    if (hasEnded(io.input)) {
-      raiseFailure(FailureKind::EndOfInput, "Unexpected end of input", FailureSite::DenominatorAtEnd);
-    }
-    writeLine(io.screen, kZeroDenominator);
-  }
+    // Once the input has ended every denominator reads 0: asking again
+    // could never end.
+    if (fraction->denominator == 0) return refuse(question, kZeroDenominator, FailureSite::DenominatorAtEnd);
+    return fraction;
+  });
+  tableau.numerators[i][j] = cell.numerator;
+  tableau.denominators[i][j] = cell.denominator;
 }
 
 void enterRationalCells(DialogIo& io, Tableau& tableau) {

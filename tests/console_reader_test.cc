@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "dialog/question.h"
 #include "io/text_sink.h"
 #include "tests/test_support.h"
 

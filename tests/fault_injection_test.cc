@@ -12,6 +12,7 @@
 #include "dialog/console_reader.h"
 #include "dialog/dialog.h"
 #include "dialog/dialog_io.h"
+#include "dialog/question.h"
 #include "io/text_sink.h"
 #include "tests/test_support.h"
 

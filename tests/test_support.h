@@ -3,13 +3,26 @@
 // expected texts. Running processes is in process_support.h.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "core/failure.h"
+
+namespace kvadrix5 {
+
+// A failure site in a test's message as the report shows it.
+inline void PrintTo(FailureSite site, std::ostream* out) {
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(site));
+  *out << digits;
+}
+
+}  // namespace kvadrix5
 
 namespace kvadrix5::testing {
 
