@@ -41,8 +41,9 @@ auto askUntilAnswered(DialogIo& io, Attempt attempt) {
 std::optional<std::int32_t> readTypedInteger(Question& question);
 std::optional<double> readTypedReal(Question& question);
 
-// Two integer items typed as one answer: after a typo in either, both are
-// read as following it.
+// A numerator and a denominator typed as one answer: until both are read,
+// the answer follows the typo that came before it, so the end of input
+// before the denominator ends the run too.
 struct TypedFraction {
   std::int32_t numerator = 0;
   std::int32_t denominator = 0;
