@@ -10,6 +10,7 @@ namespace kvadrix5 {
 
 namespace {
 
+// What holds on every system; os::helpForThisSystem() follows it.
 constexpr std::string_view kHelp =
     "Usage: kvadrix5 [--interactive]\n"
     "       kvadrix5 --help | --version\n"
@@ -18,9 +19,8 @@ constexpr std::string_view kHelp =
     "steps (basis exchanges) on a tableau of up to 30 x 30 numbers, in decimal\n"
     "or exact rational arithmetic, with an optional transcript file. It asks\n"
     "its questions in Hungarian, one answer per line on standard input, and\n"
-    "writes code page 852 text with CR LF line ends to standard output. Start\n"
-    "kvadrix5-utf8 instead to use the dialog on a UTF-8 terminal. An answer\n"
-    "file on standard input runs a whole session without a person:\n"
+    "writes code page 852 text with CR LF line ends to standard output. An\n"
+    "answer file on standard input runs a whole session without a person:\n"
     "  kvadrix5 < answers.txt > screen.txt\n"
     "\n"
     "Options:\n"
@@ -29,12 +29,7 @@ constexpr std::string_view kHelp =
     "                 (the default when standard input is a terminal)\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
-    "\n"
-    "Exit status: 0 after the closing words, 1 after a failure (reported on\n"
-    "standard error), 2 for an unknown option or argument.\n"
-    "\n"
-    "The manual, with every question of the dialog, the data file and the\n"
-    "transcript: man kvadrix5\n";
+    "\n";
 
 }  // namespace
 
@@ -67,7 +62,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 CommandReply replyTo(const CommandLine& commandLine) {
   switch (commandLine.action) {
     case CommandAction::ShowHelp:
-      return {std::string(kHelp), false, 0};
+      return {std::string(kHelp) + std::string(os::helpForThisSystem()), false, 0};
     case CommandAction::ShowVersion:
       return {"kvadrix5 " KVADRIX5_VERSION "\n", false, 0};
     case CommandAction::RunDialog:

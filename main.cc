@@ -19,12 +19,14 @@ int main(int argc, char** argv) {
   os::watchInterruptions();
   kvadrix5::DialogIo io;
   kvadrix5::setUpStandardIo(io, keyboard);
+  int status = 1;
   try {
-    return kvadrix5::runDialog(io);
+    status = kvadrix5::runDialog(io);
   } catch (const kvadrix5::Failure& failure) {
     const std::string report = kvadrix5::endAfterFailure(io, failure, os::programFileName(argv[0]));
     if (failure.kind == kvadrix5::FailureKind::Interrupted) os::endByInterruption(os::interruption());
     os::writeAll(os::kStandardError, report.data(), report.size());
-    return 1;
   }
+  if (os::consoleClosesWithProgram()) kvadrix5::waitBeforeTheWindowCloses(io);
+  return status;
 }

@@ -50,6 +50,14 @@ function(kvadrix5_program_for_tests target var)
     CONTENT "#!/bin/sh\n# ${target} of this build, under the emulator.\n${body}"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                      WORLD_READ WORLD_EXECUTE)
+  # A Windows program is also started as from cmd.exe, which then shares its
+  # console (wine names the host's root Z:).
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/emulated/${target}-from-cmd
+      CONTENT "#!/bin/sh\n# ${target} of this build, started by cmd.exe under the emulator.\nexec ${KVADRIX5_EMULATOR_COMMAND} cmd /c \"Z:$<TARGET_FILE:${target}>\" \"$@\"\n"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                       WORLD_READ WORLD_EXECUTE)
+  endif()
   if(CMAKE_SYSTEM_NAME STREQUAL CMAKE_HOST_SYSTEM_NAME)
     set(${var} ${launcher} PARENT_SCOPE)
   else()

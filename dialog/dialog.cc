@@ -133,4 +133,12 @@ int runDialog(DialogIo& io) {
   return 0;
 }
 
+void waitBeforeTheWindowCloses(DialogIo& io) noexcept {
+  try {
+    writeText(io.screen, kExitPrompt);
+    skipLine(io.input);  // passes the prompt on first
+  } catch (const Failure&) {
+  }
+}
+
 }  // namespace kvadrix5

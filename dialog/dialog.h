@@ -9,4 +9,10 @@ namespace kvadrix5 {
 // the caller ends the run with endAfterFailure (dialog/dialog_io.h).
 int runDialog(DialogIo& io);
 
+// After the run, where the console window closes with the program: asks
+// for Enter and waits for a line, so that the closing words or the failure
+// report can be read. Never raises: a console that fails or has ended
+// lets the program end.
+void waitBeforeTheWindowCloses(DialogIo& io) noexcept;
+
 }  // namespace kvadrix5

@@ -102,6 +102,15 @@ bool isTerminal(Handle handle) { return isConsole(handle) && pageHasTerminal(han
 // The page turns the code page 852 bytes into Unicode itself.
 void prepareConsole() {}
 
+bool consoleClosesWithProgram() { return false; }
+
+std::string_view helpForThisSystem() {
+  return "\n"
+         "Exit status: 0 after the closing words, 1 after a failure (reported on\n"
+         "standard error), 2 for an unknown option or argument, 130 when Ctrl-C\n"
+         "interrupted the run, the transcript kept.\n";
+}
+
 // Nothing to install: the page reports an interruption through the read.
 void watchInterruptions() {}
 

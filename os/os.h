@@ -55,11 +55,23 @@ void ignoreBrokenPipe();
 // Whether the handle is a terminal, where a person types.
 bool isTerminal(Handle handle);
 
-// Readies a terminal on standard output for the program's code page 852
-// bytes, where the system needs that: a Windows console is set to code page
-// 852 both ways until the program ends (the previous code pages are put
-// back by every ending). Call it before anything is written.
+// Readies the consoles of the standard streams for the program's code page
+// 852 bytes, where the system needs that: on Windows the output code page
+// of a console on standard output and the input code page of a console on
+// standard input are each set to 852 until the program ends (the previous
+// code pages are put back by every ending). Call it before anything is
+// written or read.
 void prepareConsole();
+
+// Whether the console window closes as soon as the program ends, so that
+// its last words would be gone before anyone reads them: on Windows, the
+// program is the only process of its console (it was started by a
+// double-click, not from cmd.exe or PowerShell). False elsewhere.
+bool consoleClosesWithProgram();
+
+// What the help says that holds only on this system: how to see the dialog,
+// what the exit status of an interruption is, and where the manual is.
+std::string_view helpForThisSystem();
 
 // From now on an interruption (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl-C,
 // Ctrl-Break or closing the console; in a page its Ctrl-C) does not end the

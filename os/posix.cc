@@ -89,6 +89,19 @@ bool isTerminal(Handle handle) { return ::isatty(handle) == 1; }
 // companion converts them for a UTF-8 one.
 void prepareConsole() {}
 
+bool consoleClosesWithProgram() { return false; }
+
+std::string_view helpForThisSystem() {
+  return "Start kvadrix5-utf8 instead to use the dialog on a UTF-8 terminal.\n"
+         "\n"
+         "Exit status: 0 after the closing words, 1 after a failure (reported on\n"
+         "standard error), 2 for an unknown option or argument, 128 + n when\n"
+         "signal n interrupted the run (130 for Ctrl-C), the transcript kept.\n"
+         "\n"
+         "The manual, with every question of the dialog, the data file and the\n"
+         "transcript: man kvadrix5\n";
+}
+
 void watchInterruptions() {
   int ends[2];
   if (::pipe(ends) != 0) return;  // then the system's default ends the program

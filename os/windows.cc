@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/os.h"
@@ -112,15 +113,13 @@ BOOL WINAPI noteInterruption(DWORD event) {
 
 // --- The console's code pages -------------------------------------------------
 
-bool consolePrepared = false;
+// 0: the code page was not changed.
 UINT savedOutputCodePage = 0;
 UINT savedInputCodePage = 0;
 
 void restoreConsole() {
-  if (!consolePrepared) return;
-  consolePrepared = false;
-  ::SetConsoleOutputCP(savedOutputCodePage);
-  ::SetConsoleCP(savedInputCodePage);
+  if (savedOutputCodePage != 0) ::SetConsoleOutputCP(std::exchange(savedOutputCodePage, 0));
+  if (savedInputCodePage != 0) ::SetConsoleCP(std::exchange(savedInputCodePage, 0));
 }
 
 // --- Files ----------------------------------------------------------------------
@@ -253,16 +252,42 @@ void ignoreBrokenPipe() {}
 
 bool isTerminal(Handle handle) { return isConsole(systemHandle(handle)); }
 
+// Each stream's console separately: typed at a console with the output in
+// a file (kvadrix5.exe > out.txt), ő and ű still arrive as code page 852.
 void prepareConsole() {
-  if (!isConsole(::GetStdHandle(STD_OUTPUT_HANDLE))) return;
-  savedOutputCodePage = ::GetConsoleOutputCP();
-  savedInputCodePage = ::GetConsoleCP();
-  if (savedOutputCodePage == 0 || savedInputCodePage == 0) return;
-  consolePrepared = true;
-  ::SetConsoleOutputCP(852);
-  ::SetConsoleCP(852);
+  if (isConsole(::GetStdHandle(STD_OUTPUT_HANDLE))) {
+    savedOutputCodePage = ::GetConsoleOutputCP();
+    if (savedOutputCodePage != 0) ::SetConsoleOutputCP(852);
+  }
+  if (isConsole(::GetStdHandle(STD_INPUT_HANDLE))) {
+    savedInputCodePage = ::GetConsoleCP();
+    if (savedInputCodePage != 0) ::SetConsoleCP(852);
+  }
   // The closing words and the failure ending return from main.
-  std::atexit(restoreConsole);
+  if (savedOutputCodePage != 0 || savedInputCodePage != 0) std::atexit(restoreConsole);
+}
+
+// A console started for the program alone lists one process; cmd.exe or
+// PowerShell would be a second. Without a console the list is empty.
+bool consoleClosesWithProgram() {
+  DWORD processes[2];
+  return ::GetConsoleProcessList(processes, 2) == 1;
+}
+
+std::string_view helpForThisSystem() {
+  return "In cmd.exe, from the unpacked folder:\n"
+         "  kvadrix5.exe < examples\\answers.txt > out.txt\n"
+         "In PowerShell: .\\kvadrix5.exe, and for an answer file\n"
+         "  cmd /c \"kvadrix5.exe < examples\\answers.txt > out.txt\"\n"
+         "An answer file with accented letters must be saved as code page 852.\n"
+         "\n"
+         "Exit status: 0 after the closing words, 1 after a failure (reported on\n"
+         "standard error), 2 for an unknown option or argument, 3221225786\n"
+         "(0xC000013A) when Ctrl-C, Ctrl-Break or closing the window\n"
+         "interrupted the run, the transcript kept.\n"
+         "\n"
+         "The guide, with every question of the dialog, the data file and the\n"
+         "transcript: WINDOWS.txt and the docs folder beside kvadrix5.exe\n";
 }
 
 void watchInterruptions() {

@@ -114,10 +114,24 @@ TEST(CommandLine, HelpIsPlainAsciiAndNamesEveryOption) {
       EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << int(c) << " at " << k;
     }
   }
-  for (const char* mention : {"--interactive", "-h, --help", "--version", "man kvadrix5",
-                              "kvadrix5-utf8", "Exit status"}) {
+  for (const char* mention : {"--interactive", "-h, --help", "--version", "Exit status"}) {
     EXPECT_NE(text.find(mention), std::string::npos) << mention;
   }
+}
+
+// The help names only what exists where it runs: Windows has no companion
+// and no manual pages, and ends an interrupted program with its own status.
+TEST(CommandLine, HelpNamesWhatThisSystemHas) {
+  const std::string text = replyTo(CommandLine{CommandAction::ShowHelp, false, ""}).text;
+#ifdef _WIN32
+  const std::vector<std::string> present = {"WINDOWS.txt", "cmd /c", "0xC000013A", "code page 852"};
+  const std::vector<std::string> absent = {"kvadrix5-utf8", "man kvadrix5", "128 + n"};
+#else
+  const std::vector<std::string> present = {"kvadrix5-utf8", "man kvadrix5", "128 + n"};
+  const std::vector<std::string> absent = {"WINDOWS.txt", "cmd /c", "0xC000013A"};
+#endif
+  for (const std::string& mention : present) EXPECT_NE(text.find(mention), std::string::npos) << mention;
+  for (const std::string& mention : absent) EXPECT_EQ(text.find(mention), std::string::npos) << mention;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // by a signal, and file names typed in code page 852.
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/process_support.h"
+#include "tests/tested_program.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -21,16 +23,24 @@ using kvadrix5::testing::ProgramRun;
 using kvadrix5::testing::readFile;
 using kvadrix5::testing::runProcess;
 using kvadrix5::testing::ScratchDirectory;
+using kvadrix5::testing::testedProgramIsForWindows;
 using kvadrix5::testing::toProgramText;
 using kvadrix5::testing::writeFile;
 
 const std::string kRetryLine = toProgramText(" Hibás szám, adja meg újra ! \n");
 const std::string kRowCountPrompt = toProgramText(" Kérem, adja meg a sorok számát (max.30) ");
 
+// Lines as a person types them at a terminal: Enter is LF, but a Windows
+// console (wine's, on a pseudo-terminal) takes CR as Enter.
+std::string typed(std::string lines) {
+  if (testedProgramIsForWindows()) std::replace(lines.begin(), lines.end(), '\n', '\r');
+  return lines;
+}
+
 TEST(Keyboard, ATerminalOnStandardInputTurnsTheRetryOn) {
   ScratchDirectory scratch;
   Process live({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .input = Input::Terminal});
-  live.send("n\nn\nn\n2x\n");
+  live.send(typed("n\nn\nn\n2x\n"));
   ASSERT_TRUE(live.readUntil(kRetryLine + kRowCountPrompt)) << live.output();
   live.closeInput();
   const ProgramRun run = live.finish();
@@ -66,6 +76,25 @@ std::string transcriptAfter(const std::string& transcript, int steps) {
     if (at == std::string::npos) return transcript;
   }
   return transcript.substr(0, at);
+}
+
+// A Windows program is interrupted from its console: Ctrl-C typed at it
+// (wine's console on a pseudo-terminal) ends it with STATUS_CONTROL_C_EXIT,
+// of which the host sees the low byte.
+TEST(Interruption, CtrlCAtAWindowsConsolePassesTheTranscriptOn) {
+  if (!testedProgramIsForWindows()) GTEST_SKIP() << "a Windows console only";
+  const std::string clean = cleanTranscript();
+  ScratchDirectory scratch;
+  writeFile(scratch.path() / "d.txt", kDataFile);
+  Process live({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .input = Input::Terminal});
+  live.send(typed(kAnswersBeforeSteps));
+  live.send(typed(kSteps[0]));
+  ASSERT_TRUE(live.readUntil(kAnotherPrompt)) << live.output();
+  live.send("\x03");
+  const ProgramRun run = live.finish();
+  EXPECT_EQ(run.exitStatus, 0xC000013A & 0xFF);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(readFile(scratch.path() / "t.txt"), transcriptAfter(clean, 1));
 }
 
 TEST(Interruption, PassesTheTranscriptOnAndEndsAsTheSignalWould) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "os/os.h"
 #include "tests/test_support.h"
@@ -148,6 +149,51 @@ TEST(WindowsStreams, FailuresCarryWindowsErrorNumbers) {
 // The report names the file that runs, however it was started.
 TEST(WindowsProgram, TheFileNameIsTheRunningExecutables) {
   EXPECT_EQ(os::programFileName("C:\\elsewhere\\typed"), "os_windows_test.exe");
+}
+
+// The kvadrix5.exe built beside this test.
+std::wstring programBesideThisTest() {
+  std::wstring path(32768, L'\0');
+  path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + L"kvadrix5.exe";
+}
+
+std::wstring versionString(const std::vector<char>& info, const wchar_t* name) {
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+  if (::VerQueryValueW(info.data(), key.c_str(), &value, &length) == 0 || length == 0) return {};
+  return std::wstring(static_cast<const wchar_t*>(value), length - 1);
+}
+
+// Explorer's Properties show the product, its version and a description.
+TEST(WindowsProgram, TheExecutableCarriesItsVersion) {
+  const std::wstring program = programBesideThisTest();
+  DWORD ignored = 0;
+  const DWORD size = ::GetFileVersionInfoSizeW(program.c_str(), &ignored);
+  ASSERT_GT(size, 0u) << "no version information";
+  std::vector<char> info(size);
+  ASSERT_NE(::GetFileVersionInfoW(program.c_str(), 0, size, info.data()), 0);
+  EXPECT_EQ(versionString(info, L"ProductName"), L"Kvadrix5");
+  const std::string version = KVADRIX5_VERSION;
+  EXPECT_EQ(versionString(info, L"ProductVersion"), std::wstring(version.begin(), version.end()));
+  EXPECT_NE(versionString(info, L"FileDescription").find(L"Gauss-Jordan"), std::wstring::npos);
+}
+
+// Long paths and the versions of Windows it is written for are declared in
+// the application manifest.
+TEST(WindowsProgram, TheExecutableCarriesItsManifest) {
+  const HMODULE image = ::LoadLibraryExW(programBesideThisTest().c_str(), nullptr,
+                                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(image, nullptr);
+  const HRSRC found = ::FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  ASSERT_NE(found, nullptr) << "no manifest";
+  const auto* text = static_cast<const char*>(::LockResource(::LoadResource(image, found)));
+  const std::string manifest(text, ::SizeofResource(image, found));
+  EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>"),
+            std::string::npos);
+  EXPECT_NE(manifest.find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"), std::string::npos);
+  ::FreeLibrary(image);
 }
 
 }  // namespace

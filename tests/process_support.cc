@@ -247,6 +247,13 @@ bool Process::readUntil(std::string_view text) {
   }
 }
 
+bool Process::stillRunningAfter(std::chrono::milliseconds wait) const {
+  std::this_thread::sleep_for(wait);
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+  return info.si_pid == 0;  // nothing has ended
+}
+
 void Process::send(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(input_, bytes.data(), bytes.size());

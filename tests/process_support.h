@@ -74,6 +74,9 @@ class Process {
   // Standard output read so far.
   const std::string& output() const { return output_; }
 
+  // Whether the process is still running `wait` from now (it is not reaped).
+  bool stillRunningAfter(std::chrono::milliseconds wait) const;
+
   void send(std::string_view bytes);
   void signal(int number);
   void closeInput();

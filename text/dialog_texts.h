@@ -63,6 +63,10 @@ inline constexpr std::string_view kAnotherPrompt = cp852Text<u8" Kér újabb bá
 
 // Closing.
 inline constexpr std::string_view kClosing = cp852Text<u8" Köszönöm a munkát! ">;
+// Where the console window would close with the program (a double-click
+// on Windows), the last prompt, after the closing words or the report.
+inline constexpr std::string_view kExitPrompt =
+    cp852Text<u8" Nyomja le az ENTER billentyüt a kilépéshez ! ">;
 
 // The transcript: its two opening lines, its header, each pivot record.
 inline constexpr std::string_view kTranscriptFileNameStart = cp852Text<u8" filename: ">;

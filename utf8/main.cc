@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") return kvadrix5::writeOwnOutput(kHelp);
     if (arg == "--version") return kvadrix5::writeOwnOutput(kVersion);
     if (arg.starts_with('-') && !isProgramOption(arg)) {
-      kvadrix5::reportLine("unknown option: " + std::string(arg));
+      kvadrix5::reportLine("unknown option '" + std::string(arg) + "' (try 'kvadrix5-utf8 --help')");
       return 2;
     }
     passedOn.emplace_back(arg);

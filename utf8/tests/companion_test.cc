@@ -281,9 +281,9 @@ TEST_F(Companion, AnswersItsOwnOptions) {
   } cases[] = {
       {{"--version"}, 0, "kvadrix5-utf8 " KVADRIX5_VERSION "\n", ""},
       {{"--interactive", "--version"}, 0, "kvadrix5-utf8 " KVADRIX5_VERSION "\n", ""},
-      {{"--frobnicate"}, 2, "", "kvadrix5-utf8: unknown option: --frobnicate\n"},
-      {{"-x"}, 2, "", "kvadrix5-utf8: unknown option: -x\n"},
-      {{"--bad", "--help"}, 2, "", "kvadrix5-utf8: unknown option: --bad\n"},
+      {{"--frobnicate"}, 2, "", "kvadrix5-utf8: unknown option '--frobnicate' (try 'kvadrix5-utf8 --help')\n"},
+      {{"-x"}, 2, "", "kvadrix5-utf8: unknown option '-x' (try 'kvadrix5-utf8 --help')\n"},
+      {{"--bad", "--help"}, 2, "", "kvadrix5-utf8: unknown option '--bad' (try 'kvadrix5-utf8 --help')\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
