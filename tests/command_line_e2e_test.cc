@@ -9,6 +9,7 @@
 
 #include "tests/process_support.h"
 #include "tests/test_support.h"
+#include "tests/tested_program.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +21,7 @@ using kvadrix5::testing::ProgramRun;
 using kvadrix5::testing::readFile;
 using kvadrix5::testing::runProcess;
 using kvadrix5::testing::ScratchDirectory;
+using kvadrix5::testing::testedProgramIsForWindows;
 using kvadrix5::testing::toProgramText;
 
 // A keyboard session that writes the transcript t.txt and ends with the
@@ -61,7 +63,9 @@ TEST(Options, AnswerAtOnceWithoutTheDialog) {
       EXPECT_EQ(run.standardOutput, c.stdoutStart);
     } else {
       EXPECT_TRUE(run.standardOutput.starts_with(c.stdoutStart)) << run.standardOutput;
-      EXPECT_NE(run.standardOutput.find("man kvadrix5"), std::string::npos);
+      // Where the manual is: the manual page, or the guide in the zip.
+      const char* manual = testedProgramIsForWindows() ? "WINDOWS.txt" : "man kvadrix5";
+      EXPECT_NE(run.standardOutput.find(manual), std::string::npos);
       EXPECT_EQ(run.standardOutput.find('\r'), std::string::npos);
     }
     // No dialog ran: the session's transcript was never created.
