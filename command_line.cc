@@ -12,7 +12,7 @@ namespace {
 
 // What holds on every system; os::helpForThisSystem() follows it.
 constexpr std::string_view kHelp =
-    "Usage: kvadrix5 [--interactive]\n"
+    "Usage: kvadrix5 [--interactive] [--record FILE]\n"
     "       kvadrix5 --help | --version\n"
     "\n"
     "Kvadrix5 checks hand calculations of linear algebra: Gauss-Jordan pivot\n"
@@ -27,18 +27,41 @@ constexpr std::string_view kHelp =
     "  --interactive  a person answers at the keyboard: a number that cannot\n"
     "                 be read is asked for again instead of ending the run\n"
     "                 (the default when standard input is a terminal)\n"
+    "  --record FILE  also write every tableau of the run to FILE as it is\n"
+    "                 shown, one JSON object a line (JSON Lines, UTF-8): the\n"
+    "                 run as data for other programs; the dialog is unchanged\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n";
+
+constexpr std::string_view kRecordOption = "--record";
 
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
   CommandLine commandLine;
-  for (const std::string_view argument : arguments) {
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string_view argument = arguments[k];
     if (argument == "--interactive") {
       commandLine.interactive = true;
       continue;
+    }
+    if (argument == kRecordOption || argument.starts_with("--record=")) {
+      std::string_view file;
+      const bool joined = argument.size() > kRecordOption.size();
+      if (joined) {
+        file = argument.substr(kRecordOption.size() + 1);
+      } else if (k + 1 < arguments.size()) {
+        file = arguments[++k];
+      }
+      if (!file.empty() && file != "-") {
+        commandLine.recordFile = std::string(file);
+        continue;
+      }
+      commandLine.action = CommandAction::Refuse;
+      commandLine.refused = std::string(argument);
+      commandLine.recordFileMissing = true;
+      break;
     }
     if (argument == "--help" || argument == "-h") {
       commandLine.action = CommandAction::ShowHelp;
@@ -69,6 +92,9 @@ CommandReply replyTo(const CommandLine& commandLine) {
       return {};
     case CommandAction::Refuse:
       break;
+  }
+  if (commandLine.recordFileMissing) {
+    return {"kvadrix5: option '--record' needs a file name (try 'kvadrix5 --help')\n", true, 2};
   }
   const bool looksLikeOption = commandLine.refused.starts_with('-');
   return {std::string("kvadrix5: ") + (looksLikeOption ? "unknown option '" : "unexpected argument '") +

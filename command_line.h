@@ -9,7 +9,7 @@
 namespace kvadrix5 {
 
 enum class CommandAction {
-  RunDialog,    // no option, or only --interactive
+  RunDialog,    // no option, or only --interactive and --record FILE
   ShowHelp,     // --help or -h
   ShowVersion,  // --version
   Refuse,       // an argument the program does not know
@@ -21,13 +21,19 @@ struct CommandLine {
   // for again instead of ending the run.
   bool interactive = false;
   std::string refused;  // the argument that was refused, as given
+  // The run record's file, as given (empty: none); the last --record wins.
+  std::string recordFile;
+  // The refused argument is --record without the name of a file.
+  bool recordFileMissing = false;
 };
 
 // Reads the arguments after the program name, left to right. The first of
 // --help, -h, --version or an unknown argument decides at once and the rest
 // is not looked at. Every argument that is not one of these options is
 // unknown, a word without a leading "-" included: the dialog reads its
-// answers from standard input only.
+// answers from standard input only. --record takes the next argument as its
+// file, whatever it is ("--record=FILE" too); none, an empty one or "-"
+// (standard output holds the dialog) is refused.
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
@@ -39,7 +45,8 @@ struct CommandReply {
 
 // What the program answers for ShowHelp, ShowVersion and Refuse: the help
 // text or the version line on standard output with status 0, or one line
-// naming the refused argument on standard error with status 2. Plain ASCII
+// naming the refused argument (or the missing file name) on standard error
+// with status 2. Plain ASCII
 // with LF line ends, unlike the dialog.
 CommandReply replyTo(const CommandLine& commandLine);
 

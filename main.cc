@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   kvadrix5::setUpStandardIo(io, keyboard);
   int status = 1;
   try {
+    if (!commandLine.recordFile.empty()) kvadrix5::createRecordFile(io, commandLine.recordFile);
     status = kvadrix5::runDialog(io);
   } catch (const kvadrix5::Failure& failure) {
     const std::string report = kvadrix5::endAfterFailure(io, failure, os::programFileName(argv[0]));

@@ -42,6 +42,10 @@ enum class FailureSite : std::uint32_t {
   RetryAtEnd = 0x00080001,  // a mistyped number asked again after the input's end
   // os
   Interrupted = 0x00090001,
+  // record/record_file
+  RecordOpen = 0x000A0001,
+  RecordWrite = 0x000A0002,
+  RecordClose = 0x000A0003,
 };
 
 // Every enumerator above, once: the compiler checks below that no two
@@ -68,6 +72,9 @@ inline constexpr std::array kFailureSites = {
     FailureSite::SinkClose,
     FailureSite::RetryAtEnd,
     FailureSite::Interrupted,
+    FailureSite::RecordOpen,
+    FailureSite::RecordWrite,
+    FailureSite::RecordClose,
 };
 
 namespace failure_site_detail {

@@ -1,6 +1,10 @@
 #include "core/tableau.h"
 
+#include <algorithm>
+
 namespace kvadrix5 {
+
+int shownCount(std::int32_t count) { return std::clamp<std::int32_t>(count, 0, kMaxDim); }
 
 void resetTableau(Tableau& tableau) {
   for (int i = 0; i <= kMaxDim; ++i) {

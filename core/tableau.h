@@ -29,6 +29,10 @@ struct Tableau {
   Labels columnLabels;
 };
 
+// The counts that the loops over a tableau's block may use: never beyond
+// what the grids hold, and nothing at all for a count of 0 or below.
+int shownCount(std::int32_t count);
+
 // Every cell of the three grids, row 0 and column 0 included: +0.0, 0 and 1.
 void resetTableau(Tableau& tableau);
 

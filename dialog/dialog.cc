@@ -11,6 +11,7 @@
 #include "dialog/question.h"
 #include "output/screen.h"
 #include "output/transcript.h"
+#include "record/run_record.h"
 #include "text/dialog_texts.h"
 
 namespace kvadrix5 {
@@ -94,6 +95,21 @@ std::pair<std::int32_t, std::int32_t> askPivot(DialogIo& io, const Tableau& tabl
   });
 }
 
+// The pivot step and its display. An observer is told of the step once the
+// new tableau is shown, with the labels the pivot had before the step.
+void takeStep(DialogIo& io, Tableau& tableau, const RunOptions& options, TextSink* transcript,
+              std::int32_t row, std::int32_t column) {
+  if (io.observer == nullptr) {
+    pivotStep(tableau, options.arithmeticMode, row, column);
+    showStepTableau(io.screen, tableau, options, transcript);
+    return;
+  }
+  const RecordedPivot pivot = recordedPivot(tableau, row, column);
+  pivotStep(tableau, options.arithmeticMode, row, column);
+  showStepTableau(io.screen, tableau, options, transcript);
+  io.observer->stepTaken(pivot, tableau);
+}
+
 bool askAnother(DialogIo& io) {
   writeLine(io.screen);
   writeText(io.screen, kAnotherPrompt);
@@ -115,20 +131,21 @@ int runDialog(DialogIo& io) {
   TextSink* transcript = transcriptOf(io, options);
   if (transcript != nullptr) writeTranscriptHeader(*transcript, tableau, options);
   showStartingTableau(io.screen, tableau, options);
+  if (io.observer != nullptr) io.observer->enteredTableau(options.arithmeticMode, tableau);
   tableau.stepCount = 0;
 
   bool another = true;
   while (another) {
     const auto [row, column] = askPivot(io, tableau, options.arithmeticMode);
     if (transcript != nullptr) writePivotRecord(*transcript, row, column);
-    pivotStep(tableau, options.arithmeticMode, row, column);
-    showStepTableau(io.screen, tableau, options, transcript);
+    takeStep(io, tableau, options, transcript, row, column);
     another = askAnother(io);
   }
 
   writeEmptyLines(io.screen, 2);
   writeLine(io.screen, kClosing);
   if (transcript == &io.transcriptFile) closeSink(io.transcriptFile);
+  closeRecordFile(io.recordFile);
   flushSink(io.screen);
   return 0;
 }

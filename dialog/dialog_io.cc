@@ -37,6 +37,12 @@ void createTranscriptFile(DialogIo& io, const std::string& name) {
   watched(io, io.transcriptFile);
 }
 
+void createRecordFile(DialogIo& io, const std::string& name) {
+  io.recordFile = openRecordFile(name);
+  watched(io, io.recordFile.sink);
+  io.observer = &io.recordFile;
+}
+
 ByteSource openDataFile(const DialogIo& io, const std::string& name) {
   return fileSource(openForReading(io.naming, name));
 }
@@ -44,6 +50,7 @@ ByteSource openDataFile(const DialogIo& io, const std::string& name) {
 std::string endAfterFailure(DialogIo& io, const Failure& failure, std::string_view moduleName) {
   flushQuietly(io.screen);
   closeQuietly(io.transcriptFile);
+  closeQuietly(io.recordFile.sink);
   return failureReport(failure, moduleName);
 }
 

@@ -9,6 +9,7 @@
 #include "dialog/console_reader.h"
 #include "dialog/files.h"
 #include "io/text_sink.h"
+#include "record/record_file.h"
 
 namespace kvadrix5 {
 
@@ -23,6 +24,10 @@ struct DialogIo {
   ByteSource input;         // standard input
   TextSink screen;          // standard output
   TextSink transcriptFile;  // a named transcript file, once created
+  RecordFile recordFile;    // the run record, once created
+  // Told of every tableau the run shows: the record file, a test's own
+  // observer, or none.
+  RunObserver* observer = nullptr;
   FileNaming naming;
   WriteFaults* faults = nullptr;  // shared by every sink of the run
   bool keyboard = false;          // a person types at the console: typos are asked again
@@ -45,12 +50,16 @@ void setUpMemoryIo(DialogIo& io, std::string_view input, std::string& output,
 // Creates (or empties) the named transcript file as io.transcriptFile.
 void createTranscriptFile(DialogIo& io, const std::string& name);
 
+// Creates (or empties) the run record file of the name as the command line
+// gives it, and makes it the run's observer.
+void createRecordFile(DialogIo& io, const std::string& name);
+
 // A data file opened for reading.
 ByteSource openDataFile(const DialogIo& io, const std::string& name);
 
-// The failure ending after runDialog raised: passes on what the screen and
-// the transcript still hold, closes the transcript, and returns the report
-// for standard error. Never raises.
+// The failure ending after runDialog raised: passes on what the screen, the
+// transcript and the record still hold, closes the files, and returns the
+// report for standard error. Never raises.
 std::string endAfterFailure(DialogIo& io, const Failure& failure, std::string_view moduleName);
 
 }  // namespace kvadrix5

@@ -1,7 +1,8 @@
 // libFuzzer harness over the whole dialog. The first input byte chooses the
 // console: bit 0 set, a person at a keyboard (a typo is asked again); bit 1
 // set, the bytes up to the first NUL are the content of the data file
-// "adat.txt" in the scratch directory. The rest is the whole of standard
+// "adat.txt" in the scratch directory; bit 2 set, the run is recorded to a
+// record file in a scratch directory of its own. The rest is the whole of standard
 // input; the run goes in-process from the banner to the closing words or to
 // the failure ending, and then the harness checks what must hold for every
 // input:
@@ -15,6 +16,9 @@
 //   - a retry line on the screen is followed by the prompt it answers,
 //     asked again; at a keyboard no prompt ends the run with "Invalid
 //     numeric input" (only a data file, read without a prompt, may);
+//   - a recorded run's record holds one line for each tableau the dialog
+//     told of, exactly the lines of that run's model, whole up to the last,
+//     however the run ended;
 //   - no file descriptor is left open;
 //   - nothing reads the real standard input or writes the real standard
 //     output (both are replaced by descriptors that make such an access fail
@@ -40,6 +44,8 @@
 #include "core/tableau.h"
 #include "dialog/dialog.h"
 #include "dialog/files.h"
+#include "record/record_line.h"
+#include "tests/both_observers.h"
 #include "tests/report_form.h"
 #include "text/dialog_texts.h"
 
@@ -93,6 +99,7 @@ constexpr std::string_view kMessages[] = {
 };
 
 std::string scratchDirectory;
+std::string recordDirectory;  // the record file's, apart from the files the input names
 
 [[noreturn]] void violated(std::string_view what) {
   std::fprintf(stderr, "kvadrix5 fuzz check failed: %.*s\n", static_cast<int>(what.size()), what.data());
@@ -148,9 +155,35 @@ void removeScratchFiles() {
 }
 
 void removeScratchDirectory() {
+  if (!recordDirectory.empty()) ::rmdir(recordDirectory.c_str());
   if (scratchDirectory.empty()) return;
   removeScratchFiles();
   ::rmdir(scratchDirectory.c_str());
+}
+
+// The recorder of a run, and how many tableaux it was told of.
+struct CountingRecorder final : kvadrix5::RunObserver {
+  kvadrix5::RunRecorder recorder;
+  int told = 0;
+  void enteredTableau(kvadrix5::ArithmeticMode mode, const kvadrix5::Tableau& tableau) override {
+    ++told;
+    recorder.enteredTableau(mode, tableau);
+  }
+  void stepTaken(const kvadrix5::RecordedPivot& pivot, const kvadrix5::Tableau& after) override {
+    ++told;
+    recorder.stepTaken(pivot, after);
+  }
+};
+
+// Every tableau told of is a line of the record, exactly the model's line,
+// and nothing else is in it.
+void checkRecord(const std::string& record, const CountingRecorder& heard) {
+  std::size_t lines = 0;
+  for (const char c : record) lines += c == '\n' ? 1 : 0;
+  check(lines == static_cast<std::size_t>(heard.told), "record lines are not the tableaux told of");
+  check(record.empty() || record.back() == '\n', "record ends in the middle of a line");
+  check(heard.told == 0 || record == kvadrix5::recordText(heard.recorder.record),
+        "record lines are not the run's model");
 }
 
 // The texts a run can have read with "a line of text of at most N
@@ -268,8 +301,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
                         "/kvadrix5-fuzz-XXXXXX";
+  std::string recordPattern = pattern;
   check(::mkdtemp(pattern.data()) != nullptr, "cannot create the scratch directory");
   scratchDirectory = pattern;
+  check(::mkdtemp(recordPattern.data()) != nullptr, "cannot create the record's scratch directory");
+  recordDirectory = recordPattern;
   std::atexit(removeScratchDirectory);
   // Standard input open for writing only and standard output for reading
   // only: any access by the program fails at once instead of waiting.
@@ -288,6 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const bool keyboard = (input[0] & 1) != 0;
   const bool hasDataFile = (input[0] & 2) != 0;
+  const bool recorded = (input[0] & 4) != 0;
   input.remove_prefix(1);
   check(scratchEntries().empty(), "scratch directory not empty before the run");
   std::string dataFile;
@@ -306,15 +343,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string screen;
   bool failed = false;
   std::string report;
+  const std::string recordPath = recordDirectory + "/r.jsonl";
+  CountingRecorder heard;
   {
     DialogIo io;
     kvadrix5::setUpMemoryIo(io, input, screen, scratchDirectory, {nullptr, keyboard});
+    kvadrix5::testing::BothObservers both(io.recordFile, heard);
     try {
+      if (recorded) {
+        kvadrix5::createRecordFile(io, recordPath);
+        io.observer = &both;
+      }
       check(kvadrix5::runDialog(io) == 0, "runDialog returned a status other than 0");
     } catch (const Failure& failure) {
       failed = true;
       report = kvadrix5::endAfterFailure(io, failure, kModule);
     }
+  }
+  if (recorded) {
+    checkRecord(readWholeFile(recordPath), heard);
+    check(::unlink(recordPath.c_str()) == 0, "cannot remove the record file");
   }
 
   check(lowestFreeDescriptor() == freeBefore, "a file descriptor was left open");

@@ -4,8 +4,9 @@
   make_corpus.py
 
 Every end-to-end session's input (tests/sessions/<name>/input, ASCII with
-LF) becomes session_<name>, with CR LF line ends as typed at a console;
-a session with --interactive among its args is a keyboard seed. A few
+LF) becomes session_<name>, with CR LF line ends as typed at a console
+and the run recorded; a session with --interactive among its args is a
+keyboard seed. A few
 hand-made dialogs follow, written in UTF-8 and converted to code page 852.
 Each seed begins with the byte that chooses the console (a person at a
 keyboard or not) and, for the seeds with a data file, carries the file's
@@ -17,6 +18,7 @@ import pathlib
 # The first byte of a fuzzer input chooses the console (see dialog_fuzz.cc).
 KEYBOARD = 1
 WITH_DATA_FILE = 2
+RECORDED = 4
 
 
 def program_bytes(text):
@@ -24,8 +26,9 @@ def program_bytes(text):
     return text.replace("\n", "\r\n").encode("cp852")
 
 
-def seed(text, keyboard=False, data_file=None):
-    flags = (KEYBOARD if keyboard else 0) | (WITH_DATA_FILE if data_file is not None else 0)
+def seed(text, keyboard=False, data_file=None, recorded=False):
+    flags = ((KEYBOARD if keyboard else 0) | (WITH_DATA_FILE if data_file is not None else 0) |
+             (RECORDED if recorded else 0))
     data = b"" if data_file is None else program_bytes(data_file) + b"\0"
     return bytes([flags]) + data + program_bytes(text)
 
@@ -70,7 +73,7 @@ def main():
         text = (session / "input").read_text(encoding="utf-8")
         args = session / "args"
         keyboard = args.exists() and "--interactive" in args.read_text().split()
-        (corpus / f"session_{session.name}").write_bytes(seed(text, keyboard))
+        (corpus / f"session_{session.name}").write_bytes(seed(text, keyboard, recorded=True))
     for name, text in HAND_MADE.items():
         (corpus / f"hand_{name}").write_bytes(seed(text))
     for name, text in KEYBOARD_MADE.items():

@@ -58,6 +58,7 @@ TextSink& TextSink::operator=(TextSink&& other) noexcept {
     other.buffer.clear();
     used = std::exchange(other.used, 0);
     faults = std::exchange(other.faults, nullptr);
+    sites = std::exchange(other.sites, SinkSites{});
   }
   return *this;
 }
@@ -72,8 +73,10 @@ TextSink consoleSink(os::Handle handle, std::size_t bufferSize) {
   return sinkOf(SinkKind::Console, handle, nullptr, bufferSize);
 }
 
-TextSink fileSink(os::Handle handle, std::size_t bufferSize) {
-  return sinkOf(SinkKind::File, handle, nullptr, bufferSize);
+TextSink fileSink(os::Handle handle, std::size_t bufferSize, SinkSites sites) {
+  TextSink sink = sinkOf(SinkKind::File, handle, nullptr, bufferSize);
+  sink.sites = sites;
+  return sink;
 }
 
 TextSink memorySink(std::string& memory, std::size_t bufferSize) {
@@ -86,8 +89,8 @@ void flushSink(TextSink& sink) {
   sink.used = 0;
   const int error = passOn(sink, sink.buffer.data(), size);
   if (error == 0) return;
-  if (os::interruption() != 0) raiseInterrupted(FailureSite::SinkWrite);
-  raiseIoError(error, FailureSite::SinkWrite);
+  if (os::interruption() != 0) raiseInterrupted(sink.sites.write);
+  raiseIoError(error, sink.sites.write);
 }
 
 void writeText(TextSink& sink, std::string_view text) {
@@ -115,7 +118,7 @@ void closeSink(TextSink& sink) {
   if (sink.kind != SinkKind::File) return;
   const os::Handle handle = std::exchange(sink.handle, -1);
   sink.kind = SinkKind::None;
-  if (const int error = os::closeHandle(handle); error != 0) raiseIoError(error, FailureSite::SinkClose);
+  if (const int error = os::closeHandle(handle); error != 0) raiseIoError(error, sink.sites.close);
 }
 
 void flushQuietly(TextSink& sink) noexcept {

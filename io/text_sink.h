@@ -27,6 +27,13 @@ struct WriteFaults {
   const TextSink* failed = nullptr;  // the sink whose write was made to fail
 };
 
+// Where a sink's failed write and close are reported. Every sink of the
+// dialog shares the defaults; the run record has its own.
+struct SinkSites {
+  FailureSite write = FailureSite::SinkWrite;
+  FailureSite close = FailureSite::SinkClose;
+};
+
 enum class SinkKind {
   None,     // set up for nothing: writing to it is a programming error
   Console,  // a standard stream, borrowed: never closed here
@@ -50,13 +57,14 @@ struct TextSink {
   std::vector<char> buffer;
   std::size_t used = 0;
   WriteFaults* faults = nullptr;
+  SinkSites sites;
 };
 
 constexpr std::size_t kConsoleBufferSize = 1 << 16;
 constexpr std::size_t kFileBufferSize = 128;
 
 TextSink consoleSink(os::Handle handle, std::size_t bufferSize);
-TextSink fileSink(os::Handle handle, std::size_t bufferSize);
+TextSink fileSink(os::Handle handle, std::size_t bufferSize, SinkSites sites = {});
 TextSink memorySink(std::string& memory, std::size_t bufferSize);
 
 void writeText(TextSink& sink, std::string_view text);

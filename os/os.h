@@ -31,6 +31,11 @@ Handle openForReading(const std::string& name, FailureSite site);
 // Created, or emptied when it exists; the same failures.
 Handle openForWriting(const std::string& name, FailureSite site);
 
+// Created, or emptied, under a name in the system's own form, as the
+// command line gives it (bytes as they are on POSIX and in the page, the
+// ANSI code page of the arguments on Windows); the same failures.
+Handle openForWritingAsGiven(const std::string& name, FailureSite site);
+
 // Up to size bytes into buffer; 0 at the end of the input. A failed read
 // raises "I/O error <n>"; a read that an interruption (below) ends, or that
 // would wait after one, raises an Interrupted failure.

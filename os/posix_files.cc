@@ -68,11 +68,14 @@ Handle openForReading(const std::string& name, FailureSite site) {
   return handle;
 }
 
-Handle openForWriting(const std::string& name, FailureSite site) {
-  const std::string path = systemName(name);
-  const Handle handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (handle < 0) raiseOpenFailure(errno, path, false, site);
+Handle openForWritingAsGiven(const std::string& name, FailureSite site) {
+  const Handle handle = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (handle < 0) raiseOpenFailure(errno, name, false, site);
   return handle;
+}
+
+Handle openForWriting(const std::string& name, FailureSite site) {
+  return openForWritingAsGiven(systemName(name), site);
 }
 
 std::string_view programFileName(const char* argv0) {

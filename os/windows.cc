@@ -155,8 +155,19 @@ std::wstring systemName(const std::string& name) {
   }
 }
 
-Handle open(const std::string& name, DWORD access, DWORD disposition, FailureSite site) {
-  const HANDLE file = ::CreateFileW(systemName(name).c_str(), access,
+// A name as the command line gives it, in the ANSI code page that main's
+// arguments come in.
+std::wstring argumentName(const std::string& name) {
+  if (name.empty()) return {};
+  const int size = static_cast<int>(name.size());
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide.data(), length);
+  return wide;
+}
+
+Handle open(const std::wstring& name, DWORD access, DWORD disposition, FailureSite site) {
+  const HANDLE file = ::CreateFileW(name.c_str(), access,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) raiseOpenFailure(::GetLastError(), site);
@@ -168,11 +179,15 @@ Handle open(const std::string& name, DWORD access, DWORD disposition, FailureSit
 }  // namespace
 
 Handle openForReading(const std::string& name, FailureSite site) {
-  return open(name, GENERIC_READ, OPEN_EXISTING, site);
+  return open(systemName(name), GENERIC_READ, OPEN_EXISTING, site);
 }
 
 Handle openForWriting(const std::string& name, FailureSite site) {
-  return open(name, GENERIC_WRITE, CREATE_ALWAYS, site);
+  return open(systemName(name), GENERIC_WRITE, CREATE_ALWAYS, site);
+}
+
+Handle openForWritingAsGiven(const std::string& name, FailureSite site) {
+  return open(argumentName(name), GENERIC_WRITE, CREATE_ALWAYS, site);
 }
 
 std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {

@@ -1,6 +1,5 @@
 #include "output/cell_text.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "output/number_text.h"
@@ -48,8 +47,6 @@ std::size_t formatCell(char* out, const Tableau& tableau, int i, int j, Arithmet
 }
 
 }  // namespace
-
-int shownCount(std::int32_t count) { return std::clamp<std::int32_t>(count, 0, kMaxDim); }
 
 void writeInteger(TextSink& sink, std::int64_t value, int width) {
   char text[kMaxNumberText];

@@ -1,5 +1,5 @@
-// What the screen and the transcript share: the counts a display loops over,
-// integers in a field, and the rows of cells in the three cell formats.
+// What the screen and the transcript share: integers in a field, and the
+// rows of cells in the three cell formats.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,6 @@
 #include "io/text_sink.h"
 
 namespace kvadrix5 {
-
-// The counts that the loops over a tableau may use: never beyond what the
-// grids hold, and nothing at all for a count of 0 or below.
-int shownCount(std::int32_t count);
 
 // value in a field of width (0 or less: bare), written to sink.
 void writeInteger(TextSink& sink, std::int64_t value, int width);

@@ -18,6 +18,8 @@ struct RecordedCell {
   double decimal = 0.0;
   std::int64_t numerator = 0;
   std::int64_t denominator = 1;
+
+  friend bool operator==(const RecordedCell&, const RecordedCell&) = default;
 };
 
 // Labels without the blank the display pads them with: "e1", "A12".
@@ -32,6 +34,8 @@ struct RecordedTableau {
   const RecordedCell& at(int row, int column) const {
     return cells[static_cast<std::size_t>((row - 1) * columnCount + (column - 1))];
   }
+
+  friend bool operator==(const RecordedTableau&, const RecordedTableau&) = default;
 };
 
 // The pivot of a step, with the labels its row and column had before it.
@@ -40,11 +44,15 @@ struct RecordedPivot {
   int column = 0;
   std::string rowLabel;
   std::string columnLabel;
+
+  friend bool operator==(const RecordedPivot&, const RecordedPivot&) = default;
 };
 
 struct RecordedStep {
   RecordedPivot pivot;
   RecordedTableau after;
+
+  friend bool operator==(const RecordedStep&, const RecordedStep&) = default;
 };
 
 struct RunRecord {
@@ -54,6 +62,8 @@ struct RunRecord {
   int decimalsKnown = -1;
   RecordedTableau entered;
   std::vector<RecordedStep> steps;
+
+  friend bool operator==(const RunRecord&, const RunRecord&) = default;
 };
 
 // Told of every tableau the dialog shows, in the order of the run. The
@@ -63,6 +73,31 @@ struct RunObserver {
   virtual ~RunObserver() = default;
   virtual void enteredTableau(ArithmeticMode arithmetic, const Tableau& tableau) = 0;
   virtual void stepTaken(const RecordedPivot& pivot, const Tableau& after) = 0;
+};
+
+// A fraction as the record holds it: reduced, with the sign on the
+// numerator; zero is 0/1. The denominator is not 0 (the dialog refuses a
+// typed 0, and a step's exact result has none). The 64 bits hold every
+// 32-bit pair's reduced form, -2147483648 negated included.
+RecordedCell recordedFraction(std::int64_t numerator, std::int64_t denominator);
+
+// A label without the blank the display pads it with.
+std::string recordedLabel(const std::string& label);
+
+// The block of the tableau (its shown rows and columns) with its labels and
+// the cells of the given arithmetic.
+RecordedTableau recordedTableau(const Tableau& tableau, ArithmeticMode arithmetic);
+
+// The pivot (row, column) with the labels they have in the tableau before
+// the step.
+RecordedPivot recordedPivot(const Tableau& before, int row, int column);
+
+// An observer that keeps the whole run in memory.
+struct RunRecorder final : RunObserver {
+  RunRecord record;
+
+  void enteredTableau(ArithmeticMode arithmetic, const Tableau& tableau) override;
+  void stepTaken(const RecordedPivot& pivot, const Tableau& after) override;
 };
 
 }  // namespace kvadrix5

@@ -45,8 +45,8 @@ TEST(Options, AnswerAtOnceWithoutTheDialog) {
   } cases[] = {
       {{"--version"}, version, "", 0},
       {{"--interactive", "--version"}, version, "", 0},
-      {{"--help"}, "Usage: kvadrix5 [--interactive]\n", "", 0},
-      {{"-h"}, "Usage: kvadrix5 [--interactive]\n", "", 0},
+      {{"--help"}, "Usage: kvadrix5 [--interactive] [--record FILE]\n", "", 0},
+      {{"-h"}, "Usage: kvadrix5 [--interactive] [--record FILE]\n", "", 0},
       {{"--bogus"}, "", "kvadrix5: unknown option '--bogus' (try 'kvadrix5 --help')\n", 2},
       {{"--help=all"}, "", "kvadrix5: unknown option '--help=all' (try 'kvadrix5 --help')\n", 2},
       {{"--bogus", "--help"}, "", "kvadrix5: unknown option '--bogus' (try 'kvadrix5 --help')\n", 2},

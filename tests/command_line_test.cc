@@ -10,37 +10,58 @@
 namespace kvadrix5 {
 namespace {
 
+CommandLine commandLineOf(CommandAction action, std::string refused = "") {
+  CommandLine commandLine;
+  commandLine.action = action;
+  commandLine.refused = std::move(refused);
+  return commandLine;
+}
+
 TEST(CommandLine, ArgumentsDecideTheAction) {
   const struct {
     std::vector<std::string_view> arguments;
     CommandAction action;
     bool interactive;
     std::string refused;
+    std::string recordFile;
+    bool recordFileMissing;
   } cases[] = {
-      {{}, CommandAction::RunDialog, false, ""},
-      {{"--interactive"}, CommandAction::RunDialog, true, ""},
-      {{"--interactive", "--interactive"}, CommandAction::RunDialog, true, ""},
-      {{"--help"}, CommandAction::ShowHelp, false, ""},
-      {{"-h"}, CommandAction::ShowHelp, false, ""},
-      {{"--version"}, CommandAction::ShowVersion, false, ""},
-      {{"--interactive", "--version"}, CommandAction::ShowVersion, true, ""},
+      {{}, CommandAction::RunDialog, false, "", "", false},
+      {{"--interactive"}, CommandAction::RunDialog, true, "", "", false},
+      {{"--interactive", "--interactive"}, CommandAction::RunDialog, true, "", "", false},
+      {{"--help"}, CommandAction::ShowHelp, false, "", "", false},
+      {{"-h"}, CommandAction::ShowHelp, false, "", "", false},
+      {{"--version"}, CommandAction::ShowVersion, false, "", "", false},
+      {{"--interactive", "--version"}, CommandAction::ShowVersion, true, "", "", false},
       // The first deciding argument wins; what follows it is not looked at.
-      {{"--help", "--bogus"}, CommandAction::ShowHelp, false, ""},
-      {{"--version", "-h"}, CommandAction::ShowVersion, false, ""},
-      {{"--bogus", "--help"}, CommandAction::Refuse, false, "--bogus"},
-      {{"--interactive", "-x"}, CommandAction::Refuse, true, "-x"},
+      {{"--help", "--bogus"}, CommandAction::ShowHelp, false, "", "", false},
+      {{"--version", "-h"}, CommandAction::ShowVersion, false, "", "", false},
+      {{"--bogus", "--help"}, CommandAction::Refuse, false, "--bogus", "", false},
+      {{"--interactive", "-x"}, CommandAction::Refuse, true, "-x", "", false},
       // Only the exact spellings are options.
-      {{"--HELP"}, CommandAction::Refuse, false, "--HELP"},
-      {{"-help"}, CommandAction::Refuse, false, "-help"},
-      {{"--help=yes"}, CommandAction::Refuse, false, "--help=yes"},
-      {{"--vers"}, CommandAction::Refuse, false, "--vers"},
-      {{"-hv"}, CommandAction::Refuse, false, "-hv"},
-      {{"-V"}, CommandAction::Refuse, false, "-V"},
-      {{"-"}, CommandAction::Refuse, false, "-"},
-      {{"--"}, CommandAction::Refuse, false, "--"},
+      {{"--HELP"}, CommandAction::Refuse, false, "--HELP", "", false},
+      {{"-help"}, CommandAction::Refuse, false, "-help", "", false},
+      {{"--help=yes"}, CommandAction::Refuse, false, "--help=yes", "", false},
+      {{"--vers"}, CommandAction::Refuse, false, "--vers", "", false},
+      {{"-hv"}, CommandAction::Refuse, false, "-hv", "", false},
+      {{"-V"}, CommandAction::Refuse, false, "-V", "", false},
+      {{"-"}, CommandAction::Refuse, false, "-", "", false},
+      {{"--"}, CommandAction::Refuse, false, "--", "", false},
       // The dialog takes no file or word from the command line.
-      {{"answers.txt"}, CommandAction::Refuse, false, "answers.txt"},
-      {{""}, CommandAction::Refuse, false, ""},
+      {{"answers.txt"}, CommandAction::Refuse, false, "answers.txt", "", false},
+      {{""}, CommandAction::Refuse, false, "", "", false},
+      // --record takes the next argument as its file, whatever it is.
+      {{"--record", "r.jsonl"}, CommandAction::RunDialog, false, "", "r.jsonl", false},
+      {{"--record=r.jsonl", "--interactive"}, CommandAction::RunDialog, true, "", "r.jsonl", false},
+      {{"--record", "--help"}, CommandAction::RunDialog, false, "", "--help", false},
+      {{"--record", "a", "--record", "b"}, CommandAction::RunDialog, false, "", "b", false},
+      {{"--record", "r.jsonl", "--version"}, CommandAction::ShowVersion, false, "", "r.jsonl", false},
+      // Without a file, or with standard output, which holds the dialog.
+      {{"--record"}, CommandAction::Refuse, false, "--record", "", true},
+      {{"--interactive", "--record", ""}, CommandAction::Refuse, true, "--record", "", true},
+      {{"--record", "-"}, CommandAction::Refuse, false, "--record", "", true},
+      {{"--record="}, CommandAction::Refuse, false, "--record=", "", true},
+      {{"--recording"}, CommandAction::Refuse, false, "--recording", "", false},
   };
   for (const auto& c : cases) {
     std::string trace;
@@ -50,6 +71,8 @@ TEST(CommandLine, ArgumentsDecideTheAction) {
     EXPECT_EQ(commandLine.action, c.action);
     EXPECT_EQ(commandLine.interactive, c.interactive);
     EXPECT_EQ(commandLine.refused, c.refused);
+    EXPECT_EQ(commandLine.recordFile, c.recordFile);
+    EXPECT_EQ(commandLine.recordFileMissing, c.recordFileMissing);
   }
 }
 
@@ -70,15 +93,19 @@ TEST(CommandLine, RefusalIsOneLineOnStandardErrorWithStatus2) {
       {"", "kvadrix5: unexpected argument '' (try 'kvadrix5 --help')\n"},
   };
   for (const auto& c : cases) {
-    const CommandReply reply = replyTo(CommandLine{CommandAction::Refuse, false, c.refused});
+    const CommandReply reply = replyTo(commandLineOf(CommandAction::Refuse, c.refused));
     EXPECT_EQ(reply.text, c.line);
     EXPECT_TRUE(reply.toStandardError);
     EXPECT_EQ(reply.exitStatus, 2);
   }
+  const CommandReply missing = replyTo(parseCommandLine({"--record"}));
+  EXPECT_EQ(missing.text, "kvadrix5: option '--record' needs a file name (try 'kvadrix5 --help')\n");
+  EXPECT_TRUE(missing.toStandardError);
+  EXPECT_EQ(missing.exitStatus, 2);
 }
 
 TEST(CommandLine, VersionLineNamesTheProgramAndItsVersion) {
-  const CommandReply reply = replyTo(CommandLine{CommandAction::ShowVersion, false, ""});
+  const CommandReply reply = replyTo(commandLineOf(CommandAction::ShowVersion));
   EXPECT_EQ(reply.text, std::string("kvadrix5 ") + KVADRIX5_VERSION + "\n");
   EXPECT_FALSE(reply.toStandardError);
   EXPECT_EQ(reply.exitStatus, 0);
@@ -98,11 +125,11 @@ TEST(CommandLine, VersionLineNamesTheProgramAndItsVersion) {
 // The help is plain ASCII for any terminal, fits 80 columns, and names
 // every option and where the manual is.
 TEST(CommandLine, HelpIsPlainAsciiAndNamesEveryOption) {
-  const CommandReply reply = replyTo(CommandLine{CommandAction::ShowHelp, false, ""});
+  const CommandReply reply = replyTo(commandLineOf(CommandAction::ShowHelp));
   EXPECT_FALSE(reply.toStandardError);
   EXPECT_EQ(reply.exitStatus, 0);
   const std::string& text = reply.text;
-  EXPECT_TRUE(text.starts_with("Usage: kvadrix5 [--interactive]\n")) << text;
+  EXPECT_TRUE(text.starts_with("Usage: kvadrix5 [--interactive] [--record FILE]\n")) << text;
   ASSERT_TRUE(text.ends_with("\n"));
   std::size_t lineStart = 0;
   for (std::size_t k = 0; k < text.size(); ++k) {
@@ -114,7 +141,7 @@ TEST(CommandLine, HelpIsPlainAsciiAndNamesEveryOption) {
       EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << int(c) << " at " << k;
     }
   }
-  for (const char* mention : {"--interactive", "-h, --help", "--version", "Exit status"}) {
+  for (const char* mention : {"--interactive", "--record FILE", "-h, --help", "--version", "Exit status"}) {
     EXPECT_NE(text.find(mention), std::string::npos) << mention;
   }
 }

@@ -53,7 +53,8 @@ TEST(FailureReport, EverySiteKeepsItsDigits) {
       {FailureSite::DataFileNumerator, "00050002"},   {FailureSite::DenominatorAtEnd, "00050003"},
       {FailureSite::PivotAtEnd, "00060001"},          {FailureSite::SinkWrite, "00070001"},
       {FailureSite::SinkClose, "00070002"},           {FailureSite::RetryAtEnd, "00080001"},
-      {FailureSite::Interrupted, "00090001"},
+      {FailureSite::Interrupted, "00090001"},         {FailureSite::RecordOpen, "000A0001"},
+      {FailureSite::RecordWrite, "000A0002"},         {FailureSite::RecordClose, "000A0003"},
   };
   // Every site of the table, each once.
   ASSERT_EQ(std::size(sites), kFailureSites.size());

@@ -1,0 +1,63 @@
+#include "record/run_record.h"
+
+#include <cassert>
+#include <numeric>
+
+namespace kvadrix5 {
+
+RecordedCell recordedFraction(std::int64_t numerator, std::int64_t denominator) {
+  assert(denominator != 0);
+  RecordedCell cell;
+  if (numerator == 0) return cell;
+  const std::int64_t divisor = std::gcd(numerator, denominator);
+  cell.numerator = numerator / divisor;
+  cell.denominator = denominator / divisor;
+  if (cell.denominator < 0) {
+    cell.numerator = -cell.numerator;
+    cell.denominator = -cell.denominator;
+  }
+  return cell;
+}
+
+std::string recordedLabel(const std::string& label) {
+  const std::size_t start = label.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : label.substr(start);
+}
+
+RecordedTableau recordedTableau(const Tableau& tableau, ArithmeticMode arithmetic) {
+  RecordedTableau recorded;
+  recorded.rowCount = shownCount(tableau.rowCount);
+  recorded.columnCount = shownCount(tableau.columnCount);
+  for (int i = 1; i <= recorded.rowCount; ++i) recorded.rowLabels.push_back(recordedLabel(tableau.rowLabels[i]));
+  for (int j = 1; j <= recorded.columnCount; ++j) {
+    recorded.columnLabels.push_back(recordedLabel(tableau.columnLabels[j]));
+  }
+  recorded.cells.reserve(static_cast<std::size_t>(recorded.rowCount * recorded.columnCount));
+  for (int i = 1; i <= recorded.rowCount; ++i) {
+    for (int j = 1; j <= recorded.columnCount; ++j) {
+      if (arithmetic == ArithmeticMode::Decimal) {
+        recorded.cells.push_back(RecordedCell{.decimal = tableau.decimalCells[i][j]});
+      } else {
+        recorded.cells.push_back(recordedFraction(tableau.numerators[i][j], tableau.denominators[i][j]));
+      }
+    }
+  }
+  return recorded;
+}
+
+RecordedPivot recordedPivot(const Tableau& before, int row, int column) {
+  return RecordedPivot{row, column, recordedLabel(before.rowLabels[row]),
+                       recordedLabel(before.columnLabels[column])};
+}
+
+void RunRecorder::enteredTableau(ArithmeticMode arithmetic, const Tableau& tableau) {
+  record = RunRecord{};
+  record.arithmetic = arithmetic;
+  record.entered = recordedTableau(tableau, arithmetic);
+}
+
+void RunRecorder::stepTaken(const RecordedPivot& pivot, const Tableau& after) {
+  record.steps.push_back(RecordedStep{pivot, recordedTableau(after, record.arithmetic)});
+}
+
+}  // namespace kvadrix5

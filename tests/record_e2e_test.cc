@@ -1,0 +1,184 @@
+// The real program with --record: every session writes the same bytes with
+// the option as without it, and the record holds one line per tableau
+// shown; a record that cannot be created ends the run before the dialog;
+// an interruption leaves the lines of the steps shown. The record's JSON
+// itself is checked by Python's json module (tests/record_json_test.py).
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/process_support.h"
+#include "tests/test_support.h"
+#include "tests/tested_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kvadrix5::testing::Input;
+using kvadrix5::testing::Process;
+using kvadrix5::testing::ProgramRun;
+using kvadrix5::testing::readFile;
+using kvadrix5::testing::runProcess;
+using kvadrix5::testing::ScratchDirectory;
+using kvadrix5::testing::toProgramText;
+using kvadrix5::testing::writeFile;
+
+const fs::path kSessions = fs::path(KVADRIX5_TEST_DATA) / "sessions";
+const std::string kRecordName = "r.jsonl";
+
+std::vector<std::string> sessionNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kSessions)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct SessionRun {
+  ProgramRun run;
+  std::vector<std::pair<std::string, std::string>> files;  // name, bytes; the record apart
+  std::string record;
+  bool recorded = false;
+};
+
+// The session in a scratch directory of its own, with `extra` after its
+// arguments.
+SessionRun runSession(const fs::path& session, const std::vector<std::string>& extra) {
+  ScratchDirectory scratch;
+  if (fs::exists(session / "files")) fs::copy(session / "files", scratch.path(), fs::copy_options::recursive);
+  std::vector<std::string> argv{KVADRIX5_BINARY};
+  if (fs::exists(session / "args")) {
+    std::istringstream lines(readFile(session / "args"));
+    for (std::string line; std::getline(lines, line);) argv.push_back(line);
+  }
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  SessionRun result;
+  result.run = runProcess({.argv = argv, .directory = scratch.path(), .inputBytes = readFile(session / "input")});
+  std::vector<fs::path> paths;
+  for (const auto& entry : fs::directory_iterator(scratch.path())) paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  for (const fs::path& path : paths) {
+    if (path.filename() == kRecordName) {
+      result.record = readFile(path);
+      result.recorded = true;
+    } else {
+      result.files.emplace_back(path.filename().string(), readFile(path));
+    }
+  }
+  return result;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class RecordedSession : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RecordedSession, WritesTheSameBytesAndOneLinePerShownTableau) {
+  const fs::path session = kSessions / GetParam();
+  const SessionRun plain = runSession(session, {});
+  const SessionRun recorded = runSession(session, {"--record", kRecordName});
+  EXPECT_EQ(recorded.run.standardOutput, plain.run.standardOutput);
+  EXPECT_EQ(recorded.run.standardError, plain.run.standardError);
+  EXPECT_EQ(recorded.run.exitStatus, plain.run.exitStatus);
+  EXPECT_EQ(recorded.files, plain.files);
+  EXPECT_FALSE(plain.recorded);
+  ASSERT_TRUE(recorded.recorded);
+
+  const std::string& screen = plain.run.standardOutput;
+  const std::size_t shown = occurrences(screen, toProgramText(" Az eredeti táblázat :\n")) +
+                            occurrences(screen, toProgramText(" A táblázat a(z) "));
+  const std::string& record = recorded.record;
+  EXPECT_EQ(occurrences(record, "\n"), shown);
+  EXPECT_TRUE(record.empty() || record.ends_with("}\n"));
+  std::istringstream lines(record);
+  int step = 0;
+  for (std::string line; std::getline(lines, line); ++step) {
+    const std::string start = "{\"format\":\"kvadrix5-record\",\"version\":1,\"arithmetic\":\"";
+    EXPECT_TRUE(line.starts_with(start)) << line;
+    EXPECT_NE(line.find("\",\"step\":" + std::to_string(step) + ","), std::string::npos) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, RecordedSession, ::testing::ValuesIn(sessionNames()),
+                         [](const auto& info) { return info.param; });
+
+TEST(RecordOption, AFileThatCannotBeCreatedEndsTheRunBeforeTheDialog) {
+  ScratchDirectory scratch;
+  const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY, "--record", "missing/r.jsonl"},
+                                     .directory = scratch.path(),
+                                     .inputBytes = readFile(kSessions / "keyboard_decimal" / "input")});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, "Exception InOutError in module " + kvadrix5::testing::testedProgramName() +
+                                   " at 000A0001.\r\nInvalid filename.\r\n\r\n");
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+// The command line names the file in the system's own form: UTF-8 here, not
+// code page 852 as a name typed in the dialog.
+TEST(RecordOption, TheNameIsTheFileTheSystemShows) {
+  if (kvadrix5::testing::testedProgramIsForWindows()) GTEST_SKIP() << "Windows names come in its ANSI code page";
+  ScratchDirectory scratch;
+  const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY, "--record=eredmény.jsonl"},
+                                     .directory = scratch.path(),
+                                     .inputBytes = readFile(kSessions / "keyboard_decimal" / "input")});
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  const fs::path record = scratch.path() / fs::path(u8"eredmény.jsonl");
+  ASSERT_TRUE(fs::exists(record));
+  EXPECT_EQ(occurrences(readFile(record), "\n"), 3u);
+}
+
+// A 2 x 2 Decimal tableau from a data file and three steps; a signal at the
+// question after step k leaves the entered tableau and k steps.
+TEST(RecordOption, AnInterruptionLeavesTheLinesOfTheStepsShown) {
+  const char kDataFile[] = "2\n2\n2 1\n1 3\n";
+  const char kBeforeSteps[] = "n\nn\ni\nd.txt\nt\ne\n";
+  const char* const kSteps[] = {"1\n1\n", "2\n2\n", "1\n1\n"};
+  const std::string anotherPrompt = toProgramText(" Kér újabb bázistranszformációt? (y/n) ");
+
+  ScratchDirectory cleanScratch;
+  writeFile(cleanScratch.path() / "d.txt", kDataFile);
+  std::string input = kBeforeSteps;
+  for (const char* step : kSteps) input += std::string(step) + "y\n";
+  input.replace(input.size() - 2, 1, "n");
+  const ProgramRun clean = runProcess(
+      {.argv = {KVADRIX5_BINARY, "--record", kRecordName}, .directory = cleanScratch.path(), .inputBytes = input});
+  ASSERT_EQ(clean.exitStatus, 0) << clean.standardError;
+  const std::string cleanRecord = readFile(cleanScratch.path() / kRecordName);
+  ASSERT_EQ(occurrences(cleanRecord, "\n"), 4u);
+
+  for (int steps = 1; steps <= 3; ++steps) {
+    SCOPED_TRACE("SIGINT after " + std::to_string(steps) + " steps");
+    ScratchDirectory scratch;
+    writeFile(scratch.path() / "d.txt", kDataFile);
+    Process live({.argv = {KVADRIX5_BINARY, "--record", kRecordName},
+                  .directory = scratch.path(),
+                  .input = Input::Pipe});
+    live.send(kBeforeSteps);
+    for (int k = 0; k < steps; ++k) {
+      if (k > 0) live.send("y\n");
+      live.send(kSteps[k]);
+      ASSERT_TRUE(live.readUntil(anotherPrompt)) << live.output();
+    }
+    live.signal(SIGINT);
+    live.closeInput();
+    const ProgramRun run = live.finish();
+    EXPECT_EQ(run.exitStatus, 128 + SIGINT);
+    std::size_t end = 0;
+    for (int k = 0; k <= steps; ++k) end = cleanRecord.find('\n', end) + 1;
+    EXPECT_EQ(readFile(scratch.path() / kRecordName), cleanRecord.substr(0, end));
+  }
+}
+
+}  // namespace
