@@ -149,7 +149,7 @@ TEST(CommandLine, HelpIsPlainAsciiAndNamesEveryOption) {
 // The help names only what exists where it runs: Windows has no companion
 // and no manual pages, and ends an interrupted program with its own status.
 TEST(CommandLine, HelpNamesWhatThisSystemHas) {
-  const std::string text = replyTo(CommandLine{CommandAction::ShowHelp, false, ""}).text;
+  const std::string text = replyTo(commandLineOf(CommandAction::ShowHelp)).text;
 #ifdef _WIN32
   const std::vector<std::string> present = {"WINDOWS.txt", "cmd /c", "0xC000013A", "code page 852"};
   const std::vector<std::string> absent = {"kvadrix5-utf8", "man kvadrix5", "128 + n"};
