@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/process_support.h"
+#include "tests/session_files.h"
 #include "tests/test_support.h"
 #include "tests/tested_program.h"
 
@@ -22,25 +23,19 @@ namespace fs = std::filesystem;
 namespace {
 
 using kvadrix5::testing::Input;
+using kvadrix5::testing::kSessions;
+using kvadrix5::testing::placeSessionFiles;
 using kvadrix5::testing::Process;
 using kvadrix5::testing::ProgramRun;
 using kvadrix5::testing::readFile;
 using kvadrix5::testing::runProcess;
 using kvadrix5::testing::ScratchDirectory;
+using kvadrix5::testing::sessionArguments;
+using kvadrix5::testing::sessionNames;
 using kvadrix5::testing::toProgramText;
 using kvadrix5::testing::writeFile;
 
-const fs::path kSessions = fs::path(KVADRIX5_TEST_DATA) / "sessions";
 const std::string kRecordName = "r.jsonl";
-
-std::vector<std::string> sessionNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kSessions)) {
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 struct SessionRun {
   ProgramRun run;
@@ -53,12 +48,9 @@ struct SessionRun {
 // arguments.
 SessionRun runSession(const fs::path& session, const std::vector<std::string>& extra) {
   ScratchDirectory scratch;
-  if (fs::exists(session / "files")) fs::copy(session / "files", scratch.path(), fs::copy_options::recursive);
+  placeSessionFiles(session, scratch.path());
   std::vector<std::string> argv{KVADRIX5_BINARY};
-  if (fs::exists(session / "args")) {
-    std::istringstream lines(readFile(session / "args"));
-    for (std::string line; std::getline(lines, line);) argv.push_back(line);
-  }
+  for (const std::string& argument : sessionArguments(session)) argv.push_back(argument);
   argv.insert(argv.end(), extra.begin(), extra.end());
   SessionRun result;
   result.run = runProcess({.argv = argv, .directory = scratch.path(), .inputBytes = readFile(session / "input")});

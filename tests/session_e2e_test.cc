@@ -7,13 +7,13 @@
 // program's own bytes (code page 852, CR LF) before comparing.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/process_support.h"
+#include "tests/session_files.h"
 #include "tests/test_support.h"
 #include "tests/tested_program.h"
 
@@ -21,22 +21,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using kvadrix5::testing::kSessions;
+using kvadrix5::testing::placeSessionFiles;
 using kvadrix5::testing::ProgramRun;
 using kvadrix5::testing::readFile;
 using kvadrix5::testing::runProcess;
 using kvadrix5::testing::ScratchDirectory;
+using kvadrix5::testing::sessionArguments;
+using kvadrix5::testing::sessionNames;
 using kvadrix5::testing::toProgramText;
-
-const fs::path kSessions = fs::path(KVADRIX5_TEST_DATA) / "sessions";
-
-std::vector<std::string> sessionNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kSessions)) {
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The expected failure reports name kvadrix5; the report names the file
 // that was started.
@@ -55,14 +48,9 @@ class Session : public ::testing::TestWithParam<std::string> {};
 TEST_P(Session, MatchesExpectedBytes) {
   const fs::path session = kSessions / GetParam();
   ScratchDirectory scratch;
-  if (fs::exists(session / "files")) {
-    fs::copy(session / "files", scratch.path(), fs::copy_options::recursive);
-  }
+  placeSessionFiles(session, scratch.path());
   std::vector<std::string> argv{KVADRIX5_BINARY};
-  if (fs::exists(session / "args")) {
-    std::istringstream lines(readFile(session / "args"));
-    for (std::string line; std::getline(lines, line);) argv.push_back(line);
-  }
+  for (const std::string& argument : sessionArguments(session)) argv.push_back(argument);
   const ProgramRun run = runProcess(
       {.argv = argv, .directory = scratch.path(), .inputBytes = readFile(session / "input")});
 
