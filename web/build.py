@@ -79,6 +79,7 @@ def build_page(program_js, modules, table):
         script_text(module_path(modules, "@xterm", "addon-fit", "lib", "addon-fit.js")),
         script_text(os.path.join(WEB, "cp852.js")),
         script_text(os.path.join(WEB, "arguments.js")),
+        script_text(os.path.join(WEB, "folder.js")),
         "const kCp852Upper = %s;" % json.dumps(table),
         script_text(program_js),
         script_text(os.path.join(WEB, "page.js")),

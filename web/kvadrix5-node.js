@@ -6,10 +6,10 @@
 //
 //   node --no-experimental-fetch kvadrix5-node.js [--interactive] < answers.txt
 //
-// The host's file system is mounted at /host and the program starts in the
-// host's working directory there, so relative names reach real files. A
-// signal ends node as it would end the native program, but the transcript's
-// last bytes still held in the program are lost with it.
+// The program sees the host's files as the native program does (below):
+// relative and absolute names, symbolic links and permissions mean what
+// they mean to it. A signal ends node as it would end the native program,
+// but the transcript's last bytes still held in the program are lost with it.
 'use strict';
 
 const fs = require('fs');
@@ -44,12 +44,41 @@ function writeAll(handle, bytes) {
   return 0;
 }
 
-function mountWorkingDirectory(module) {
-  module.FS.mkdir('/host');
-  module.FS.mount(module.FS.filesystems.NODEFS, {root: '/'}, '/host');
-  module.FS.chdir(path.posix.join('/host', process.cwd()));
+// Emscripten's file system keeps its own root folder in memory, and a
+// folder of the host mounted into it would be reached only under its mount
+// point. Here the root folder itself reaches the host's: every name not
+// kept in memory there (emscripten's /dev and /proc, whose /dev/null is
+// the host's in effect) is looked up and created on the host's disk, so
+// absolute names mean what they mean to the host. The host's kernel alone
+// decides what may be opened, and two of emscripten's habits that the
+// native program lacks are undone: an absolute symbolic link stays
+// absolute, and emptying a file on opening it does not set its times,
+// which only the owner may do (a writable file of another owner is
+// written).
+function reachHostFiles(module) {
+  const FS = module.FS;
+  const NODEFS = FS.filesystems.NODEFS;
+  for (const folder of ['/tmp', '/home/web_user', '/home']) FS.rmdir(folder);
+  FS.root.mount.opts.root = '/';
+  FS.root.node_ops = {...FS.root.node_ops,
+                      lookup: NODEFS.node_ops.lookup, mknod: NODEFS.node_ops.mknod};
+  const hostCall = (call) => {
+    try {
+      return call();
+    } catch (error) {
+      if (!error.code) throw error;
+      throw new FS.ErrnoError(NODEFS.convertNodeCode(error));
+    }
+  };
+  NODEFS.node_ops.readlink = (node) => hostCall(() => fs.readlinkSync(NODEFS.realPath(node)));
+  const setattr = NODEFS.node_ops.setattr;
+  NODEFS.node_ops.setattr = (node, attributes) => {
+    if (attributes.size === undefined) return setattr(node, attributes);
+    hostCall(() => fs.truncateSync(NODEFS.realPath(node), attributes.size));
+  };
+  FS.ignorePermissions = true;
+  FS.chdir(process.cwd());
 }
-
 
 async function main() {
   const module = await createKvadrix5({
@@ -65,7 +94,7 @@ async function main() {
     },
     quit: (status, reason) => { throw reason; },
   });
-  mountWorkingDirectory(module);
+  reachHostFiles(module);
   process.exitCode = await runMain(module, ['kvadrix5', ...process.argv.slice(2)]);
 }
 

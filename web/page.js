@@ -5,12 +5,15 @@
 // echoed and collected, Backspace takes the last one back, Enter hands the
 // line to the program (as code page 852 bytes and a line feed), and Ctrl-D
 // ends the input (what is typed of the line goes first). Ctrl-C interrupts
-// the run, as SIGINT would (with text selected it copies the text instead),
-// and a new run started while one waits interrupts that one first, as a
-// closed terminal would (SIGHUP): either way the program passes on what its
-// transcript holds before it ends. The keys of arrows and other special keys
-// are not taken into the line. The program's output, code page 852 bytes,
-// is shown as Unicode. The program runs as a person at a keyboard
+// the run, as SIGINT would, and a new run started while one waits
+// interrupts that one first, as a closed terminal would (SIGHUP): either
+// way the program passes on what its transcript holds before it ends. With
+// text selected Ctrl-C copies it instead, Ctrl-V pastes, and Tab moves to
+// the page's next control: those keys are left to the browser. The keys of
+// arrows and other special keys are not taken into the line. The program's
+// output, code page 852 bytes, is shown as Unicode, and what it wrote
+// before each wait for an answer is also put into a polite live region for
+// screen readers. The program runs as a person at a keyboard
 // (--interactive).
 //
 // For tests the page exposes the terminal as window.terminal and its state
@@ -31,25 +34,39 @@
     scrollback: 20000,
     cursorBlink: true,
     fontFamily: 'DejaVu Sans Mono, Menlo, Consolas, monospace',
+    // Rows of exactly the font's height cut off the accents of capitals
+    // (É, Ö) at a pixel density of 1.
+    lineHeight: 1.2,
   });
   const fitAddon = new FitAddon.FitAddon();
   terminal.loadAddon(fitAddon);
-  terminal.open(document.getElementById('terminal'));
+  const terminalElement = document.getElementById('terminal');
+  terminal.open(terminalElement);
   fitAddon.fit();
-  window.addEventListener('resize', () => fitAddon.fit());
+  // The terminal follows its box, which follows the window (and a phone's
+  // keyboard, which makes the window smaller).
+  new ResizeObserver(() => fitAddon.fit()).observe(terminalElement);
   window.terminal = terminal;
+
+  // Keys the browser handles better than the terminal would: the terminal
+  // would clear the selection and send Ctrl-C, send Ctrl-V as a control
+  // character, and keep Tab.
+  terminal.attachCustomKeyEventHandler((event) => {
+    const plain = !event.altKey && !event.metaKey;
+    if (event.key === 'Tab' && plain && !event.ctrlKey) return false;
+    if (plain && event.ctrlKey && !event.shiftKey) {
+      if (event.code === 'KeyV') return false;
+      if (event.code === 'KeyC' && terminal.hasSelection()) return false;
+    }
+    return true;
+  });
 
   const wasmBinary = Uint8Array.from(atob(document.getElementById('kvadrix5-wasm').textContent),
                                      (c) => c.charCodeAt(0));
 
-  // The working folder outlives the runs: name -> bytes, as the last run
-  // left it. addedFiles holds what the user added, to tell those files from
-  // the ones a run wrote.
-  const folder = new Map();
-  const addedFiles = new Map();
-
   const pageState = {
     runs: 0,             // runs started
+    liveRuns: 0,         // runs started that have not ended
     state: 'starting',   // 'starting', 'running', 'waiting' (for input) or 'ended'
     exitStatus: null,    // of the last run that ended; null while running or after a crash
     outputBytes: 0,      // bytes the current run has written to the console
@@ -62,6 +79,32 @@
     pageState.state = state;
     statusElement.textContent = text;
   }
+
+  // What the program wrote before each wait, for screen readers; the last
+  // few waits' worth is kept.
+  const spokenElement = document.getElementById('spoken');
+  const kSpokenKept = 20;
+  function speak(text) {
+    const lines = text.split(/\r?\n/).map((line) => line.trim()).filter((line) => line !== '');
+    if (lines.length === 0) return;
+    const paragraph = document.createElement('p');
+    paragraph.textContent = lines.join('\n');
+    spokenElement.appendChild(paragraph);
+    while (spokenElement.childElementCount > kSpokenKept) spokenElement.firstElementChild.remove();
+  }
+
+  const folder = workingFolder({
+    codec,
+    folder: kFolder,
+    list: document.getElementById('file-list'),
+    onDownload: (name, blob, partial) => {
+      download(name, blob);
+      if (partial) {
+        statusElement.textContent = name + ': részleges, a futás még írja; ' +
+                                    'a teljes fájl a futás vége után tölthető le.';
+      }
+    },
+  });
 
   // --- One run ---------------------------------------------------------------
 
@@ -76,6 +119,9 @@
       interruption: 0,   // the signal number of an interruption, once noted
       pendingRead: null, // {size, resolve} while the program waits
       finished: null,    // a promise settled when the run has ended
+      unspoken: '',      // output since the last wait, for the live region
+      ready: null,       // a promise settled at the first wait or at the end
+      isReady: null,     // settles it
     };
   }
 
@@ -117,8 +163,11 @@
   function consoleFor(current) {
     return {
       read(size) {
+        current.isReady();
         return new Promise((resolve) => {
-          syncFolder(current);
+          folder.take(current.module, true);
+          speak(current.unspoken);
+          current.unspoken = '';
           pageState.reads += 1;
           current.pendingRead = {size, resolve};
           setState('waiting', 'Válaszra vár');
@@ -127,7 +176,9 @@
       },
       write(handle, bytes) {
         pageState.outputBytes += bytes.length;
-        terminal.write(codec.decode(bytes));
+        const text = codec.decode(bytes);
+        terminal.write(text);
+        current.unspoken += text;
         return 0;
       },
       isTerminal: () => true,
@@ -139,18 +190,27 @@
     const current = newRunState();
     run = current;
     pageState.runs += 1;
+    pageState.liveRuns += 1;
     pageState.exitStatus = null;
     pageState.outputBytes = 0;
     pageState.reads = 0;
     setState('starting', 'Indul…');
-    terminal.reset();
+    current.ready = new Promise((resolve) => { current.isReady = resolve; });
+    // Through the terminal's queue, behind what the last run wrote.
+    terminal.write('\x1bc');
     terminal.focus();
+    const ended = () => {
+      current.isReady();
+      pageState.liveRuns -= 1;
+      if (current.module !== null) folder.take(current.module, false);
+      speak(current.unspoken);
+    };
     current.finished = runProgram(current).then((status) => {
-      syncFolder(current);
+      ended();
       pageState.exitStatus = status;
       setState('ended', 'A futás véget ért (kilépési állapot: ' + status + ').');
     }, (error) => {
-      syncFolder(current);
+      ended();
       setState('ended', 'A program hibával leállt: ' + error);
     });
   }
@@ -165,22 +225,28 @@
       quit: (status, reason) => { throw reason; },
     });
     current.module = module;
-    module.FS.mkdir(kFolder);
-    module.FS.chdir(kFolder);
-    for (const [name, bytes] of folder) module.FS.writeFile(kFolder + '/' + name, bytes);
+    folder.give(module);
     setState('running', 'Fut…');
     return runMain(module, ['kvadrix5', '--interactive']);
   }
 
   // A new run in place of one that has not ended: that one is interrupted
-  // first and its files are kept as it leaves them.
-  async function replaceRun() {
-    const old = run;
-    if (old !== null && pageState.state !== 'ended') {
-      interrupt(old, kHangup);
-      await old.finished;
-    }
-    startRun();
+  // first and its files are kept as it leaves them. Asked again before the
+  // new run first waits for an answer (a double click), it starts no
+  // further run.
+  let replacing = null;
+  function replaceRun() {
+    if (replacing !== null) return replacing;
+    replacing = (async () => {
+      const old = run;
+      if (old !== null && pageState.state !== 'ended') {
+        interrupt(old, kHangup);
+        await old.finished;
+      }
+      startRun();
+      await run.ready;
+    })().finally(() => { replacing = null; });
+    return replacing;
   }
 
   // --- The keyboard ----------------------------------------------------------
@@ -223,13 +289,9 @@
           echo += '\b \b';
         }
       } else if (codePoint === 0x03) {
-        if (terminal.hasSelection()) {
-          if (navigator.clipboard) navigator.clipboard.writeText(terminal.getSelection()).catch(() => {});
-        } else {
-          echo += '^C\r\n';
-          interrupt(current, kInterrupt);
-          break;
-        }
+        echo += '^C\r\n';
+        interrupt(current, kInterrupt);
+        break;
       } else if (codePoint === 0x04) {
         if (current.line.length > 0) current.queue.push(Uint8Array.from(current.line));
         current.line = [];
@@ -251,29 +313,6 @@
 
   // --- The working folder ----------------------------------------------------
 
-  function syncFolder(current) {
-    const module = current.module;
-    if (module === null) return;
-    for (const name of module.FS.readdir(kFolder)) {
-      if (name === '.' || name === '..') continue;
-      const path = kFolder + '/' + name;
-      if (!module.FS.isFile(module.FS.stat(path).mode)) continue;
-      folder.set(name, module.FS.readFile(path));
-    }
-    showFolder();
-  }
-
-  function sameBytes(a, b) {
-    if (a.length !== b.length) return false;
-    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-    return true;
-  }
-
-  function utf8Name(name) {
-    const dot = name.lastIndexOf('.');
-    return dot > 0 ? name.slice(0, dot) + '-utf8' + name.slice(dot) : name + '-utf8';
-  }
-
   function download(name, blob) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
@@ -283,42 +322,6 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     terminal.focus();  // the dialog goes on where it was
-  }
-
-  function downloadButton(label, title, onClick) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = label;
-    button.title = title;
-    button.addEventListener('click', onClick);
-    return button;
-  }
-
-  function showFolder() {
-    const list = document.getElementById('file-list');
-    list.replaceChildren();
-    for (const name of [...folder.keys()].sort()) {
-      const bytes = folder.get(name);
-      const item = document.createElement('li');
-      item.dataset.name = name;
-      const title = document.createElement('div');
-      title.textContent = name + ' ';
-      const kind = document.createElement('span');
-      kind.className = 'kind';
-      const added = addedFiles.has(name) && sameBytes(addedFiles.get(name), bytes);
-      kind.textContent = (added ? 'hozzáadott, ' : '') + bytes.length + ' bájt';
-      title.appendChild(kind);
-      item.appendChild(title);
-      if (!added) {
-        item.appendChild(downloadButton('Letöltés', 'Ahogy a program írta: 852-es kódlap, CR LF',
-            () => download(name, new Blob([bytes], {type: 'application/octet-stream'}))));
-        item.appendChild(document.createTextNode(' '));
-        item.appendChild(downloadButton('UTF-8', 'UTF-8 kódolással, a sorvégek változatlanok',
-            () => download(utf8Name(name),
-                           new Blob([codec.decode(bytes)], {type: 'text/plain;charset=utf-8'}))));
-      }
-      list.appendChild(item);
-    }
   }
 
   // A dropped folder, or a file the browser cannot read, is left out.
@@ -331,23 +334,24 @@
         statusElement.textContent = 'Nem olvasható: ' + file.name;
         continue;
       }
-      folder.set(file.name, bytes);
-      addedFiles.set(file.name, bytes);
-      const module = run !== null ? run.module : null;
-      if (module !== null && pageState.state !== 'ended') {
-        module.FS.writeFile(kFolder + '/' + file.name, bytes);
-      }
+      const module = run !== null && pageState.state !== 'ended' ? run.module : null;
+      folder.add(file.name, bytes, module);
     }
-    showFolder();
     terminal.focus();
   }
 
+  // The focus goes back to the terminal while the chooser is open, so that
+  // the dialog goes on however the chooser is closed.
   const fileInput = document.getElementById('file-input');
-  document.getElementById('add-file').addEventListener('click', () => fileInput.click());
+  document.getElementById('add-file').addEventListener('click', () => {
+    fileInput.click();
+    terminal.focus();
+  });
   fileInput.addEventListener('change', () => {
     addFiles([...fileInput.files]);
     fileInput.value = '';
   });
+  fileInput.addEventListener('cancel', () => terminal.focus());
 
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
@@ -364,7 +368,15 @@
     }
   });
 
-  document.getElementById('new-run').addEventListener('click', () => replaceRun());
+  // The keyboard goes to the new run, after the last of the clicks.
+  document.getElementById('new-run').addEventListener('click', () => replaceRun().then(() => terminal.focus()));
+
+  // Closing or reloading the page loses its files.
+  window.addEventListener('beforeunload', (event) => {
+    if (!folder.holdsWrittenFiles()) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 
   startRun();
 })();
