@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "core/failure.h"
-#include "dialog/decimal_conversion.h"
+#include "core/decimal_conversion.h"
 
 namespace kvadrix5 {
 

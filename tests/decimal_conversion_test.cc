@@ -2,7 +2,7 @@
 // gives: the same double bit for bit, the same error and the same end, on
 // texts where correct rounding is hard and on random texts of the item
 // grammar.
-#include "dialog/decimal_conversion.h"
+#include "core/decimal_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dialog/decimal_conversion.h"
+#include "core/decimal_conversion.h"
 
 #include <cerrno>
 #include <cmath>
