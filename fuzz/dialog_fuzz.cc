@@ -19,6 +19,9 @@
 //   - a recorded run's record holds one line for each tableau the dialog
 //     told of, exactly the lines of that run's model, whole up to the last,
 //     however the run ended;
+//   - every transcript file read back holds the tableaux the dialog told
+//     of, the same model at the transcript's four decimals, and reads whole
+//     when the run ended with the closing words;
 //   - no file descriptor is left open;
 //   - nothing reads the real standard input or writes the real standard
 //     output (both are replaced by descriptors that make such an access fail
@@ -45,8 +48,10 @@
 #include "dialog/dialog.h"
 #include "dialog/files.h"
 #include "record/record_line.h"
+#include "record/transcript_reader.h"
 #include "tests/both_observers.h"
 #include "tests/report_form.h"
+#include "tests/transcript_places.h"
 #include "text/dialog_texts.h"
 
 namespace {
@@ -161,29 +166,25 @@ void removeScratchDirectory() {
   ::rmdir(scratchDirectory.c_str());
 }
 
-// The recorder of a run, and how many tableaux it was told of.
-struct CountingRecorder final : kvadrix5::RunObserver {
-  kvadrix5::RunRecorder recorder;
-  int told = 0;
-  void enteredTableau(kvadrix5::ArithmeticMode mode, const kvadrix5::Tableau& tableau) override {
-    ++told;
-    recorder.enteredTableau(mode, tableau);
-  }
-  void stepTaken(const kvadrix5::RecordedPivot& pivot, const kvadrix5::Tableau& after) override {
-    ++told;
-    recorder.stepTaken(pivot, after);
-  }
-};
+// The transcript read back holds the tableaux the run told of, at its four
+// decimals; only a failed run may leave one that is not whole.
+void checkTranscriptReadBack(const std::string& transcript, const kvadrix5::RunRecorder& heard, bool failed) {
+  const kvadrix5::TranscriptReading reading = kvadrix5::readTranscript(transcript);
+  check(reading.tableaux == heard.tableaux, "the transcript read back holds other tableaux than the run showed");
+  check(kvadrix5::testing::sameModel(reading.record,
+                                     kvadrix5::testing::atTranscriptPlaces(heard.record, reading.tableaux)),
+        "the transcript read back is not the run's model");
+  check(failed || reading.error.empty(), "the transcript of a finished run does not read back whole");
+}
 
 // Every tableau told of is a line of the record, exactly the model's line,
 // and nothing else is in it.
-void checkRecord(const std::string& record, const CountingRecorder& heard) {
+void checkRecord(const std::string& record, const kvadrix5::RunRecorder& heard) {
   std::size_t lines = 0;
   for (const char c : record) lines += c == '\n' ? 1 : 0;
-  check(lines == static_cast<std::size_t>(heard.told), "record lines are not the tableaux told of");
+  check(lines == static_cast<std::size_t>(heard.tableaux), "record lines are not the tableaux told of");
   check(record.empty() || record.back() == '\n', "record ends in the middle of a line");
-  check(heard.told == 0 || record == kvadrix5::recordText(heard.recorder.record),
-        "record lines are not the run's model");
+  check(heard.tableaux == 0 || record == kvadrix5::recordText(heard.record), "record lines are not the run's model");
 }
 
 // The texts a run can have read with "a line of text of at most N
@@ -344,11 +345,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool failed = false;
   std::string report;
   const std::string recordPath = recordDirectory + "/r.jsonl";
-  CountingRecorder heard;
+  kvadrix5::RunRecorder heard;
   {
     DialogIo io;
     kvadrix5::setUpMemoryIo(io, input, screen, scratchDirectory, {nullptr, keyboard});
     kvadrix5::testing::BothObservers both(io.recordFile, heard);
+    io.observer = &heard;
     try {
       if (recorded) {
         kvadrix5::createRecordFile(io, recordPath);
@@ -392,6 +394,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "a file that is no transcript");
     if (!failed) check(transcript.ends_with("\r\n"), "transcript of a finished run ends mid-line");
     checkLines(transcript, typed, "transcript line without CR LF or with a stray CR");
+    checkTranscriptReadBack(transcript, heard, failed);
   }
   removeScratchFiles();
   return 0;

@@ -54,10 +54,12 @@ void RunRecorder::enteredTableau(ArithmeticMode arithmetic, const Tableau& table
   record = RunRecord{};
   record.arithmetic = arithmetic;
   record.entered = recordedTableau(tableau, arithmetic);
+  tableaux = 1;
 }
 
 void RunRecorder::stepTaken(const RecordedPivot& pivot, const Tableau& after) {
   record.steps.push_back(RecordedStep{pivot, recordedTableau(after, record.arithmetic)});
+  ++tableaux;
 }
 
 }  // namespace kvadrix5

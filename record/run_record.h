@@ -95,6 +95,7 @@ RecordedPivot recordedPivot(const Tableau& before, int row, int column);
 // An observer that keeps the whole run in memory.
 struct RunRecorder final : RunObserver {
   RunRecord record;
+  int tableaux = 0;  // told of so far: 0, 1 (the entered one), 1 + steps
 
   void enteredTableau(ArithmeticMode arithmetic, const Tableau& tableau) override;
   void stepTaken(const RecordedPivot& pivot, const Tableau& after) override;

@@ -193,6 +193,7 @@ TEST(RunRecorder, KeepsTheRunInOrder) {
   observer.enteredTableau(ArithmeticMode::Rational, entered);
   observer.stepTaken(recordedPivot(entered, 1, 1), firstStepExample());
   const RunRecord& record = recorder.record;
+  EXPECT_EQ(recorder.tableaux, 2);
   EXPECT_EQ(record.arithmetic, ArithmeticMode::Rational);
   EXPECT_EQ(record.decimalsKnown, -1);
   EXPECT_EQ(record.entered, recordedTableau(entered, ArithmeticMode::Rational));

@@ -1,0 +1,307 @@
+#include "record/transcript_reader.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "core/decimal_conversion.h"
+#include "core/tableau.h"
+#include "text/cp852.h"
+#include "text/dialog_texts.h"
+
+namespace kvadrix5 {
+
+namespace {
+
+// Where reading stopped: the line, from 1, and what was wrong with it. It
+// unwinds the reading to readTranscript, which makes it the result's error.
+struct NotATranscript {
+  int line;
+  std::string message;
+};
+
+[[noreturn]] void refuse(int line, std::string message) { throw NotATranscript{line, std::move(message)}; }
+
+// A text of the file for a message: UTF-8, in quotes, at most 40 characters.
+std::string quoted(std::string_view cp852) {
+  constexpr std::size_t kShown = 40;
+  std::string text = "\"";
+  appendCp852AsUtf8(text, cp852.substr(0, kShown));
+  if (cp852.size() > kShown) text += "...";
+  return text + "\"";
+}
+
+// The file line by line. A line ends with CR LF; a lone CR, which a typed
+// file name or remark may hold, is part of its line.
+struct Lines {
+  std::string_view rest;
+  int number = 0;  // of the line taken last
+};
+
+// The next whole line, without its CR LF; `what` names the line expected
+// there, for the error when the file ends before it or in the middle of it.
+std::string_view nextLine(Lines& lines, const std::string& what) {
+  const int number = lines.number + 1;
+  if (lines.rest.empty()) refuse(number, "the file ends where " + what + " should follow");
+  // No text of a transcript holds a line feed: the first one ends the line.
+  const std::size_t lineFeed = lines.rest.find('\n');
+  if (lineFeed == std::string_view::npos) refuse(number, "the file ends in the middle of " + what);
+  if (lineFeed == 0 || lines.rest[lineFeed - 1] != '\r') {
+    refuse(number, "the line ends with a line feed alone; a transcript's lines end with CR LF");
+  }
+  const std::string_view line = lines.rest.substr(0, lineFeed - 1);
+  lines.rest.remove_prefix(lineFeed + 1);
+  lines.number = number;
+  return line;
+}
+
+[[noreturn]] void refuseLine(const Lines& lines, const std::string& what, std::string_view line) {
+  refuse(lines.number, "expected " + what + ", found " + quoted(line));
+}
+
+void expectLine(Lines& lines, std::string_view text, const std::string& what) {
+  const std::string_view line = nextLine(lines, what);
+  if (line != text) refuseLine(lines, what, line);
+}
+
+void expectEmptyLines(Lines& lines, int count) {
+  for (int k = 0; k < count; ++k) expectLine(lines, {}, "an empty line");
+}
+
+// The rest of the next line, which must begin with `start`.
+std::string_view lineAfter(Lines& lines, std::string_view start, const std::string& what) {
+  const std::string_view line = nextLine(lines, what);
+  if (!line.starts_with(start)) refuseLine(lines, what, line);
+  return line.substr(start.size());
+}
+
+// The text of a field of `width` at the start of `text`, taken off it: blanks
+// on the left up to the width and a text that runs to the next blank or
+// `end`, or a wider text without blanks. Empty when no field stands there.
+std::string_view takeField(std::string_view& text, std::size_t width, char end) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::size_t stop = start;
+  while (stop < text.size() && text[stop] != ' ' && text[stop] != end) ++stop;
+  if (stop == start || stop < width || (stop > width && start > 0)) return {};
+  const std::string_view field = text.substr(start, stop - start);
+  text.remove_prefix(stop);
+  return field;
+}
+
+// Takes `part` off the start of `text`; false when it does not stand there.
+bool takePart(std::string_view& text, std::string_view part) {
+  if (!text.starts_with(part)) return false;
+  text.remove_prefix(part.size());
+  return true;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// An integer as the program writes it: "-" when negative, digits without a
+// leading 0, within 32 bits.
+bool integerOf(std::string_view text, std::int32_t& value) {
+  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  if (digits.empty() || (digits.size() > 1 && digits[0] == '0')) return false;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// A decimal cell's value: "-" when the sign bit is set, then either the
+// integer digits, a point and four decimals, or the scientific form
+// d.dE+dddd of magnitudes from 2^120 on.
+bool decimalOf(std::string_view text, double& value) {
+  std::string_view rest = text.starts_with('-') ? text.substr(1) : text;
+  const bool scientific = rest.size() == 9 && rest[1] == '.' && rest[3] == 'E' &&
+                          (rest[4] == '+' || rest[4] == '-');
+  if (scientific) {
+    for (const std::size_t k : {0u, 2u, 5u, 6u, 7u, 8u}) {
+      if (!isDigit(rest[k])) return false;
+    }
+  } else {
+    const std::size_t point = rest.find('.');
+    if (point == std::string_view::npos || point == 0 || rest.size() != point + 5) return false;
+    if (point > 1 && rest[0] == '0') return false;
+    for (std::size_t k = 0; k < rest.size(); ++k) {
+      if (k != point && !isDigit(rest[k])) return false;
+    }
+  }
+  const auto result = decimalToDouble(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// One cell of a row, taken off its text with the blank that ends it.
+bool takeCell(std::string_view& row, ArithmeticMode arithmetic, RecordedCell& cell) {
+  if (arithmetic == ArithmeticMode::Decimal) {
+    const std::string_view field = takeField(row, 10, ' ');
+    return !field.empty() && decimalOf(field, cell.decimal) && takePart(row, " ");
+  }
+  std::int32_t numerator = 0;
+  std::int32_t denominator = 0;
+  const std::string_view numeratorField = takeField(row, 6, '/');
+  if (numeratorField.empty() || !integerOf(numeratorField, numerator) || !takePart(row, "/")) return false;
+  const std::string_view denominatorField = takeField(row, 6, ' ');
+  if (denominatorField.empty() || !integerOf(denominatorField, denominator) || denominator == 0) return false;
+  cell = recordedFraction(numerator, denominator);
+  return takePart(row, " ");
+}
+
+// The shape of the run, fixed by the header: the arithmetic, the counts and
+// every label as the transcript writes it (three characters).
+struct RunShape {
+  ArithmeticMode arithmetic = ArithmeticMode::Decimal;
+  int rows = 0;
+  int columns = 0;
+  Tableau labels;  // the initial labels, from buildLabels
+};
+
+// The rows of one tableau, labelled rowLabels (three characters each), as
+// the tableau of the model.
+RecordedTableau readRows(Lines& lines, const RunShape& shape, const std::vector<std::string>& rowLabels,
+                         const std::string& tableauName) {
+  RecordedTableau tableau;
+  tableau.rowCount = shape.rows;
+  tableau.columnCount = shape.columns;
+  for (int j = 1; j <= shape.columns; ++j) tableau.columnLabels.push_back(recordedLabel(shape.labels.columnLabels[j]));
+  for (int i = 1; i <= shape.rows; ++i) {
+    const std::string& label = rowLabels[static_cast<std::size_t>(i - 1)];
+    const std::string what = "row " + std::to_string(i) + " of " + tableauName + ", labelled " + quoted(label);
+    std::string_view row = nextLine(lines, what);
+    if (!takePart(row, label) || !takePart(row, "|")) refuseLine(lines, what, row);
+    for (int j = 1; j <= shape.columns; ++j) {
+      RecordedCell cell;
+      const std::string_view before = row;
+      if (!takeCell(row, shape.arithmetic, cell)) {
+        refuse(lines.number, "cell " + std::to_string(j) + " of " + what + " is not a " +
+                                 (shape.arithmetic == ArithmeticMode::Decimal ? "decimal" : "fraction") +
+                                 " as the transcript writes it: " + quoted(before));
+      }
+      tableau.cells.push_back(cell);
+    }
+    if (!row.empty()) {
+      refuse(lines.number, what + " holds more than " + std::to_string(shape.columns) + " cells: " + quoted(row));
+    }
+    tableau.rowLabels.push_back(recordedLabel(label));
+  }
+  return tableau;
+}
+
+// Lines 1 to 23: the opening, the title, the remark, the data source, the
+// arithmetic, the counts and the column header.
+RunShape readHeader(Lines& lines) {
+  lineAfter(lines, kTranscriptFileNameStart, "a transcript's first line, " + quoted(kTranscriptFileNameStart) +
+                                                 " and the file's name");
+  expectLine(lines, kTranscriptProgramLine, quoted(kTranscriptProgramLine));
+  expectEmptyLines(lines, 1);
+  expectLine(lines, kTranscriptTitle, quoted(kTranscriptTitle));
+  expectEmptyLines(lines, 1);
+  nextLine(lines, "the credit line");  // its wording may change between versions
+  expectEmptyLines(lines, 4);
+  nextLine(lines, "the remark");
+  expectEmptyLines(lines, 3);
+  lineAfter(lines, kDataFileStart, "the data source, " + quoted(kDataFileStart) + " and a name");
+
+  RunShape shape;
+  const std::string arithmeticLine = "the arithmetic, " + quoted(std::string(kDecimalStart) + std::string(kDecimalTrue)) +
+                                     " or " + quoted(kDecimalFalse);
+  const std::string_view arithmetic = lineAfter(lines, kDecimalStart, arithmeticLine);
+  if (arithmetic == kDecimalTrue) {
+    shape.arithmetic = ArithmeticMode::Decimal;
+  } else if (arithmetic == kDecimalFalse) {
+    shape.arithmetic = ArithmeticMode::Rational;
+  } else {
+    refuse(lines.number, "expected " + arithmeticLine + ", found " + quoted(arithmetic));
+  }
+  expectEmptyLines(lines, 1);
+
+  const std::string countsLine = "the counts, " + quoted(kCountsStart) + " then the rows, " + quoted(kCountsBetween) +
+                                 " and the columns, at most 30 each";
+  const std::string_view counts = lineAfter(lines, kCountsStart, countsLine);
+  const std::size_t between = counts.find(kCountsBetween);
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
+  if (between == std::string_view::npos || !integerOf(counts.substr(0, between), rows) ||
+      !integerOf(counts.substr(between + kCountsBetween.size()), columns) || rows > kMaxDim || columns > kMaxDim) {
+    refuse(lines.number, "expected " + countsLine + ", found " + quoted(counts));
+  }
+  shape.rows = shownCount(rows);
+  shape.columns = shownCount(columns);
+  expectEmptyLines(lines, 1);
+  expectLine(lines, kEnteredTableauTitle, quoted(kEnteredTableauTitle));
+  expectEmptyLines(lines, 1);
+
+  resetTableau(shape.labels);
+  buildLabels(shape.labels);
+  std::string columnHeader = "  ";
+  for (int j = 1; j <= shape.columns; ++j) columnHeader += "        " + shape.labels.columnLabels[j];
+  expectLine(lines, columnHeader, "the labels of " + std::to_string(shape.columns) + " columns");
+  expectLine(lines, std::string(static_cast<std::size_t>(11 * shape.columns), '-'), "the rule under the labels");
+  return shape;
+}
+
+// A pivot record's row or column: an integer in a field of 2 within 1..count.
+bool pivotIndexOf(std::string_view& text, int count, int& index) {
+  const std::string_view field = takeField(text, 2, ' ');
+  std::int32_t value = 0;
+  if (field.empty() || !integerOf(field, value) || value < 1 || value > count) return false;
+  index = value;
+  return true;
+}
+
+// A step: its pivot record, then the rows after it. The pivot row's label
+// becomes the pivot column's.
+RecordedStep readStep(Lines& lines, const RunShape& shape, std::vector<std::string>& rowLabels, int step) {
+  expectEmptyLines(lines, 1);
+  const std::string what = "the pivot of step " + std::to_string(step) + ", " + quoted(kPivotRecordStart) +
+                           " then a row and a column of the tableau";
+  std::string_view text = lineAfter(lines, kPivotRecordStart, what);
+  const std::string_view afterStart = text;
+  RecordedStep recorded;
+  RecordedPivot& pivot = recorded.pivot;
+  if (!pivotIndexOf(text, shape.rows, pivot.row) || !takePart(text, kPivotRecordBetween) ||
+      !pivotIndexOf(text, shape.columns, pivot.column) || !text.empty()) {
+    refuse(lines.number, "expected " + what + ", found " + quoted(afterStart));
+  }
+  expectEmptyLines(lines, 1);
+  std::string& pivotRowLabel = rowLabels[static_cast<std::size_t>(pivot.row - 1)];
+  pivot.rowLabel = recordedLabel(pivotRowLabel);
+  pivot.columnLabel = recordedLabel(shape.labels.columnLabels[pivot.column]);
+  pivotRowLabel = shape.labels.columnLabels[pivot.column];
+  recorded.after = readRows(lines, shape, rowLabels, "step " + std::to_string(step));
+  return recorded;
+}
+
+void readRun(Lines& lines, TranscriptReading& reading) {
+  const RunShape shape = readHeader(lines);
+  RunRecord& record = reading.record;
+  record.arithmetic = shape.arithmetic;
+  std::vector<std::string> rowLabels;
+  for (int i = 1; i <= shape.rows; ++i) rowLabels.push_back(shape.labels.rowLabels[i]);
+  record.entered = readRows(lines, shape, rowLabels, "the entered tableau");
+  reading.tableaux = 1;
+  expectEmptyLines(lines, 1);
+  while (!lines.rest.empty()) {
+    record.steps.push_back(readStep(lines, shape, rowLabels, reading.tableaux));
+    ++reading.tableaux;
+  }
+}
+
+}  // namespace
+
+TranscriptReading readTranscript(std::string_view bytes) {
+  TranscriptReading reading;
+  reading.record.decimalsKnown = 4;
+  Lines lines{bytes};
+  try {
+    readRun(lines, reading);
+  } catch (const NotATranscript& stop) {
+    reading.errorLine = stop.line;
+    reading.error = "line " + std::to_string(stop.line) + ": " + stop.message;
+  }
+  return reading;
+}
+
+bool beginsLikeTranscript(std::string_view bytes) { return bytes.starts_with(kTranscriptFileNameStart); }
+
+}  // namespace kvadrix5
