@@ -94,25 +94,33 @@ CommandReply replyTo(const CommandLine& commandLine) {
       break;
   }
   if (commandLine.recordFileMissing) {
-    return {"kvadrix5: option '--record' needs a file name (try 'kvadrix5 --help')\n", true, 2};
+    return {usageRefusal("kvadrix5", "option '--record' needs a file name"), true, 2};
   }
-  const bool looksLikeOption = commandLine.refused.starts_with('-');
-  return {std::string("kvadrix5: ") + (looksLikeOption ? "unknown option '" : "unexpected argument '") +
-              commandLine.refused + "' (try 'kvadrix5 --help')\n",
-          true, 2};
+  return {argumentRefusal("kvadrix5", commandLine.refused), true, 2};
 }
 
-int answerCommandLine(const CommandLine& commandLine) {
-  const CommandReply reply = replyTo(commandLine);
+std::string usageRefusal(std::string_view program, std::string_view what) {
+  return std::string(program) + ": " + std::string(what) + " (try '" + std::string(program) + " --help')\n";
+}
+
+std::string argumentRefusal(std::string_view program, std::string_view argument) {
+  const bool looksLikeOption = argument.starts_with('-');
+  return usageRefusal(program, (looksLikeOption ? "unknown option '" : "unexpected argument '") +
+                                   std::string(argument) + "'");
+}
+
+int writeReply(const CommandReply& reply, std::string_view program) {
   const os::Handle stream = reply.toStandardError ? os::kStandardError : os::kStandardOutput;
   if (os::writeAll(stream, reply.text.data(), reply.text.size()) != 0) {
     if (!reply.toStandardError) {
-      constexpr std::string_view kLost = "kvadrix5: cannot write to standard output\n";
-      os::writeAll(os::kStandardError, kLost.data(), kLost.size());
+      const std::string lost = std::string(program) + ": cannot write to standard output\n";
+      os::writeAll(os::kStandardError, lost.data(), lost.size());
     }
     return 1;
   }
   return reply.exitStatus;
 }
+
+int answerCommandLine(const CommandLine& commandLine) { return writeReply(replyTo(commandLine), "kvadrix5"); }
 
 }  // namespace kvadrix5

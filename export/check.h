@@ -1,0 +1,32 @@
+// kvadrix5-check's work: a student's tableau against the run's tableau
+// after the same step, cell by cell.
+#pragma once
+
+#include <string>
+
+#include "export/student_tableau.h"
+#include "record/run_record.h"
+
+namespace kvadrix5 {
+
+struct CheckOptions {
+  int decimals = 4;          // a decimal cell agrees within half a unit of this place
+  bool anyRowOrder = false;  // rows matched by their labels, in any order
+};
+
+struct CheckOutcome {
+  std::string report;  // UTF-8 lines, each ended by LF
+  bool agrees = false;
+};
+
+// Names every cell that differs ("e2/A3 (2, 3): yours 1.5, the run's
+// 1.3333", by the run's labels and position) and every row label that
+// differs, then sums up; or says "all m × n cells agree". Decimal cells
+// agree within half a unit of the last decimal shown, rational cells when
+// they are equal as fractions. A step the run does not have, other counts
+// than the run's, more decimals than a transcript holds, and for
+// anyRowOrder a row without a label or two rows with one label raise
+// UnusableInput.
+CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options);
+
+}  // namespace kvadrix5

@@ -1,0 +1,52 @@
+// The CSV format (RFC 4180): one block per tableau, its caption and the
+// column labels in the first record, each row after it with its label, an
+// empty line between blocks.
+#include <string>
+
+#include "export/formats.h"
+
+namespace kvadrix5 {
+
+namespace {
+
+// A field that holds the separator, a quote or a line end is quoted, its
+// quotes doubled.
+std::string field(std::string_view text, char separator) {
+  if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string_view::npos) {
+    return std::string(text);
+  }
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+// A semicolon separates the fields where the decimal sign is a comma.
+std::string csvTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
+                        const ExportOptions& options) {
+  const char separator = options.separator;
+  const char decimalSign = separator == ';' ? ',' : '.';
+  std::string out;
+  for (const ShownTableau& one : shown) {
+    if (!out.empty()) out += "\n";
+    const RecordedTableau& tableau = *one.tableau;
+    out += field(captionOf(one), separator);
+    for (const std::string& label : tableau.columnLabels) out += separator + field(label, separator);
+    out += "\n";
+    for (int i = 1; i <= tableau.rowCount; ++i) {
+      out += field(tableau.rowLabels[static_cast<std::size_t>(i - 1)], separator);
+      for (int j = 1; j <= tableau.columnCount; ++j) {
+        const ValueText value = valueText(run.arithmetic, tableau.at(i, j), options.decimals);
+        out += separator + field(plainText(value, decimalSign), separator);
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace kvadrix5

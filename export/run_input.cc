@@ -1,0 +1,71 @@
+#include "export/run_input.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "core/failure.h"
+#include "export/record_reader.h"
+#include "export/unusable.h"
+#include "os/os.h"
+
+namespace kvadrix5 {
+
+namespace {
+
+// The site the seam is given for standard input; the companions report the
+// message alone.
+constexpr FailureSite kSiteStandardInput = 0x000A0001;
+
+std::string standardInput() {
+  std::string bytes;
+  char buffer[1 << 16];
+  try {
+    while (const std::size_t got = os::readSome(os::kStandardInput, buffer, sizeof buffer, kSiteStandardInput)) {
+      bytes.append(buffer, got);
+    }
+  } catch (const Failure& failure) {
+    raiseUnusable("standard input: " + failure.message);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+RunInput readRunInput(std::string bytes) {
+  RunInput input;
+  if (bytes.empty()) raiseUnusable("empty: neither a run record nor a transcript");
+  if (isRunRecord(bytes)) {
+    input.run = readRunRecord(bytes);
+    return input;
+  }
+  raiseUnusable("not a run record: its first line does not begin with {\"format\":\"kvadrix5-record\"");
+}
+
+std::string readInputFile(const std::string& name) {
+  if (name == "-") return standardInput();
+  std::ifstream file(name, std::ios::binary);
+  if (!file) raiseUnusable(name + ": cannot be opened (" + std::strerror(errno) + ")");
+  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) raiseUnusable(name + ": cannot be read");
+  return bytes;
+}
+
+RunInput readRunFile(const std::string& name) {
+  std::string bytes = readInputFile(name);
+  try {
+    return readRunInput(std::move(bytes));
+  } catch (const UnusableInput& unusable) {
+    raiseUnusable(inputName(name) + ": " + unusable.message);
+  }
+}
+
+std::string inputName(const std::string& name) { return name == "-" ? "standard input" : name; }
+
+bool writeStandardOutput(std::string_view text) {
+  return os::writeAll(os::kStandardOutput, text.data(), text.size()) == 0;
+}
+
+}  // namespace kvadrix5

@@ -1,0 +1,87 @@
+// The text format: the transcript itself, or what a transcript of a
+// recorded run holds, in UTF-8.
+#include <string>
+
+#include "core/run_options.h"
+#include "core/tableau.h"
+#include "export/formats.h"
+#include "io/text_sink.h"
+#include "output/cell_text.h"
+#include "output/transcript.h"
+#include "text/cp852.h"
+
+namespace kvadrix5 {
+
+namespace {
+
+// The dialog's labels are padded to three characters on the left.
+std::string paddedLabel(const std::string& label) {
+  return std::string(label.size() < 3 ? 3 - label.size() : 0, ' ') + label;
+}
+
+Tableau tableauOf(const RecordedTableau& recorded) {
+  Tableau tableau;
+  resetTableau(tableau);
+  tableau.rowCount = recorded.rowCount;
+  tableau.columnCount = recorded.columnCount;
+  for (int i = 1; i <= recorded.rowCount; ++i) {
+    tableau.rowLabels[i] = paddedLabel(recorded.rowLabels[static_cast<std::size_t>(i - 1)]);
+    for (int j = 1; j <= recorded.columnCount; ++j) {
+      const RecordedCell& cell = recorded.at(i, j);
+      tableau.decimalCells[i][j] = cell.decimal;
+      tableau.numerators[i][j] = static_cast<std::int32_t>(cell.numerator);
+      tableau.denominators[i][j] = static_cast<std::int32_t>(cell.denominator);
+    }
+  }
+  for (int j = 1; j <= recorded.columnCount; ++j) {
+    tableau.columnLabels[j] = paddedLabel(recorded.columnLabels[static_cast<std::size_t>(j - 1)]);
+  }
+  return tableau;
+}
+
+}  // namespace
+
+std::string transcriptAsUtf8(std::string_view transcript, bool crlf) {
+  std::string utf8;
+  appendCp852AsUtf8(utf8, transcript);
+  if (crlf) return utf8;
+  std::string lf;
+  lf.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) lf += utf8[i];
+  }
+  return lf;
+}
+
+// The program's own header writer, from its arithmetic line on: the lines
+// before it name files and a comment that a record does not hold.
+std::string transcriptOfRun(const RunRecord& run) {
+  std::string bytes;
+  {
+    TextSink sink = memorySink(bytes, kFileBufferSize);
+    RunOptions options;
+    options.dataFromFile = true;
+    options.arithmeticMode = run.arithmetic;
+    writeTranscriptHeader(sink, tableauOf(run.entered), options);
+    for (const RecordedStep& step : run.steps) {
+      writePivotRecord(sink, step.pivot.row, step.pivot.column);
+      const RowTarget targets[] = {{sink, CellFormat::TranscriptValues}};
+      writeTableauRows(targets, tableauOf(step.after), run.arithmetic);
+    }
+    flushSink(sink);
+  }
+  constexpr std::string_view kArithmeticLine = "\r\n tizedest\x94rt = ";
+  return bytes.substr(bytes.find(kArithmeticLine) + 2);
+}
+
+std::string withCrLf(std::string_view text) {
+  std::string crlf;
+  crlf.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+}  // namespace kvadrix5
