@@ -59,7 +59,7 @@ class ItemReader {
 };
 
 int countOf(ItemReader& reader, const char* what) {
-  if (!reader.skipBlanks()) reader.refuse(std::string("the ") + what + " is missing");
+  if (!reader.skipBlanks()) raiseUnusable(std::string("the ") + what + " is missing");
   const std::string_view text = reader.item();
   const IntegerItem count = parseIntegerItem(text);
   if (count.fault != ItemFault::None || count.value < 0 || count.value > kMaxDim) {
@@ -107,7 +107,7 @@ StudentRow rowOf(ItemReader& reader, int columns, ArithmeticMode arithmetic, int
   StudentRow row;
   if (columns == 0) return row;
   const auto ended = [&](int column) {
-    reader.refuse("the text ends at row " + std::to_string(rowNumber) + ", column " + std::to_string(column) +
+    raiseUnusable("the text ends before row " + std::to_string(rowNumber) + ", column " + std::to_string(column) +
                   " of the counts given");
   };
   if (!reader.skipBlanks()) ended(1);

@@ -1,0 +1,143 @@
+// kvadrix5-export and kvadrix5-check as programs: files and standard
+// input, what they write where, and their exit statuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/process_support.h"
+#include "tests/test_support.h"
+
+namespace kvadrix5::testing {
+namespace {
+
+// The 2 x 3 example in decimal arithmetic, pivoted on (1, 1).
+const std::string kRecord =
+    R"({"format":"kvadrix5-record","version":1,"arithmetic":"decimal","step":0,"rows":2,"columns":3,)"
+    R"("rowLabels":["e1","e2"],"columnLabels":["A1","A2","A3"],"cells":[[2.0,1.0,-3.5],[1.0,0.125,10.0]]})"
+    "\n"
+    R"({"format":"kvadrix5-record","version":1,"arithmetic":"decimal","step":1,)"
+    R"("pivot":{"row":1,"column":1,"rowLabel":"e1","columnLabel":"A1"},"rows":2,"columns":3,)"
+    R"("rowLabels":["A1","e2"],"columnLabels":["A1","A2","A3"],"cells":[[1.0,0.5,-1.75],[0.0,-0.375,11.75]]})"
+    "\n";
+
+class Programs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(dir.path() / "run.jsonl", kRecord);
+    writeFile(dir.path() / "right.txt", "2\n3\n1 0.5 -1.75\n0 -0.375 11.75\n");
+    writeFile(dir.path() / "wrong.txt", "2\n3\n1 0.5 -1.75\n0 -0.375 11.7\n");
+  }
+  ProgramRun run(std::vector<std::string> argv, std::string input = "") const {
+    return runProcess({.argv = std::move(argv), .directory = dir.path(), .inputBytes = std::move(input)});
+  }
+  ScratchDirectory dir;
+};
+
+TEST_F(Programs, ExportReadsAFileOrStandardInputAndWritesStandardOutput) {
+  const std::string csv =
+      "\"After step 1: pivot (1, 1)\",A1,A2,A3\nA1,1.0000,0.5000,-1.7500\ne2,0.0000,-0.3750,11.7500\n";
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{KVADRIX5_EXPORT_BINARY, "--format", "csv", "--steps", "1", "run.jsonl"},
+        std::vector<std::string>{KVADRIX5_EXPORT_BINARY, "--format", "csv", "--steps", "1", "-"},
+        std::vector<std::string>{KVADRIX5_EXPORT_BINARY, "--format", "csv", "--steps", "1"}}) {
+    SCOPED_TRACE(argv.back());
+    const ProgramRun exported = run(argv, kRecord);
+    EXPECT_EQ(exported.standardOutput, csv);
+    EXPECT_EQ(exported.standardError, "");
+    EXPECT_EQ(exported.exitStatus, 0);
+  }
+}
+
+TEST_F(Programs, ExportEndsWithStatusTwoForARunItCannotRead) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string standardError;
+  } cases[] = {
+      {{"missing.jsonl"}, "", "kvadrix5-export: missing.jsonl: cannot be opened (No such file or directory)\n"},
+      {{}, "", "kvadrix5-export: standard input: empty: neither a run record nor a transcript\n"},
+      {{"-"}, kRecord.substr(0, 100), "kvadrix5-export: standard input: line 1: not JSON (at character 101)\n"},
+      {{"--format=latex", "--steps=5"}, kRecord,
+       "kvadrix5-export: there is no step 5: the run has steps 0 to 1\n"},
+      {{"--format=html", "--bogus"}, kRecord, "kvadrix5-export: unknown option '--bogus' (try 'kvadrix5-export --help')\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.standardError);
+    std::vector<std::string> argv{KVADRIX5_EXPORT_BINARY};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun exported = run(argv, c.input);
+    EXPECT_EQ(exported.standardOutput, "");
+    EXPECT_EQ(exported.standardError, c.standardError);
+    EXPECT_EQ(exported.exitStatus, 2);
+  }
+}
+
+TEST_F(Programs, ExportSaysSoWhenItsOutputFails) {
+  const ProgramRun exported = runProcess({.argv = {KVADRIX5_EXPORT_BINARY, "run.jsonl"},
+                                          .directory = dir.path(),
+                                          .output = Output::Full});
+  EXPECT_EQ(exported.standardError, "kvadrix5-export: cannot write to standard output\n");
+  EXPECT_EQ(exported.exitStatus, 1);
+}
+
+TEST_F(Programs, CheckExitsWithZeroOneOrTwo) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string standardOutput;
+    std::string standardError;
+    int status;
+  } cases[] = {
+      {{"run.jsonl", "1", "right.txt"}, "", "all 2 \u00D7 3 cells agree\n", "", 0},
+      {{"run.jsonl", "1", "-"}, "2\n3\n1 0.5 -1.75\n0 -0.375 11.75\n", "all 2 \u00D7 3 cells agree\n", "", 0},
+      {{"-", "1", "wrong.txt"}, kRecord,
+       "e2/A3 (2, 3): yours 11.7, the run's 11.7500\n1 of the 2 \u00D7 3 cells differs\n", "", 1},
+      {{"run.jsonl", "0", "right.txt"}, "",
+       "e1/A1 (1, 1): yours 1, the run's 2.0000\n"
+       "e1/A2 (1, 2): yours 0.5, the run's 1.0000\n"
+       "e1/A3 (1, 3): yours -1.75, the run's -3.5000\n"
+       "e2/A1 (2, 1): yours 0, the run's 1.0000\n"
+       "e2/A2 (2, 2): yours -0.375, the run's 0.1250\n"
+       "e2/A3 (2, 3): yours 11.75, the run's 10.0000\n"
+       "6 of the 2 \u00D7 3 cells differ\n",
+       "", 1},
+      {{"run.jsonl", "1", "missing.txt"}, "", "",
+       "kvadrix5-check: missing.txt: cannot be opened (No such file or directory)\n", 2},
+      {{"run.jsonl", "1", "run.jsonl"}, "", "",
+       "kvadrix5-check: run.jsonl: line 1: the row count must be 0 to 30, not "
+       "'{\"format\":\"kvadrix5-record\",\"version\":1,\"arithmetic\":\"decimal\",\"step\":0,\"rows\":2,\"columns\":3,"
+       "\"rowLabels\":[\"e1\",\"e2\"],\"columnLabels\":[\"A1\",\"A2\",\"A3\"],\"cells\":[[2.0,1.0,-3.5],[1.0,0.125,10.0]]}'\n",
+       2},
+      {{"right.txt", "1", "right.txt"}, "", "",
+       "kvadrix5-check: right.txt: not a run record: its first line does not begin with "
+       "{\"format\":\"kvadrix5-record\"\n",
+       2},
+      {{"run.jsonl", "1"}, "", "", "kvadrix5-check: FILE, STEP and MINE are needed (try 'kvadrix5-check --help')\n",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.standardOutput + c.standardError);
+    std::vector<std::string> argv{KVADRIX5_CHECK_BINARY};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun checked = run(argv, c.input);
+    EXPECT_EQ(checked.standardOutput, c.standardOutput);
+    EXPECT_EQ(checked.standardError, c.standardError);
+    EXPECT_EQ(checked.exitStatus, c.status);
+  }
+}
+
+TEST_F(Programs, BothAnswerHelpAndVersionOnStandardOutput) {
+  for (const std::string binary : {KVADRIX5_EXPORT_BINARY, KVADRIX5_CHECK_BINARY}) {
+    const ProgramRun version = run({binary, "--version"});
+    EXPECT_TRUE(version.standardOutput.ends_with(std::string(" ") + KVADRIX5_VERSION + "\n"));
+    EXPECT_EQ(version.exitStatus, 0);
+    const ProgramRun help = run({binary, "--help"});
+    EXPECT_TRUE(help.standardOutput.starts_with("Usage: kvadrix5-"));
+    EXPECT_NE(help.standardOutput.find("Exit status: 0"), std::string::npos);
+    EXPECT_EQ(help.exitStatus, 0);
+  }
+}
+
+}  // namespace
+}  // namespace kvadrix5::testing
