@@ -15,15 +15,11 @@ namespace kvadrix5 {
 
 namespace {
 
-// The site the seam is given for standard input; the companions report the
-// message alone.
-constexpr FailureSite kSiteStandardInput = 0x000A0001;
-
 std::string standardInput() {
   std::string bytes;
   char buffer[1 << 16];
   try {
-    while (const std::size_t got = os::readSome(os::kStandardInput, buffer, sizeof buffer, kSiteStandardInput)) {
+    while (const std::size_t got = os::readSome(os::kStandardInput, buffer, sizeof buffer, FailureSite::SourceRead)) {
       bytes.append(buffer, got);
     }
   } catch (const Failure& failure) {

@@ -9,6 +9,7 @@
 #include "output/cell_text.h"
 #include "output/transcript.h"
 #include "text/cp852.h"
+#include "text/dialog_texts.h"
 
 namespace kvadrix5 {
 
@@ -70,8 +71,7 @@ std::string transcriptOfRun(const RunRecord& run) {
     }
     flushSink(sink);
   }
-  constexpr std::string_view kArithmeticLine = "\r\n tizedest\x94rt = ";
-  return bytes.substr(bytes.find(kArithmeticLine) + 2);
+  return bytes.substr(bytes.find(std::string("\r\n") + std::string(kDecimalStart)) + 2);
 }
 
 std::string withCrLf(std::string_view text) {
