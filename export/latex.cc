@@ -92,14 +92,15 @@ std::string latexTableaux(const RunRecord& run, const std::vector<ShownTableau>&
     out += "% Tableaux of a Kvadrix5 run; \\boxed (amsmath) marks the pivot of the next step.\n";
   }
   for (const ShownTableau& one : shown) {
-    out += "\n\\begin{center}\n";
+    // The minipage keeps the caption on the page of its tableau.
+    out += "\n\\begin{center}\n\\begin{minipage}{\\linewidth}\\centering\n";
     // Fractions need more room between the rows.
     if (run.arithmetic == ArithmeticMode::Rational) out += "\\renewcommand{\\arraystretch}{1.4}\n";
     // A whole document shrinks a tableau wider than the page to its width.
     out += options.standalone ? "\\resizebox{\\ifdim\\width>\\linewidth\\linewidth\\else\\width\\fi}{!}{$" : "$";
     appendArray(out, run, one, options.decimals);
     out += options.standalone ? "$}" : "$";
-    out += "\\\\[1ex]\n" + captionOf(one) + "\n\\end{center}\n";
+    out += "\\\\[1ex]\n" + captionOf(one) + "\n\\end{minipage}\n\\end{center}\n";
   }
   if (options.standalone) out += "\n\\end{document}\n";
   return out;

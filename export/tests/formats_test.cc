@@ -101,6 +101,7 @@ TEST(LatexFormat, ArraysWithLabelsTheNextPivotBoxedAndACaption) {
             "% Tableaux of a Kvadrix5 run; \\boxed (amsmath) marks the pivot of the next step.\n"
             "\n"
             "\\begin{center}\n"
+            "\\begin{minipage}{\\linewidth}\\centering\n"
             "$\\begin{array}{l|rrr}\n"
             " & \\mathrm{A}_{1} & \\mathrm{A}_{2} & \\mathrm{A}_{3} \\\\\n"
             "\\hline\n"
@@ -108,9 +109,11 @@ TEST(LatexFormat, ArraysWithLabelsTheNextPivotBoxedAndACaption) {
             "\\mathrm{e}_{2} & 1.0000 & 0.1250 & 10.0000 \\\\\n"
             "\\end{array}$\\\\[1ex]\n"
             "Entered tableau\n"
+            "\\end{minipage}\n"
             "\\end{center}\n"
             "\n"
             "\\begin{center}\n"
+            "\\begin{minipage}{\\linewidth}\\centering\n"
             "$\\begin{array}{l|rrr}\n"
             " & \\mathrm{A}_{1} & \\mathrm{A}_{2} & \\mathrm{A}_{3} \\\\\n"
             "\\hline\n"
@@ -118,6 +121,7 @@ TEST(LatexFormat, ArraysWithLabelsTheNextPivotBoxedAndACaption) {
             "\\mathrm{e}_{2} & 0.0000 & -0.3750 & 11.7500 \\\\\n"
             "\\end{array}$\\\\[1ex]\n"
             "After step 1: pivot (1, 1)\n"
+            "\\end{minipage}\n"
             "\\end{center}\n");
 }
 
@@ -133,6 +137,7 @@ TEST(LatexFormat, FractionsAsFracWithTheMinusInFrontAndAWholeDocumentOnRequest) 
             "\\begin{document}\n"
             "\n"
             "\\begin{center}\n"
+            "\\begin{minipage}{\\linewidth}\\centering\n"
             "\\renewcommand{\\arraystretch}{1.4}\n"
             "\\resizebox{\\ifdim\\width>\\linewidth\\linewidth\\else\\width\\fi}{!}{$\\begin{array}{l|rrr}\n"
             " & \\mathrm{A}_{1} & \\mathrm{A}_{2} & \\mathrm{A}_{3} \\\\\n"
@@ -141,6 +146,7 @@ TEST(LatexFormat, FractionsAsFracWithTheMinusInFrontAndAWholeDocumentOnRequest) 
             "\\mathrm{e}_{2} & 0 & \\boxed{-\\frac{3}{8}} & \\frac{47}{4} \\\\\n"
             "\\end{array}$}\\\\[1ex]\n"
             "After step 1: pivot (1, 1)\n"
+            "\\end{minipage}\n"
             "\\end{center}\n"
             "\n"
             "\\end{document}\n");
