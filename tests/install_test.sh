@@ -4,13 +4,17 @@
 # documentation folder of that prefix, and that the installed programs run:
 # the end-to-end session, and the example answer file in a copy of the
 # installed examples.
-#   install_test.sh BUILD_DIRECTORY SOURCE_DIRECTORY INSTALL_PREFIX DOC_DIRECTORY
+#   install_test.sh BUILD_DIRECTORY SOURCE_DIRECTORY INSTALL_PREFIX DOC_DIRECTORY PROGRAM...
+# PROGRAM... are the programs the build installs, each with its manual page.
 set -euo pipefail
-usage="usage: install_test.sh BUILD_DIRECTORY SOURCE_DIRECTORY INSTALL_PREFIX DOC_DIRECTORY"
+usage="usage: install_test.sh BUILD_DIRECTORY SOURCE_DIRECTORY INSTALL_PREFIX DOC_DIRECTORY PROGRAM..."
 build=${1:?$usage}
 source_dir=$(cd "${2:?$usage}" && pwd)
 install_prefix=${3:?$usage}
 doc_dir=${4:?$usage}
+shift 4
+programs=("$@")
+((${#programs[@]})) || { echo "$usage" >&2; exit 2; }
 
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
@@ -19,8 +23,11 @@ prefix=$staging$install_prefix
 docs=$staging$doc_dir
 
 missing=0
-for file in "$prefix"/bin/kvadrix5 "$prefix"/bin/kvadrix5-utf8 \
-  "$prefix"/share/man/man1/kvadrix5.1.gz "$prefix"/share/man/man1/kvadrix5-utf8.1.gz \
+installed=()
+for program in "${programs[@]}"; do
+  installed+=("$prefix/bin/$program" "$prefix/share/man/man1/$program.1.gz")
+done
+for file in "${installed[@]}" \
   "$docs"/README.md "$docs"/LICENSE "$docs"/copyright "$docs"/changelog.gz \
   "$docs"/examples/answers.txt "$docs"/examples/data.txt; do
   if [[ ! -f $file ]]; then
@@ -37,7 +44,8 @@ if ! diff -r "$source_dir/docs" "$docs/docs" >&2; then
 fi
 
 # The pages are written for /usr; installed, they name this prefix's folder.
-for page in kvadrix5.1 kvadrix5-utf8.1; do
+for program in "${programs[@]}"; do
+  page=$program.1
   text=$(gzip -dc "$prefix/share/man/man1/$page.gz")
   if [[ $doc_dir != /usr/share/doc/kvadrix5 ]] && grep -q '/usr/share/doc/kvadrix5' <<<"$text"; then
     echo "$page names /usr/share/doc/kvadrix5, not $doc_dir" >&2
@@ -46,13 +54,17 @@ for page in kvadrix5.1 kvadrix5-utf8.1; do
 done
 grep -q "$doc_dir/examples" <(gzip -dc "$prefix/share/man/man1/kvadrix5.1.gz") ||
   { echo "kvadrix5.1 does not name $doc_dir/examples" >&2; exit 1; }
-# Both pages send their reader on to the user's guide, where it is installed.
-for page in kvadrix5.1 kvadrix5-utf8.1; do
+# Every page sends its reader on to the user's guide, where it is installed.
+for program in "${programs[@]}"; do
+  page=$program.1
   grep -q "$doc_dir/docs/guide.md" <(gzip -dc "$prefix/share/man/man1/$page.gz") ||
     { echo "$page does not name $doc_dir/docs/guide.md" >&2; exit 1; }
 done
 
 "$source_dir"/tests/installed_session.sh "$prefix/bin" "$source_dir"
+if [[ " ${programs[*]} " == *" kvadrix5-export "* ]]; then
+  "$source_dir"/tests/installed_companions.sh "$prefix/bin"
+fi
 
 # The example answer file reads examples/data.txt (a 3 x 3 tableau), pivots
 # on (2, 1) and then on (1, 2), and writes transcript.txt. After the second
