@@ -1,7 +1,6 @@
 #include "export/record_reader.h"
 
 #include <cstdint>
-#include <numeric>
 #include <optional>
 #include <string>
 
@@ -87,12 +86,12 @@ RecordedCell cellOf(const json& value, ArithmeticMode arithmetic, const Line& li
   if (!value.is_array() || value.size() != 2) {
     line.refuse("a rational cell must be [numerator, denominator]");
   }
-  cell.numerator = integerIn(value[0], INT32_MIN, INT32_MAX, "a numerator", line);
-  cell.denominator = integerIn(value[1], 1, INT32_MAX, "a denominator", line);
-  const std::int64_t divisor = std::gcd(cell.numerator, cell.denominator);
-  cell.numerator /= divisor;
-  cell.denominator /= divisor;
-  return cell;
+  // A 32-bit fraction reduced with its sign on the numerator: -2^31 may
+  // have been negated.
+  constexpr std::int64_t kLargest = std::int64_t{1} << 31;
+  const std::int64_t numerator = integerIn(value[0], -kLargest, kLargest, "a numerator", line);
+  const std::int64_t denominator = integerIn(value[1], 1, kLargest, "a denominator", line);
+  return recordedFraction(numerator, denominator);
 }
 
 RecordedTableau tableauOf(const json& object, ArithmeticMode arithmetic, const Line& line) {

@@ -17,7 +17,8 @@ bool isRunRecord(std::string_view bytes);
 // labels; steps counted from 0; each pivot inside the tableau before it,
 // with that tableau's labels); the first line that breaks a rule raises
 // UnusableInput naming it ("line 3: ..."). A fraction is kept reduced, with
-// a positive denominator.
+// a positive denominator; the reduced form of a 32-bit fraction may need
+// 2^31 (-2147483648 negated).
 RunRecord readRunRecord(std::string_view bytes);
 
 }  // namespace kvadrix5

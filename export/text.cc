@@ -1,5 +1,6 @@
 // The text format: the transcript itself, or what a transcript of a
 // recorded run holds, in UTF-8.
+#include <cstdint>
 #include <string>
 
 #include "core/run_options.h"
@@ -30,8 +31,11 @@ Tableau tableauOf(const RecordedTableau& recorded) {
     for (int j = 1; j <= recorded.columnCount; ++j) {
       const RecordedCell& cell = recorded.at(i, j);
       tableau.decimalCells[i][j] = cell.decimal;
-      tableau.numerators[i][j] = static_cast<std::int32_t>(cell.numerator);
-      tableau.denominators[i][j] = static_cast<std::int32_t>(cell.denominator);
+      // A reduced form that needs 2^31 is held as the typed pair was, with
+      // both signs turned: 3 / -2147483648.
+      const bool beyond = cell.numerator > INT32_MAX || cell.denominator > INT32_MAX;
+      tableau.numerators[i][j] = static_cast<std::int32_t>(beyond ? -cell.numerator : cell.numerator);
+      tableau.denominators[i][j] = static_cast<std::int32_t>(beyond ? -cell.denominator : cell.denominator);
     }
   }
   for (int j = 1; j <= recorded.columnCount; ++j) {

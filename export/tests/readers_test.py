@@ -5,18 +5,16 @@ with the run itself: Python's csv module, the CommonMark parser markdown-it
 (with its pipe tables), the HTML5 parser html5lib, pdflatex, and headless
 Chromium printing the page.
 
-  readers_test.py --export PROGRAM --sessions bench/make_sessions.py READER
+  readers_test.py --kvadrix5 PROGRAM --export PROGRAM --sessions bench/make_sessions.py READER
 
 READER is csv, markdown, html, latex or print. Exits 77 (skipped) when the
 reader is not installed, unless KVADRIX5_REQUIRE_READERS is set (as in CI).
 Everything is written in a temporary directory of its own.
 
-The runs are run records made here: the entered tableau, and each step
-worked out in the program's order (in rational arithmetic exactly, with
-Fraction; in decimal arithmetic in doubles, whose last bits may differ from
-the program's extended arithmetic, which changes nothing a reader sees).
-The 30 x 30 runs are the first steps of the benchmark's sessions, and a
-rational one whose pivots are 2 and 3, so that fractions appear.
+The runs are kvadrix5's own, with --record: the 2 x 3 tableau of the
+program's worked example typed at the keyboard, the first steps of the
+benchmark's 30 x 30 sessions (bench/make_sessions.py), and a 30 x 30
+rational run whose pivots are 2 and 3, so that fractions appear.
 """
 
 import argparse
@@ -38,96 +36,79 @@ SKIPPED = 77
 ARGS = None
 
 
-def pivoted(cells, r, c, exact):
-    """The tableau after a pivot on (r, c), counted from 0: the program's
-    order of operations for each cell off the pivot row, a - b * d / p."""
+def pivoted(cells, r, c):
+    """The tableau after a pivot on (r, c), counted from 0, in fractions."""
     p = cells[r][c]
-    rows = []
-    for i, row in enumerate(cells):
-        if i == r:
-            continue
-        f = row[c]
-        rows.append((i, [row[j] - f * cells[r][j] / p if j != c else (Fraction(0) if exact else 0.0)
-                         for j in range(len(row))]))
-    out = [None] * len(cells)
-    for i, row in rows:
-        out[i] = row
+    out = [[a - row[c] * cells[r][j] / p for j, a in enumerate(row)] for row in cells]
     out[r] = [v / p for v in cells[r]]
-    out[r][c] = Fraction(1) if exact else 1.0
     return out
 
 
-def record_lines(arithmetic, cells, pivots):
-    """The lines of a run record, as RECORD's format describes them."""
-    exact = arithmetic == "rational"
-    m, n = len(cells), len(cells[0])
-    row_labels = ["e%d" % (i + 1) for i in range(m)]
-    column_labels = ["A%d" % (j + 1) for j in range(n)]
-
-    def cell(v):
-        return [v.numerator, v.denominator] if exact else float(v)
-
-    def line(step, pivot):
-        obj = {"format": "kvadrix5-record", "version": 1, "arithmetic": arithmetic, "step": step}
-        if pivot:
-            obj["pivot"] = pivot
-        obj.update({"rows": m, "columns": n, "rowLabels": list(row_labels), "columnLabels": column_labels,
-                    "cells": [[cell(v) for v in row] for row in cells]})
-        return json.dumps(obj, separators=(",", ":"))
-
-    cells = [[Fraction(v) if exact else float(v) for v in row] for row in cells]
-    lines = [line(0, None)]
-    for step, (r, c) in enumerate(pivots, 1):
-        assert cells[r - 1][c - 1] != 0
-        pivot = {"row": r, "column": c, "rowLabel": row_labels[r - 1], "columnLabel": column_labels[c - 1]}
-        cells = pivoted(cells, r - 1, c - 1, exact)
-        row_labels[r - 1] = column_labels[c - 1]
-        lines.append(line(step, pivot))
-    return lines
-
-
 def fractions_session():
-    """30 x 30 small integers, and three pivots of 2 or 3 on rows 1 to 3."""
+    """30 x 30 small integers, and three pivots of 2 or 3 in rows 1 to 3, in
+    columns of their own, so that fractions appear."""
     rng = random.Random(2027)
     cells = [[rng.randint(-3, 3) for _ in range(30)] for _ in range(30)]
-    pivots = []
     exact = [[Fraction(v) for v in row] for row in cells]
+    pivots = []
     for r in range(3):
         c = next(j for j in range(30) if abs(exact[r][j]) in (2, 3) and all(p[1] != j + 1 for p in pivots))
         pivots.append((r + 1, c + 1))
-        exact = pivoted(exact, r, c, True)
-    return cells, pivots
+        exact = pivoted(exact, r, c)
+    return [[str(v) for v in row] for row in cells], pivots
 
 
-def runs():
-    """name -> the lines of its record."""
+def keyboard_answers(arithmetic, cells, pivots):
+    """A keyboard run with a transcript, t.txt: the counts, the cells (a
+    fraction typed as numerator and denominator) and the pivots."""
+    lines = ["n", "i", "t.txt", "readers", "n", str(len(cells)), str(len(cells[0])), arithmetic]
+    lines += [cell for row in cells for cell in row]
+    lines.append("e")
+    for k, (row, column) in enumerate(pivots):
+        lines += [str(row), str(column), "y" if k + 1 < len(pivots) else "n"]
+    return "\n".join(lines) + "\n"
+
+
+def sessions():
+    """name -> (data file or None, answers, transcript name)."""
     spec = importlib.util.spec_from_file_location("make_sessions", ARGS.sessions)
-    sessions = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(sessions)
-    decimal_texts, decimal_pivots = sessions.decimal_session(4)
-    rational_texts, rational_pivots = sessions.rational_session(4)
-    fraction_cells, fraction_pivots = fractions_session()
+    bench = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(bench)
+    decimal_texts, decimal_pivots = bench.decimal_session(4)
+    rational_texts, rational_pivots = bench.rational_session(4)
+    fraction_texts, fraction_pivots = fractions_session()
     return {
-        "2x3 decimal": record_lines("decimal", [[2, 1, -3.5], [1, 0.125, 10]], [(1, 1), (2, 2)]),
-        "2x3 rational": record_lines("rational", [[2, 1, Fraction(-7, 2)], [1, Fraction(1, 8), 10]],
-                                     [(1, 1), (2, 2)]),
-        "30x30 decimal": record_lines("decimal", [[float(t) for t in row] for row in decimal_texts],
-                                      decimal_pivots),
-        "30x30 rational": record_lines("rational", [[int(t) for t in row] for row in rational_texts],
-                                       rational_pivots),
-        "30x30 fractions": record_lines("rational", fraction_cells, fraction_pivots),
+        "2x3 decimal": (None, keyboard_answers("t", [["2", "1", "-3.5"], ["1", "0.125", "10"]], [(1, 1), (2, 2)]),
+                        "t.txt"),
+        "2x3 rational": (None, keyboard_answers("r", [["2 1", "1 1", "-7 2"], ["1 1", "1 8", "10 1"]],
+                                                [(1, 1), (2, 2)]), "t.txt"),
+        "30x30 decimal": (bench.data_file(decimal_texts), bench.answer_file("t", decimal_pivots), "transcript.txt"),
+        "30x30 rational": (bench.data_file(rational_texts), bench.answer_file("r", rational_pivots),
+                           "transcript.txt"),
+        "30x30 fractions": (bench.data_file(fraction_texts), bench.answer_file("r", fraction_pivots),
+                            "transcript.txt"),
     }
 
 
 class Run:
-    """A run record written to a file, and what each of its tableaux is."""
+    """A session run by kvadrix5 with --record in a directory of its own:
+    its record, its transcript, and what each of its tableaux is."""
 
-    def __init__(self, directory, name, lines):
+    def __init__(self, directory, name, session):
+        data, answers, transcript = session
         self.name = name
-        self.path = os.path.join(directory, name.replace(" ", "-") + ".jsonl")
-        with open(self.path, "w", newline="") as f:
-            f.write("\n".join(lines) + "\n")
-        self.lines = [json.loads(line) for line in lines]
+        self.directory = os.path.join(directory, name.replace(" ", "-"))
+        os.makedirs(self.directory)
+        if data is not None:
+            with open(os.path.join(self.directory, "data.txt"), "w", newline="") as f:
+                f.write(data)
+        done = subprocess.run([ARGS.kvadrix5, "--record", "record.jsonl"], cwd=self.directory,
+                              input=answers.encode(), capture_output=True)
+        assert done.returncode == 0 and done.stderr == b"", (name, done.returncode, done.stderr)
+        self.path = os.path.join(self.directory, "record.jsonl")
+        self.transcript = os.path.join(self.directory, transcript)
+        with open(self.path, encoding="utf-8") as f:
+            self.lines = [json.loads(line) for line in f]
 
     def export(self, *options):
         done = subprocess.run([ARGS.export, *options, self.path], capture_output=True, check=True)
@@ -160,7 +141,7 @@ class ReaderTest(unittest.TestCase):
             if shutil.which(program) is None:
                 raise unittest.SkipTest("%s is not installed" % program)
         cls.scratch = tempfile.mkdtemp(prefix="kvadrix5-readers-")
-        cls.runs = [Run(cls.scratch, name, lines) for name, lines in runs().items()]
+        cls.runs = [Run(cls.scratch, name, session) for name, session in sessions().items()]
 
     @classmethod
     def tearDownClass(cls):
@@ -347,6 +328,7 @@ class Print(ReaderTest):
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--kvadrix5", required=True)
     parser.add_argument("--export", required=True)
     parser.add_argument("--sessions", required=True)
     parser.add_argument("reader", choices=["csv", "markdown", "html", "latex", "print"])

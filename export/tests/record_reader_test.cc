@@ -60,8 +60,8 @@ TEST(RecordReader, ReadsTheShortestTextsBackToTheirDoubles) {
 
 TEST(RecordReader, KeepsFractionsReducedWithAPositiveDenominator) {
   const RunRecord run = readRunRecord(
-      R"({"format":"kvadrix5-record","version":1,"arithmetic":"rational","step":0,"rows":1,"columns":3,)"
-      R"("rowLabels":["e1"],"columnLabels":["A1","A2","A3"],"cells":[[[-7,2],[2,4],[-2147483648,1]]]})"
+      R"({"format":"kvadrix5-record","version":1,"arithmetic":"rational","step":0,"rows":1,"columns":4,)"
+      R"("rowLabels":["e1"],"columnLabels":["A1","A2","A3","A4"],"cells":[[[-7,2],[2,4],[-2147483648,1],[-3,2147483648]]]})"
       "\r\n");
   EXPECT_EQ(run.arithmetic, ArithmeticMode::Rational);
   EXPECT_EQ(run.entered.at(1, 1).numerator, -7);
@@ -69,6 +69,9 @@ TEST(RecordReader, KeepsFractionsReducedWithAPositiveDenominator) {
   EXPECT_EQ(run.entered.at(1, 2).numerator, 1);
   EXPECT_EQ(run.entered.at(1, 2).denominator, 2);
   EXPECT_EQ(run.entered.at(1, 3).numerator, -2147483648);
+  // 3 / -2147483648 as typed, reduced.
+  EXPECT_EQ(run.entered.at(1, 4).numerator, -3);
+  EXPECT_EQ(run.entered.at(1, 4).denominator, 2147483648);
 }
 
 TEST(RecordReader, NamesTheFirstLineThatBreaksTheFormat) {
@@ -116,16 +119,16 @@ TEST(RecordReader, SaysWhereALineStopsBeingJson) {
   EXPECT_TRUE(messageOf(kEntered + "\n" + kStep.substr(0, 60)).starts_with("line 2: not JSON (at character "));
 }
 
-TEST(RecordReader, RefusesFractionsBeyondThirtyTwoBitsAndDenominatorsBelowOne) {
+TEST(RecordReader, RefusesFractionsBeyondAThirtyTwoBitPairsAndDenominatorsBelowOne) {
   const std::string start =
       R"({"format":"kvadrix5-record","version":1,"arithmetic":"rational","step":0,"rows":1,"columns":1,)"
       R"("rowLabels":["e1"],"columnLabels":["A1"],"cells":[[)";
-  EXPECT_EQ(messageOf(start + "[2147483648,1]]]}"),
-            "line 1: a numerator must be an integer from -2147483648 to 2147483647");
+  EXPECT_EQ(messageOf(start + "[2147483649,1]]]}"),
+            "line 1: a numerator must be an integer from -2147483648 to 2147483648");
   EXPECT_EQ(messageOf(start + "[18446744073709551615,1]]]}"),
-            "line 1: a numerator must be an integer from -2147483648 to 2147483647");
-  EXPECT_EQ(messageOf(start + "[1,0]]]}"), "line 1: a denominator must be an integer from 1 to 2147483647");
-  EXPECT_EQ(messageOf(start + "[1,-2]]]}"), "line 1: a denominator must be an integer from 1 to 2147483647");
+            "line 1: a numerator must be an integer from -2147483648 to 2147483648");
+  EXPECT_EQ(messageOf(start + "[1,0]]]}"), "line 1: a denominator must be an integer from 1 to 2147483648");
+  EXPECT_EQ(messageOf(start + "[1,-2]]]}"), "line 1: a denominator must be an integer from 1 to 2147483648");
   EXPECT_EQ(messageOf(start + "0.5]]}"), "line 1: a rational cell must be [numerator, denominator]");
 }
 
