@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   if (!command.run) return kvadrix5::writeReply(command.reply, kProgram);
   kvadrix5::os::ignoreBrokenPipe();
   try {
-    const kvadrix5::RunRecord run = kvadrix5::readRunFile(command.runFile).run;
+    const kvadrix5::RunRecord run = kvadrix5::readRunFile(command.runFile, kProgram).run;
     const kvadrix5::StudentTableau mine = kvadrix5::readStudentFile(command.mineFile, run.arithmetic);
     const kvadrix5::CheckOutcome outcome = kvadrix5::checkStep(run, command.step, mine, command.options);
     return kvadrix5::writeReply({outcome.report, false, outcome.agrees ? 0 : 1}, kProgram);

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   if (!command.run) return kvadrix5::writeReply(command.reply, kProgram);
   kvadrix5::os::ignoreBrokenPipe();
   try {
-    const std::string text = kvadrix5::exportRun(kvadrix5::readRunFile(command.file), command.options);
+    const std::string text = kvadrix5::exportRun(kvadrix5::readRunFile(command.file, kProgram), command.options);
     return kvadrix5::writeReply({text, false, 0}, kProgram);
   } catch (const kvadrix5::UnusableInput& unusable) {
     return kvadrix5::reportUnusable(kProgram, unusable);

@@ -10,6 +10,7 @@
 #include "export/record_reader.h"
 #include "export/unusable.h"
 #include "os/os.h"
+#include "record/transcript_reader.h"
 
 namespace kvadrix5 {
 
@@ -37,7 +38,12 @@ RunInput readRunInput(std::string bytes) {
     input.run = readRunRecord(bytes);
     return input;
   }
-  raiseUnusable("not a run record: its first line does not begin with {\"format\":\"kvadrix5-record\"");
+  TranscriptReading reading = readTranscript(bytes);
+  if (reading.tableaux == 0) raiseUnusable("neither a run record nor a transcript (" + reading.error + ")");
+  input.run = std::move(reading.record);
+  input.transcript = std::move(bytes);
+  input.stoppedAt = std::move(reading.error);
+  return input;
 }
 
 std::string readInputFile(const std::string& name) {
@@ -49,13 +55,20 @@ std::string readInputFile(const std::string& name) {
   return bytes;
 }
 
-RunInput readRunFile(const std::string& name) {
+RunInput readRunFile(const std::string& name, std::string_view program) {
   std::string bytes = readInputFile(name);
+  RunInput input;
   try {
-    return readRunInput(std::move(bytes));
+    input = readRunInput(std::move(bytes));
   } catch (const UnusableInput& unusable) {
     raiseUnusable(inputName(name) + ": " + unusable.message);
   }
+  if (!input.stoppedAt.empty()) {
+    const std::string line = std::string(program) + ": " + inputName(name) + ": " + input.stoppedAt +
+                             "; the run is read up to its last whole tableau before it\n";
+    os::writeAll(os::kStandardError, line.data(), line.size());
+  }
+  return input;
 }
 
 std::string inputName(const std::string& name) { return name == "-" ? "standard input" : name; }

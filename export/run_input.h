@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "record/run_record.h"
 
@@ -11,18 +12,24 @@ namespace kvadrix5 {
 struct RunInput {
   RunRecord run;
   std::string transcript;  // a transcript's own bytes; empty when a record was read
+  // Why a transcript was read only up to a whole tableau before its end (a
+  // run cut short by a failure or an interruption): "line 40: ...".
+  std::string stoppedAt;
 };
 
-// The run of a record or a transcript (isRunRecord decides). A run that
-// cannot be read raises UnusableInput.
+// The run of a record or a transcript (isRunRecord decides). A record that
+// breaks its format, or a text that is neither and not even a transcript's
+// entered tableau, raises UnusableInput.
 RunInput readRunInput(std::string bytes);
 
 // The whole of a file, or of standard input for "-"; a file that cannot be
 // read raises UnusableInput naming it.
 std::string readInputFile(const std::string& name);
 
-// readRunInput of a file (or "-"), its messages naming the file.
-RunInput readRunFile(const std::string& name);
+// readRunInput of a file (or "-"), its messages naming the file. Where a
+// transcript was read only in part, a line on standard error says so under
+// the program's name.
+RunInput readRunFile(const std::string& name, std::string_view program);
 
 // What a message calls the file: its name, or "standard input" for "-".
 std::string inputName(const std::string& name);

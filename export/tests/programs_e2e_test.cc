@@ -2,6 +2,7 @@
 // input, what they write where, and their exit statuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,10 +110,6 @@ TEST_F(Programs, CheckExitsWithZeroOneOrTwo) {
        "'{\"format\":\"kvadrix5-record\",\"version\":1,\"arithmetic\":\"decimal\",\"step\":0,\"rows\":2,\"columns\":3,"
        "\"rowLabels\":[\"e1\",\"e2\"],\"columnLabels\":[\"A1\",\"A2\",\"A3\"],\"cells\":[[2.0,1.0,-3.5],[1.0,0.125,10.0]]}'\n",
        2},
-      {{"right.txt", "1", "right.txt"}, "", "",
-       "kvadrix5-check: right.txt: not a run record: its first line does not begin with "
-       "{\"format\":\"kvadrix5-record\"\n",
-       2},
       {{"run.jsonl", "1"}, "", "", "kvadrix5-check: FILE, STEP and MINE are needed (try 'kvadrix5-check --help')\n",
        2},
   };
@@ -125,6 +122,42 @@ TEST_F(Programs, CheckExitsWithZeroOneOrTwo) {
     EXPECT_EQ(checked.standardError, c.standardError);
     EXPECT_EQ(checked.exitStatus, c.status);
   }
+}
+
+TEST_F(Programs, NeitherReadsAFileThatIsNoRun) {
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{KVADRIX5_CHECK_BINARY, "right.txt", "1", "right.txt"},
+        std::vector<std::string>{KVADRIX5_EXPORT_BINARY, "--format=csv", "right.txt"}}) {
+    const ProgramRun refused = run(argv);
+    const std::string program = std::filesystem::path(argv[0]).stem().string();
+    EXPECT_TRUE(refused.standardError.starts_with(
+        program + ": right.txt: neither a run record nor a transcript (line 1: "))
+        << refused.standardError;
+    EXPECT_EQ(refused.standardOutput, "");
+    EXPECT_EQ(refused.exitStatus, 2);
+  }
+}
+
+// A transcript cut short, as a failure or an interruption leaves it, is
+// read up to its last whole tableau, and says so.
+TEST_F(Programs, ATranscriptCutShortIsReadUpToItsLastWholeTableau) {
+  const ProgramRun session = run({KVADRIX5_BINARY}, "n\ni\nt.txt\n\nn\n2\n3\nt\n2\n1\n-3.5\n1\n0.125\n10\ne\n1\n1\nn\n");
+  ASSERT_EQ(session.exitStatus, 0);
+  const std::string transcript = readFile(dir.path() / "t.txt");
+  // Without the last row's final blank and line end.
+  writeFile(dir.path() / "cut.txt", transcript.substr(0, transcript.size() - 3));
+  const ProgramRun exported = run({KVADRIX5_EXPORT_BINARY, "--format=csv", "cut.txt"});
+  EXPECT_EQ(exported.standardOutput, "Entered tableau,A1,A2,A3\ne1,2.0000,1.0000,-3.5000\ne2,1.0000,0.1250,10.0000\n");
+  EXPECT_TRUE(exported.standardError.starts_with("kvadrix5-export: cut.txt: line "));
+  EXPECT_TRUE(exported.standardError.ends_with("; the run is read up to its last whole tableau before it\n"));
+  EXPECT_EQ(exported.exitStatus, 0);
+  const ProgramRun checked = run({KVADRIX5_CHECK_BINARY, "cut.txt", "1", "right.txt"});
+  EXPECT_TRUE(checked.standardError.ends_with("kvadrix5-check: there is no step 1: the run has steps 0 to 0\n"));
+  EXPECT_EQ(checked.exitStatus, 2);
+  const ProgramRun whole = run({KVADRIX5_CHECK_BINARY, "t.txt", "1", "right.txt"});
+  EXPECT_EQ(whole.standardOutput, "all 2 \u00D7 3 cells agree\n");
+  EXPECT_EQ(whole.standardError, "");
+  EXPECT_EQ(whole.exitStatus, 0);
 }
 
 TEST_F(Programs, BothAnswerHelpAndVersionOnStandardOutput) {

@@ -110,8 +110,8 @@ class Run:
         with open(self.path, encoding="utf-8") as f:
             self.lines = [json.loads(line) for line in f]
 
-    def export(self, *options):
-        done = subprocess.run([ARGS.export, *options, self.path], capture_output=True, check=True)
+    def export(self, *options, source=None):
+        done = subprocess.run([ARGS.export, *options, source or self.path], capture_output=True, check=True)
         assert done.stderr == b"", done.stderr
         return done.stdout.decode("utf-8")
 
@@ -275,6 +275,15 @@ class Latex(ReaderTest):
                 self.assertNotIn("Overfull \\hbox", log)
                 for step in range(len(run.lines)):
                     self.assertIn(run.caption(step), text)
+
+    def test_the_transcript_of_a_run_gives_the_document_of_its_record(self):
+        for run in self.runs:
+            with self.subTest(run=run.name):
+                document = run.export("--format", "latex", "--standalone", source=run.transcript)
+                self.assertEqual(document, run.export("--format", "latex", "--standalone"))
+        directory = tempfile.mkdtemp(dir=self.scratch)
+        _, text = self.compile(directory, "steps", document)
+        self.assertIn(run.caption(len(run.lines) - 1), text)
 
     def test_the_tableaux_compile_inside_a_document_of_ones_own(self):
         run = self.runs[1]  # 2 x 3, rational: fractions, boxes, minus signs

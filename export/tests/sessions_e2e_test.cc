@@ -1,13 +1,16 @@
 // The record and the transcript of the same run hold the same tableaux:
 // every scripted session that writes a transcript is run again with
-// --record, and what a transcript of the record holds (the text format) is
-// the transcript the run wrote, from its arithmetic line on.
+// --record; what a transcript of the record holds (the text format) is the
+// transcript the run wrote, from its arithmetic line on, and every tableau
+// format of the transcript is that of the record (at the transcript's four
+// decimals).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "export/exporter.h"
 #include "export/formats.h"
 #include "export/record_reader.h"
 #include "tests/process_support.h"
@@ -60,6 +63,15 @@ TEST(Sessions, TheRecordHoldsTheTableauxOfTheTranscript) {
       // A failed step leaves its pivot record in the transcript, and no
       // line in the record.
       EXPECT_TRUE(fromArithmetic.starts_with(ofRecord)) << ofRecord;
+    }
+    // Every tableau format of the transcript is that of the record.
+    RunInput fromRecord = readRunInput(record);
+    RunInput fromTranscript = readRunInput(transcript);
+    for (const ExportFormat format : {ExportFormat::Latex, ExportFormat::Markdown, ExportFormat::Csv,
+                                      ExportFormat::Html}) {
+      ExportOptions options;
+      options.format = format;
+      EXPECT_EQ(exportRun(fromTranscript, options), exportRun(fromRecord, options));
     }
     ++compared;
   }
