@@ -6,9 +6,10 @@
 The page holds everything it runs: the program's WebAssembly (base64, beside
 kvadrix5.js), its JavaScript, the terminal (xterm.js and its fit addon, from
 web/node_modules as pinned by web/package-lock.json), the code page 852 table
-taken from text/cp852.h, the page's own script and its style. Nothing is
-fetched when it runs, so it works opened as a file and from any static
-server.
+taken from text/cp852.h, the dialog's texts taken from text/dialog_texts.h
+(the page knows the program's questions by them), the page's own scripts and
+its style. Nothing is fetched when it runs, so it works opened as a file and
+from any static server.
 
 The table is also written beside the page as cp852-table.json, for the tests.
 """
@@ -43,6 +44,16 @@ def cp852_table(source_path):
     return points
 
 
+def dialog_texts(source_path):
+    """Every text of the header by its name, as the user reads it."""
+    source = read_text(source_path)
+    texts = dict(re.findall(r'inline constexpr std::string_view (k\w+)\s*=\s*cp852Text<u8"([^"\\]*)">;',
+                            source))
+    if len(texts) != source.count('cp852Text<u8"'):
+        sys.exit("%s: a text that is not a plain cp852Text<u8\"...\"> literal" % source_path)
+    return texts
+
+
 def script_text(path):
     """A script for an inline <script> element, without its source map link.
     Such an element ends at the first "</script", whatever the JavaScript
@@ -67,7 +78,7 @@ def module_path(modules, *parts):
     return path
 
 
-def build_page(program_js, modules, table):
+def build_page(program_js, modules, table, texts):
     wasm_path = os.path.splitext(program_js)[0] + ".wasm"
     with open(wasm_path, "rb") as f:
         wasm = base64.b64encode(f.read()).decode("ascii")
@@ -80,7 +91,11 @@ def build_page(program_js, modules, table):
         script_text(os.path.join(WEB, "cp852.js")),
         script_text(os.path.join(WEB, "arguments.js")),
         script_text(os.path.join(WEB, "folder.js")),
+        script_text(os.path.join(WEB, "record.js")),
+        script_text(os.path.join(WEB, "tableaux.js")),
+        script_text(os.path.join(WEB, "appearance.js")),
         "const kCp852Upper = %s;" % json.dumps(table),
+        "const kDialogTexts = %s;" % json.dumps(texts, ensure_ascii=False),
         script_text(program_js),
         script_text(os.path.join(WEB, "page.js")),
     ]
@@ -108,7 +123,8 @@ def main():
                         help="the node modules installed from web/package-lock.json")
     args = parser.parse_args()
     table = cp852_table(os.path.join(ROOT, "text", "cp852.h"))
-    write_file(args.output, build_page(args.program, args.modules, table))
+    texts = dialog_texts(os.path.join(ROOT, "text", "dialog_texts.h"))
+    write_file(args.output, build_page(args.program, args.modules, table, texts))
     write_file(os.path.join(os.path.dirname(args.output), "cp852-table.json"), json.dumps(table))
 
 

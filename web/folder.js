@@ -10,7 +10,7 @@
 // name alone.
 'use strict';
 
-function workingFolder({codec, folder: workingPath, list, onDownload}) {
+function workingFolder({codec, folder: workingPath, list, hint, onDownload}) {
   const kSystemFolders = new Set(['/dev', '/proc']);
   const files = new Map();   // absolute path -> bytes, as the last run left them
   const added = new Map();   // absolute path -> bytes the user added
@@ -105,6 +105,7 @@ function workingFolder({codec, folder: workingPath, list, onDownload}) {
   }
 
   function show() {
+    hint.hidden = files.size > 0;
     list.replaceChildren();
     for (const path of [...files.keys()].sort()) {
       const bytes = files.get(path);

@@ -14,7 +14,14 @@
 // output, code page 852 bytes, is shown as Unicode, and what it wrote
 // before each wait for an answer is also put into a polite live region for
 // screen readers. The program runs as a person at a keyboard
-// (--interactive).
+// (--interactive), and writes its run record (--record) to a device of the
+// page, from which every tableau is shown as a table (web/tableaux.js).
+//
+// Some answers are typed by the page itself, one line at each wait of the
+// program, as a person would type them: a cell clicked while the program
+// asks for a pivot types its row and column ("y" first at the question of
+// another step), and "Visszalépés" replays the run's own answers in a new
+// run up to where it asked for its last pivot. The keyboard waits meanwhile.
 //
 // For tests the page exposes the terminal as window.terminal and its state
 // as window.kvadrix5Page.
@@ -23,6 +30,7 @@
 (function () {
   const codec = cp852Codec(kCp852Upper);
   const kFolder = '/munka';  // the run's working folder in the program's file system
+  const kRecordDevice = '/dev/kvadrix5-record';
   const kLineFeed = 0x0a;
   // The interruptions, by the numbers of the signals they stand for: the
   // program ends as those signals would end it (status 128 + n).
@@ -45,8 +53,20 @@
   fitAddon.fit();
   // The terminal follows its box, which follows the window (and a phone's
   // keyboard, which makes the window smaller).
-  new ResizeObserver(() => fitAddon.fit()).observe(terminalElement);
+  // A hidden view (a narrow screen shows one at a time) keeps its size.
+  function fitTerminal() {
+    if (terminalElement.clientHeight > 0 && terminalElement.clientWidth > 0) fitAddon.fit();
+  }
+  new ResizeObserver(fitTerminal).observe(terminalElement);
   window.terminal = terminal;
+
+  pageAppearance({
+    terminal,
+    fit: fitTerminal,
+    onView: (name) => {
+      if (name === 'dialog') terminal.focus();
+    },
+  });
 
   // Keys the browser handles better than the terminal would: the terminal
   // would clear the selection and send Ctrl-C, send Ctrl-V as a control
@@ -75,28 +95,42 @@
   window.kvadrix5Page = pageState;
 
   const statusElement = document.getElementById('status');
+  const stepBackButton = document.getElementById('step-back');
   function setState(state, text) {
     pageState.state = state;
     statusElement.textContent = text;
   }
 
-  // What the program wrote before each wait, for screen readers; the last
-  // few waits' worth is kept.
+  // What the program wrote before each wait, for screen readers: at most
+  // its last lines (a replay writes whole runs at once; the tables are
+  // there to be read), and the last few waits' worth is kept.
   const spokenElement = document.getElementById('spoken');
   const kSpokenKept = 20;
+  const kSpokenLines = 40;
   function speak(text) {
     const lines = text.split(/\r?\n/).map((line) => line.trim()).filter((line) => line !== '');
     if (lines.length === 0) return;
     const paragraph = document.createElement('p');
-    paragraph.textContent = lines.join('\n');
+    paragraph.textContent = lines.slice(-kSpokenLines).join('\n');
     spokenElement.appendChild(paragraph);
     while (spokenElement.childElementCount > kSpokenKept) spokenElement.firstElementChild.remove();
   }
+
+  const view = tableauView({
+    stepList: document.getElementById('step-list'),
+    title: document.getElementById('tableau-title'),
+    table: document.getElementById('tableau'),
+    note: document.getElementById('tables-note'),
+    announce: document.getElementById('tables-announce'),
+    cellText: plainCellText,
+    onChoose: (row, column) => choosePivot(row, column),
+  });
 
   const folder = workingFolder({
     codec,
     folder: kFolder,
     list: document.getElementById('file-list'),
+    hint: document.getElementById('folder-hint'),
     onDownload: (name, blob, partial) => {
       download(name, blob);
       if (partial) {
@@ -120,8 +154,15 @@
       pendingRead: null, // {size, resolve} while the program waits
       finished: null,    // a promise settled when the run has ended
       unspoken: '',      // output since the last wait, for the live region
+      sinceRead: '',     // output since the last read
+      tail: '',          // the output's last characters, to tell the question asked
       ready: null,       // a promise settled at the first wait or at the end
       isReady: null,     // settles it
+      answers: [],       // every line given to the program: {bytes, ended}
+      record: [],        // the record's lines as objects, step 0 first
+      displayKnown: false, // whether the display mode has been read off the screen
+      script: null,      // {lines, until, done}: answers the page types, one a wait
+      notice: null,      // what the status says at the next wait, once a script is done
     };
   }
 
@@ -145,11 +186,15 @@
     return bytes;
   }
 
+  function hasInput(current) {
+    return current.interruption !== 0 || current.queue.length > 0 || current.inputEnded;
+  }
+
   function deliverInput(current) {
-    if (current.pendingRead === null) return;
-    if (current.interruption === 0 && current.queue.length === 0 && !current.inputEnded) return;
+    if (current.pendingRead === null || !hasInput(current)) return;
     const {size, resolve} = current.pendingRead;
     current.pendingRead = null;
+    view.setChoosing(false);
     setState('running', 'Fut…');
     resolve(current.interruption !== 0 ? current.interruption : takeInput(current, size));
   }
@@ -160,18 +205,93 @@
     deliverInput(current);
   }
 
+  // --- The questions and the answers the page types --------------------------
+
+  const kTailLength = 200;
+
+  // The question the program waits at, by the end of what it wrote.
+  function question(current) {
+    if (current.tail.endsWith(kDialogTexts.kRowPrompt)) return 'pivot';
+    if (current.tail.endsWith(kDialogTexts.kAnotherPrompt)) return 'another';
+    return null;
+  }
+
+  // Types the script's next line, when the program waits with nothing to
+  // read; the script ends when its condition holds or its lines run out, and
+  // done() gives the status for that wait.
+  function typeScripted(current) {
+    const script = current.script;
+    if (script === null || hasInput(current) || current.line.length > 0) return;
+    if ((script.until !== null && script.until(current)) || script.lines.length === 0) {
+      current.script = null;
+      current.notice = script.done(current);
+      return;
+    }
+    const {bytes, ended} = script.lines.shift();
+    typeInto(current, codec.decode(bytes.filter((byte) => byte !== kLineFeed)) + (ended ? '\x04' : '\r'));
+  }
+
+  function runScript(current, lines, until, done) {
+    current.script = {lines, until, done};
+    typeScripted(current);
+  }
+
+  // A cell chosen in the newest table while the program asks for a pivot.
+  function choosePivot(row, column) {
+    const current = run;
+    if (current === null || pageState.state !== 'waiting' || current.script !== null ||
+        current.line.length > 0) {
+      return;
+    }
+    const asked = question(current);
+    if (asked === null) return;
+    const lines = (asked === 'another' ? ['y'] : []).concat([String(row), String(column)]);
+    runScript(current, lines.map((text) => ({bytes: codec.encode(text), ended: false})), null, () => null);
+  }
+
+  function showRecordLine(current, line) {
+    if (current !== run) return;
+    current.record.push(line);
+    view.add(line);
+    stepBackButton.disabled = current.record.length < 2;
+  }
+
+  // Whether the starting display is the Pattern one: its column header
+  // holds the columns' numbers, not their labels. The program passes the
+  // screen's text on before it reads, so the display of the record's first
+  // tableau is there by the next read.
+  function showsPattern(output) {
+    const start = output.lastIndexOf(kDialogTexts.kStartingTableauTitle);
+    if (start < 0) return false;
+    const header = output.slice(start).split('\r\n')[2] ?? '';
+    return /\d/.test(header) && /^[\d ]*$/.test(header);
+  }
+
+  // --- One run ---------------------------------------------------------------
+
   function consoleFor(current) {
     return {
       read(size) {
         current.isReady();
+        if (current.record.length > 0 && !current.displayKnown) {
+          current.displayKnown = true;
+          view.setPattern(showsPattern(current.sinceRead));
+        }
+        current.sinceRead = '';
+        pageState.reads += 1;
         return new Promise((resolve) => {
+          current.pendingRead = {size, resolve};
+          typeScripted(current);
+          deliverInput(current);
+          if (current.pendingRead === null) return;  // answered at once
+          // The program waits for the user.
           folder.take(current.module, true);
           speak(current.unspoken);
           current.unspoken = '';
-          pageState.reads += 1;
-          current.pendingRead = {size, resolve};
-          setState('waiting', 'Válaszra vár');
-          deliverInput(current);
+          const asked = question(current);
+          view.setChoosing(asked !== null);
+          setState('waiting', current.notice ?? 'Válaszra vár');
+          current.notice = null;
         });
       },
       write(handle, bytes) {
@@ -179,15 +299,18 @@
         const text = codec.decode(bytes);
         terminal.write(text);
         current.unspoken += text;
+        current.sinceRead += text;
+        current.tail = (current.tail + text).slice(-kTailLength);
         return 0;
       },
       isTerminal: () => true,
     };
   }
 
-
-  function startRun() {
+  // A run; a script of answers, when given, is typed from its first wait on.
+  function startRun(script = null) {
     const current = newRunState();
+    current.script = script;
     run = current;
     pageState.runs += 1;
     pageState.liveRuns += 1;
@@ -199,6 +322,8 @@
     // Through the terminal's queue, behind what the last run wrote.
     terminal.write('\x1bc');
     terminal.focus();
+    view.reset();
+    stepBackButton.disabled = true;
     const ended = () => {
       current.isReady();
       pageState.liveRuns -= 1;
@@ -226,8 +351,11 @@
     });
     current.module = module;
     folder.give(module);
+    recordDevice(module, kRecordDevice, recordReader((line) => showRecordLine(current, line), (error) => {
+      statusElement.textContent = 'A futás adatai nem olvashatók: ' + error;
+    }));
     setState('running', 'Fut…');
-    return runMain(module, ['kvadrix5', '--interactive']);
+    return runMain(module, ['kvadrix5', '--interactive', '--record', kRecordDevice]);
   }
 
   // A new run in place of one that has not ended: that one is interrupted
@@ -235,7 +363,7 @@
   // new run first waits for an answer (a double click), it starts no
   // further run.
   let replacing = null;
-  function replaceRun() {
+  function replaceRun(script = null) {
     if (replacing !== null) return replacing;
     replacing = (async () => {
       const old = run;
@@ -243,10 +371,25 @@
         interrupt(old, kHangup);
         await old.finished;
       }
-      startRun();
+      startRun(script === null ? null : script(old));
       await run.ready;
     })().finally(() => { replacing = null; });
     return replacing;
+  }
+
+  // A new run that gives the run's own answers until it asks for the pivot
+  // of the run's last step.
+  function stepBack() {
+    return replaceRun((old) => {
+      const steps = old.record.length - 1;
+      return {
+        lines: old.answers.slice(),
+        until: (current) => current.record.length === steps && question(current) === 'pivot',
+        done: (current) => (current.record.length === steps
+            ? 'Visszalépés: a(z) ' + steps + '. lépés föelemét kéri a program.'
+            : 'Visszalépés: a válaszok ismétlése itt véget ért.'),
+      };
+    });
   }
 
   // --- The keyboard ----------------------------------------------------------
@@ -264,12 +407,9 @@
     return text[i + 1] === 'O' ? 3 : 2;
   }
 
-  function typed(text) {
-    const current = run;
-    if (current === null || current.inputEnded || current.interruption !== 0 ||
-        pageState.state === 'ended') {
-      return;
-    }
+  // Text at the terminal: typed, pasted, or the page's own answers.
+  function typeInto(current, text) {
+    if (current.inputEnded || current.interruption !== 0 || pageState.state === 'ended') return;
     let echo = '';
     for (let i = 0; i < text.length;) {
       if (text[i] === '\x1b') {
@@ -281,7 +421,9 @@
       if (codePoint === 0x0d || codePoint === 0x0a) {
         if (codePoint === 0x0d && text[i] === '\n') ++i;  // CR LF is one line end
         echo += '\r\n';
-        current.queue.push(Uint8Array.from([...current.line, kLineFeed]));
+        const bytes = Uint8Array.from([...current.line, kLineFeed]);
+        current.queue.push(bytes);
+        current.answers.push({bytes, ended: false});
         current.line = [];
       } else if (codePoint === 0x7f || codePoint === 0x08) {
         if (current.line.length > 0) {
@@ -293,7 +435,9 @@
         interrupt(current, kInterrupt);
         break;
       } else if (codePoint === 0x04) {
-        if (current.line.length > 0) current.queue.push(Uint8Array.from(current.line));
+        const bytes = Uint8Array.from(current.line);
+        if (bytes.length > 0) current.queue.push(bytes);
+        current.answers.push({bytes, ended: true});
         current.line = [];
         current.inputEnded = true;
         break;
@@ -309,7 +453,12 @@
     deliverInput(current);
   }
 
-  terminal.onData(typed);
+  // The keyboard waits while the page types; Ctrl-C still interrupts.
+  terminal.onData((text) => {
+    const current = run;
+    if (current === null || (current.script !== null && !text.includes('\x03'))) return;
+    typeInto(current, current.script !== null ? '\x03' : text);
+  });
 
   // --- The working folder ----------------------------------------------------
 
@@ -370,6 +519,7 @@
 
   // The keyboard goes to the new run, after the last of the clicks.
   document.getElementById('new-run').addEventListener('click', () => replaceRun().then(() => terminal.focus()));
+  stepBackButton.addEventListener('click', () => stepBack().then(() => terminal.focus()));
 
   // Closing or reloading the page loses its files.
   window.addEventListener('beforeunload', (event) => {

@@ -117,8 +117,9 @@ test('on a phone the prompt stays on screen when the keyboard takes half the hei
   await closePage(opened);
 });
 
-// The ink of a screenshot's columns [left, left + width): the count of its
-// light pixels, decoded by the page itself from the PNG.
+// The ink of a screenshot's cells of the given width: the count of pixels
+// far from the background's colour (the commonest one), decoded by the page
+// itself from the PNG.
 async function inkOfCells(page, clip, cellWidth, cells) {
   const png = await page.screenshot({clip, encoding: 'base64'});
   return page.evaluate(async (data, width, count) => {
@@ -131,11 +132,19 @@ async function inkOfCells(page, clip, cellWidth, cells) {
     const context = canvas.getContext('2d');
     context.drawImage(image, 0, 0);
     const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    const colours = new Map();
+    for (let i = 0; i < pixels.length; i += 4) {
+      const key = pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2];
+      colours.set(key, (colours.get(key) ?? 0) + 1);
+    }
+    const background = [...colours].sort((a, b) => b[1] - a[1])[0][0];
+    const [r, g, b] = [background >> 16, background >> 8 & 255, background & 255];
     const ink = new Array(count).fill(0);
     for (let y = 0; y < image.height; ++y) {
       for (let x = 0; x < Math.min(image.width, Math.floor(width * count)); ++x) {
         const i = 4 * (y * image.width + x);
-        if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 3 * 128) ink[Math.floor(x / width)] += 1;
+        const distance = Math.abs(pixels[i] - r) + Math.abs(pixels[i + 1] - g) + Math.abs(pixels[i + 2] - b);
+        if (distance > 3 * 64) ink[Math.floor(x / width)] += 1;
       }
     }
     return ink;

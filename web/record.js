@@ -1,0 +1,59 @@
+// The run's record as the page receives it: the program writes every shown
+// tableau as one JSON line (kvadrix5 --record; the layout is in the user's
+// guide) to a device of the page's file system, and each line is taken as
+// soon as its line feed arrives.
+'use strict';
+
+// A reader of the record's bytes, handing each whole line to onLine as its
+// object. A line that is not JSON ends the reading: onError is told once.
+function recordReader(onLine, onError) {
+  const decoder = new TextDecoder('utf-8');
+  let pending = '';
+  let broken = false;
+  return {
+    take(bytes) {
+      if (broken) return;
+      pending += decoder.decode(bytes, {stream: true});
+      let end;
+      while ((end = pending.indexOf('\n')) >= 0) {
+        const line = pending.slice(0, end);
+        pending = pending.slice(end + 1);
+        let object;
+        try {
+          object = JSON.parse(line);
+        } catch (error) {
+          broken = true;
+          onError(error);
+          return;
+        }
+        onLine(object, line);
+      }
+    },
+  };
+}
+
+// The device the program writes its record to, in a module's file system.
+// It opens once, for the program's --record: a name typed in the dialog
+// that reaches it is refused (emscripten's EACCES, "File access denied"),
+// so no file of the user's is ever taken for the record.
+function recordDevice(module, path, reader) {
+  const FS = module.FS;
+  const kAccessDenied = 2;  // EACCES in emscripten's numbering
+  const device = FS.makedev(64, 0);
+  let opened = false;
+  FS.registerDevice(device, {
+    open() {
+      if (opened) throw new FS.ErrnoError(kAccessDenied);
+      opened = true;
+    },
+    close() {},
+    read() {
+      throw new FS.ErrnoError(kAccessDenied);
+    },
+    write(stream, buffer, offset, length) {
+      reader.take(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length).slice());
+      return length;
+    },
+  });
+  FS.mkdev(path, device);
+}

@@ -1,0 +1,248 @@
+// Every tableau of the run as an HTML table beside the terminal: labels as
+// sticky header cells, fractions set as fractions, the pivot of the next
+// step marked, the Pattern display as o/1 cells, and a list of the steps to
+// go back to any earlier tableau. While the program asks for a pivot, a
+// click on a cell of the newest tableau (or Enter on it) chooses it.
+//
+// The cells are one tab stop: the arrow keys, Home and End move within the
+// table, as in a grid.
+'use strict';
+
+// A cell's text without the exporters: a fraction exact, a decimal as the
+// shortest text of its double.
+function plainCellText(arithmetic, cell) {
+  if (arithmetic === 'rational') {
+    const [numerator, denominator] = cell;
+    return {negative: numerator < 0, form: denominator === 1 ? 'digits' : 'fraction',
+            digits: String(Math.abs(numerator)), denominator: String(denominator)};
+  }
+  return {negative: cell < 0 || Object.is(cell, -0), form: 'digits', digits: String(Math.abs(cell))};
+}
+
+function tableauView({stepList, title, table, note, announce, cellText, onChoose}) {
+  let arithmetic = 'decimal';
+  let pattern = false;
+  let tableaux = [];    // the record's objects, step 0 first
+  let shown = -1;       // the step on screen
+  let choosing = false; // whether a click chooses a pivot
+  let focus = {row: 1, column: 1};
+
+  // The Pattern display's zero: the screen's (output/cell_text.cc) rule.
+  const kZeroTolerance = 1e-10;
+  function isZero(cell) {
+    return arithmetic === 'decimal' ? Math.abs(cell) <= kZeroTolerance : cell[0] === 0;
+  }
+
+  function element(tag, className, text) {
+    const made = document.createElement(tag);
+    if (className) made.className = className;
+    if (text !== undefined) made.textContent = text;
+    return made;
+  }
+
+  // A cell's content: a value's sign and digits, a fraction set as one
+  // (the slash kept for screen readers and copying), or o/1.
+  function cellContent(cell) {
+    if (pattern) return document.createTextNode(isZero(cell) ? 'o' : '1');
+    const value = cellText(arithmetic, cell);
+    const sign = value.negative ? '−' : '';
+    if (value.form === 'fraction') {
+      const fraction = element('span', 'fraction');
+      fraction.append(element('span', 'numerator', sign + value.digits),
+                      element('span', 'slash', '/'),
+                      element('span', 'denominator', value.denominator));
+      return fraction;
+    }
+    if (value.form === 'scientific') {
+      const scientific = element('span', 'scientific', sign + value.digits + '·10');
+      scientific.appendChild(element('sup', '', String(value.exponent)));
+      return scientific;
+    }
+    return document.createTextNode(sign + value.digits);
+  }
+
+  function caption(tableau) {
+    if (tableau.step === 0) return 'A kiinduló tábla, ' + tableau.rows + ' × ' + tableau.columns;
+    const pivot = tableau.pivot;
+    return 'A táblázat a(z) ' + tableau.step + '. lépés után; föelem: ' + pivot.row + '. sor, ' + pivot.column +
+           '. oszlop (' + pivot.rowLabel + ', ' + pivot.columnLabel + ')';
+  }
+
+  function nextPivot(step) {
+    return step + 1 < tableaux.length ? tableaux[step + 1].pivot : null;
+  }
+
+  function isNewest() {
+    return shown === tableaux.length - 1;
+  }
+
+  function showTable() {
+    const hadFocus = table.contains(document.activeElement);
+    const tableau = tableaux[shown];
+    const next = nextPivot(shown);
+    const clickable = choosing && isNewest();
+    table.classList.toggle('choosing', clickable);
+    table.classList.toggle('pattern', pattern);
+    // The caption for screen readers; the same words stand above the
+    // scrolling table, where they stay in view.
+    const captionElement = element('caption', 'visually-hidden', caption(tableau));
+    title.replaceChildren(caption(tableau));
+    if (next !== null) {
+      const words = ' · a következő föelem kiemelve: ' + next.row + '. sor, ' + next.column + '. oszlop';
+      captionElement.append(words);
+      title.appendChild(element('span', 'next-note', words));
+    }
+    const head = element('thead');
+    const headRow = element('tr');
+    headRow.appendChild(element('td', 'corner'));
+    tableau.columnLabels.forEach((label, j) => {
+      const header = element('th', next !== null && next.column === j + 1 ? 'in-pivot' : '', label);
+      header.scope = 'col';
+      headRow.appendChild(header);
+    });
+    head.appendChild(headRow);
+    const body = element('tbody');
+    focus = {row: Math.min(focus.row, tableau.rows) || 1, column: Math.min(focus.column, tableau.columns) || 1};
+    tableau.cells.forEach((cells, i) => {
+      const row = element('tr');
+      const header = element('th', next !== null && next.row === i + 1 ? 'in-pivot' : '', tableau.rowLabels[i]);
+      header.scope = 'row';
+      row.appendChild(header);
+      cells.forEach((cell, j) => {
+        const data = element('td');
+        data.dataset.row = i + 1;
+        data.dataset.column = j + 1;
+        data.tabIndex = focus.row === i + 1 && focus.column === j + 1 ? 0 : -1;
+        if (next !== null && next.row === i + 1 && next.column === j + 1) {
+          data.classList.add('next-pivot');
+          data.setAttribute('aria-description', 'a következő lépés föeleme');
+        }
+        data.appendChild(cellContent(cell));
+        row.appendChild(data);
+      });
+      body.appendChild(row);
+    });
+    table.replaceChildren(captionElement, head, body);
+    if (hadFocus) table.querySelector('td[tabindex="0"]')?.focus();
+  }
+
+  function showSteps() {
+    stepList.replaceChildren();
+    tableaux.forEach((tableau, step) => {
+      const item = element('li');
+      const button = element('button', '', step === 0 ? 'Kiinduló tábla'
+          : step + '. lépés (' + tableau.pivot.rowLabel + ', ' + tableau.pivot.columnLabel + ')');
+      button.type = 'button';
+      button.dataset.step = step;
+      if (step === shown) button.setAttribute('aria-current', 'step');
+      button.addEventListener('click', () => {
+        show(step);
+        table.querySelector('td.next-pivot')?.scrollIntoView({block: 'nearest', inline: 'nearest'});
+      });
+      item.appendChild(button);
+      stepList.appendChild(item);
+    });
+  }
+
+  function draw() {
+    showSteps();
+    showTable();
+    note.textContent = choosing && !isNewest()
+        ? 'Föelemet a legutóbbi táblán választhat: ' + (tableaux.length - 1) + '. lépés.' : '';
+  }
+
+  // A change the program makes is drawn at the next frame, once however
+  // many tableaux a pasted batch of answers brings.
+  let drawPending = false;
+  function redraw() {
+    if (shown < 0 || drawPending) return;
+    drawPending = true;
+    requestAnimationFrame(() => {
+      drawPending = false;
+      if (shown >= 0) draw();  // not after a reset
+    });
+  }
+
+  function show(step) {
+    shown = step;
+    draw();
+  }
+
+  function cellOf(target) {
+    const data = target.closest('td[data-row]');
+    return data === null || !table.contains(data) ? null
+        : {row: Number(data.dataset.row), column: Number(data.dataset.column), data};
+  }
+
+  function choose(cell) {
+    if (!choosing || !isNewest()) return;
+    onChoose(cell.row, cell.column);
+  }
+
+  table.addEventListener('click', (event) => {
+    const cell = cellOf(event.target);
+    if (cell === null) return;
+    focus = {row: cell.row, column: cell.column};
+    choose(cell);
+  });
+
+  const kMoves = {ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1]};
+  table.addEventListener('keydown', (event) => {
+    const cell = cellOf(event.target);
+    if (cell === null || event.altKey || event.ctrlKey || event.metaKey) return;
+    const tableau = tableaux[shown];
+    let {row, column} = cell;
+    if (event.key in kMoves) {
+      row = Math.max(1, Math.min(tableau.rows, row + kMoves[event.key][0]));
+      column = Math.max(1, Math.min(tableau.columns, column + kMoves[event.key][1]));
+    } else if (event.key === 'Home') {
+      column = 1;
+    } else if (event.key === 'End') {
+      column = tableau.columns;
+    } else if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      choose(cell);
+      return;
+    } else {
+      return;
+    }
+    event.preventDefault();
+    cell.data.tabIndex = -1;
+    focus = {row, column};
+    const target = table.querySelector(`td[data-row="${row}"][data-column="${column}"]`);
+    target.tabIndex = 0;
+    target.focus();
+  });
+
+  return {
+    // A new run: no tableau yet.
+    reset() {
+      tableaux = [];
+      shown = -1;
+      choosing = false;
+      pattern = false;
+      stepList.replaceChildren();
+      title.replaceChildren();
+      table.replaceChildren();
+      note.textContent = 'A táblák itt jelennek meg, amint a program kiírja őket.';
+    },
+    // A line of the record: the newest tableau, shown at once and announced.
+    add(line) {
+      arithmetic = line.arithmetic;
+      tableaux.push(line);
+      shown = tableaux.length - 1;
+      redraw();
+      announce.textContent = caption(line);
+    },
+    setPattern(on) {
+      pattern = on;
+      redraw();
+    },
+    // Whether the program waits for a pivot, which a click may then give.
+    setChoosing(on) {
+      if (choosing === on) return;
+      choosing = on;
+      redraw();
+    },
+  };
+}

@@ -1,0 +1,293 @@
+// The tables beside the terminal, in headless Chromium through real input
+// events: every tableau of a run as a table (fractions, the Pattern display,
+// the next pivot marked, the steps to go back to), a 30 x 30 run laid out
+// without a wrapped row at three screen sizes (screenshots kept in
+// build-web/screenshots/), pivots chosen by clicking cells and by Enter on
+// them, "Visszalépés" and the record's device, which no typed name reaches.
+// Where a run is compared with a typed one, the typed one is a real run in
+// another page, and its transcript the session's expected file.
+//
+//   KVADRIX5_WEB_BUILD=build-web KVADRIX5_NATIVE=build/kvadrix5 node --test web/tests/
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import {test} from 'node:test';
+
+import {
+  addByButton, closePage, download, expectEnded, kTimeout, nativeFile, openPage, pageState,
+  readSession, scratchDirectory, sessionFile, sessionInput, terminalLines, typeLines, utf8Of,
+} from './driver.mjs';
+import {repository, webBuild} from './support.mjs';
+
+// The table on screen: its caption, its labels, the text of each cell, the
+// marked cell.
+async function shownTable(page) {
+  return page.evaluate(() => {
+    const table = document.getElementById('tableau');
+    const text = (element) => element.textContent.replace(/\s+/g, ' ').trim();
+    const marked = table.querySelector('td.next-pivot');
+    return {
+      caption: text(table.querySelector('caption')),
+      title: text(document.getElementById('tableau-title')),
+      columnLabels: [...table.querySelectorAll('thead th[scope="col"]')].map(text),
+      rowLabels: [...table.querySelectorAll('tbody th[scope="row"]')].map(text),
+      cells: [...table.querySelectorAll('tbody tr')].map((row) => [...row.querySelectorAll('td')].map(text)),
+      marked: marked === null ? null : [Number(marked.dataset.row), Number(marked.dataset.column)],
+      steps: [...document.querySelectorAll('#step-list button')].map(text),
+      current: document.querySelector('#step-list button[aria-current]')?.dataset.step ?? null,
+    };
+  });
+}
+
+async function waitForSteps(page, count) {
+  await page.waitForFunction((n) => document.querySelectorAll('#step-list button').length === n,
+                             {timeout: kTimeout}, count);
+}
+
+async function showStep(page, step) {
+  await page.click(`#step-list button[data-step="${step}"]`);
+}
+
+// The cell's button-like target in the shown table.
+function cellSelector(row, column) {
+  return `#tableau td[data-row="${row}"][data-column="${column}"]`;
+}
+
+// Clicks a cell and waits until the program waits again after the answers
+// the click types.
+async function clickCell(page, row, column) {
+  const {reads} = await pageState(page);
+  await page.click(cellSelector(row, column));
+  await page.waitForFunction(
+      (before) => window.kvadrix5Page.state === 'ended' ||
+                  (window.kvadrix5Page.state === 'waiting' && window.kvadrix5Page.reads > before + 1),
+      {timeout: kTimeout}, reads);
+}
+
+test('a Rational run shows each tableau with its fractions, and the steps go back to any of them', async () => {
+  const opened = await openPage();
+  const {page} = opened;
+  const lines = sessionInput('keyboard_rational_transcript');
+  await typeLines(page, lines.slice(0, 16));  // up to the first pivot
+  await waitForSteps(page, 1);
+  // As the session's screen shows it: " e1|    1/    2     3/    1    -2/    3 "
+  assert.deepEqual(await shownTable(page), {
+    caption: 'A kiinduló tábla, 2 × 3', title: 'A kiinduló tábla, 2 × 3', columnLabels: ['A1', 'A2', 'A3'], rowLabels: ['e1', 'e2'],
+    cells: [['1/2', '3', '−2/3'], ['−2/3', '4/5', '1']], marked: null, steps: ['Kiinduló tábla'],
+    current: '0',
+  });
+  await typeLines(page, lines.slice(16, 23));  // (1, 1); (2, 1) refused; (2, 2)
+  await waitForSteps(page, 3);
+  const last = await shownTable(page);
+  assert.equal(last.caption, 'A táblázat a(z) 2. lépés után; föelem: 2. sor, 2. oszlop (e2, A2)');
+  assert.deepEqual(last.rowLabels, ['A1', 'A2']);
+  assert.deepEqual(last.cells, [['1', '0', '−53/36'], ['0', '1', '5/216']]);
+  assert.deepEqual(last.steps, ['Kiinduló tábla', '1. lépés (e1, A1)', '2. lépés (e2, A2)']);
+  await showStep(page, 1);
+  const first = await shownTable(page);
+  assert.deepEqual(first.cells, [['1', '6', '−4/3'], ['0', '24/5', '1/9']]);
+  assert.deepEqual(first.marked, [2, 2], 'the pivot of the next step');
+  assert.equal(first.title, 'A táblázat a(z) 1. lépés után; föelem: 1. sor, 1. oszlop (e1, A1) · ' +
+                            'a következő föelem kiemelve: 2. sor, 2. oszlop');
+  assert.equal(first.caption, first.title);
+  assert.equal(first.current, '1');
+  await showStep(page, 0);
+  assert.deepEqual((await shownTable(page)).marked, [1, 1]);
+  await closePage(opened);
+});
+
+test('a Pattern run shows its tableaux as o/1 cells', async () => {
+  const name = 'file_rational_pattern_stdout';
+  const opened = await openPage();
+  const {page} = opened;
+  await addByButton(page, [sessionFile(name, 'files/data.txt')]);
+  await typeLines(page, sessionInput(name));
+  await expectEnded(page, 0);
+  // As the session's screen shows them: " e2| 1 o 1", then " e2| o 1 1".
+  assert.deepEqual((await shownTable(page)).cells, [['1', '1', '1'], ['o', '1', '1']]);
+  await showStep(page, 0);
+  assert.deepEqual((await shownTable(page)).cells, [['1', '1', '1'], ['1', 'o', '1']]);
+  await closePage(opened);
+});
+
+// The 30 x 30 benchmark session: its data file and its answers for three
+// steps, the last answer ("n") left out.
+function benchSession(arithmetic) {
+  const generated = scratchDirectory('bench');
+  const made = spawnSync('python3', [path.join(repository, 'bench', 'make_sessions.py'), generated, '--steps', '3']);
+  assert.equal(made.status, 0, String(made.stderr));
+  const folder = path.join(generated, arithmetic);
+  const answers = fs.readFileSync(path.join(folder, 'answers-3.txt'), 'latin1').trimEnd().split('\n');
+  return {data: path.join(folder, 'data.txt'), lines: answers.slice(0, -1)};
+}
+
+// The table's layout: every cell drawn, each on one line, every row's cells
+// side by side at one height, and the table wider than its scrolling box,
+// which lies inside the window.
+async function tableLayout(page) {
+  return page.evaluate(() => {
+    const scroller = document.querySelector('.table-scroll');
+    const box = scroller.getBoundingClientRect();
+    const rows = [...document.querySelectorAll('#tableau tbody tr')];
+    const lineHeight = parseFloat(getComputedStyle(document.querySelector('#tableau td')).lineHeight) ||
+                       1.3 * parseFloat(getComputedStyle(document.querySelector('#tableau td')).fontSize);
+    let empty = 0;
+    let tall = 0;
+    let unevenRows = 0;
+    for (const row of rows) {
+      const cells = [...row.children];
+      const tops = new Set(cells.map((cell) => Math.round(cell.getBoundingClientRect().top)));
+      if (tops.size !== 1) unevenRows += 1;
+      for (const cell of cells) {
+        const rect = cell.getBoundingClientRect();
+        if (cell.textContent.trim() === '' || rect.width === 0) empty += 1;
+        // One line of text: no wrapped number.
+        const content = document.createRange();
+        content.selectNodeContents(cell);
+        if (content.getClientRects().length > 1 &&
+            new Set([...content.getClientRects()].map((r) => Math.round(r.top))).size > 1) tall += 1;
+      }
+    }
+    return {
+      rows: rows.length, columns: rows[0].querySelectorAll('td').length, empty, tall, unevenRows,
+      scrollsSideways: scroller.scrollWidth > scroller.clientWidth,
+      inWindow: box.left >= 0 && box.top >= 0 && box.right <= window.innerWidth + 0.5 &&
+                box.bottom <= window.innerHeight + 0.5,
+      lineHeight,
+    };
+  });
+}
+
+for (const [width, height] of [[1366, 768], [1280, 720], [390, 844]]) {
+  test(`a 30 × 30 Decimal run at ${width} × ${height}: every cell, the pivot marked, no wrapped row`, async () => {
+    const {data, lines} = benchSession('decimal');
+    const opened = await openPage();
+    const {page} = opened;
+    await page.setViewport({width, height, deviceScaleFactor: 1, isMobile: width < 500, hasTouch: width < 500});
+    await addByButton(page, [data]);
+    await page.click('#terminal');
+    await typeLines(page, lines);
+    await waitForSteps(page, 4);
+    if (width < 500) {
+      // A phone shows the dialog or the tables: the tables are one tap away.
+      assert.equal(await page.$eval('#tables-view', (view) => view.getClientRects().length), 0);
+      await page.click('#views button[data-view="tables"]');
+    }
+    await showStep(page, 1);
+    const table = await shownTable(page);
+    // The second step's pivot, as the answers give it: row 8, column 16.
+    assert.deepEqual(table.marked, [Number(lines[lines.indexOf('y') + 1]), Number(lines[lines.indexOf('y') + 2])]);
+    assert.equal(table.columnLabels.length, 30);
+    assert.equal(table.rowLabels.length, 30);
+    const layout = await tableLayout(page);
+    assert.deepEqual({...layout, lineHeight: undefined}, {
+      rows: 30, columns: 30, empty: 0, tall: 0, unevenRows: 0, scrollsSideways: true, inWindow: true,
+      lineHeight: undefined,
+    });
+    // The marked cell scrolled into view, and its labels with it.
+    const seen = await page.evaluate(() => {
+      const cell = document.querySelector('#tableau td.next-pivot').getBoundingClientRect();
+      const scroller = document.querySelector('.table-scroll');
+      const box = scroller.getBoundingClientRect();
+      const [right, bottom] = [box.left + scroller.clientWidth, box.top + scroller.clientHeight];
+      return cell.left >= box.left && cell.right <= right + 1 && cell.top >= box.top && cell.bottom <= bottom + 1;
+    });
+    assert.ok(seen, 'the next pivot is in view');
+    const shots = path.join(webBuild, 'screenshots');
+    fs.mkdirSync(shots, {recursive: true});
+    await page.screenshot({path: path.join(shots, `decimal-30x30-${width}x${height}.png`)});
+    await closePage(opened);
+  });
+}
+
+// The terminal's lines of a whole run typed in a page of its own.
+async function typedScreenOf(lines) {
+  const typed = await openPage();
+  await typeLines(typed.page, lines);
+  await expectEnded(typed.page, 0);
+  const screen = await terminalLines(typed.page);
+  await closePage(typed);
+  return screen;
+}
+
+// keyboard_rational_transcript with its pivots clicked: (1, 1) at the first
+// pivot question, (2, 1) at the question of another step (which types "y"
+// first, and the program refuses the zero), then (2, 2).
+test('pivots clicked in the table give the typed session, screen and transcript', async () => {
+  const name = 'keyboard_rational_transcript';
+  const lines = sessionInput(name);
+  const typedScreen = await typedScreenOf(lines);
+
+  const opened = await openPage();
+  const {page} = opened;
+  await typeLines(page, lines.slice(0, 16));
+  assert.deepEqual(lines.slice(16), ['1', '1', 'y', '2', '1', '2', '2', 'n']);
+  await clickCell(page, 1, 1);
+  await clickCell(page, 2, 1);
+  // Refused, as typed: the program asks again, and Enter on a cell chooses it.
+  await page.focus(cellSelector(2, 1));
+  await page.keyboard.press('ArrowRight');
+  const {reads} = await pageState(page);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((before) => window.kvadrix5Page.state === 'waiting' && window.kvadrix5Page.reads > before + 1,
+                             {timeout: kTimeout}, reads);
+  await page.click('#terminal');
+  await typeLines(page, ['n']);
+  await expectEnded(page, 0);
+  assert.deepEqual(await terminalLines(page), typedScreen);
+  assert.deepEqual(await download(opened, 'r.txt', 'utf8', 'r-utf8.txt'), utf8Of(readSession(name, 'expected_files/r.txt')));
+  await closePage(opened);
+});
+
+test('a click while the program asks something else types nothing', async () => {
+  const opened = await openPage();
+  const {page} = opened;
+  const lines = sessionInput('keyboard_rational_transcript');
+  await typeLines(page, lines.slice(0, 17));  // the row of the first pivot typed
+  const before = await pageState(page);
+  await page.click(cellSelector(2, 2));
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  assert.deepEqual(await pageState(page), before);
+  await closePage(opened);
+});
+
+test('"Visszalépés" replays the run without its last pivot, and going on gives the typed session', async () => {
+  const name = 'keyboard_rational_transcript';
+  const lines = sessionInput(name);
+  // The same pivots typed without the refused zero: (1, 1), then (2, 2).
+  const same = [...lines.slice(0, 18), 'y', '2', '2', 'n'];
+  const typedScreen = await typedScreenOf(same);
+
+  const opened = await openPage();
+  const {page} = opened;
+  assert.ok(await page.$eval('#step-back', (button) => button.disabled), 'nothing to go back from yet');
+  assert.match(await page.$eval('#step-back', (button) => button.title), /utolsó föelem nélkül/);
+  // Two steps, then a wrong third pivot (1, 3) and back from it.
+  await typeLines(page, [...lines.slice(0, 23), 'y', '1', '3']);
+  await waitForSteps(page, 4);
+  await page.click('#step-back');
+  await page.waitForFunction(() => window.kvadrix5Page.runs === 2 && window.kvadrix5Page.state === 'waiting' &&
+                                   document.querySelectorAll('#step-list button').length === 3, {timeout: kTimeout});
+  assert.match(await page.$eval('#status', (status) => status.textContent), /3\. lépés föelemét/);
+  // Once more: back to before the second step, then on by the keyboard.
+  await page.click('#step-back');
+  await page.waitForFunction(() => window.kvadrix5Page.runs === 3 && window.kvadrix5Page.state === 'waiting' &&
+                                   document.querySelectorAll('#step-list button').length === 2, {timeout: kTimeout});
+  await typeLines(page, ['2', '2', 'n']);
+  await expectEnded(page, 0);
+  assert.deepEqual(await terminalLines(page), typedScreen);
+  const transcript = await download(opened, 'r.txt', 'cp852', 'r.txt');
+  assert.ok(transcript.equals(nativeFile(Buffer.from(same.join('\n') + '\n', 'latin1'), [], 'r.txt')));
+  assert.deepEqual(await download(opened, 'r.txt', 'utf8', 'r-utf8.txt'), utf8Of(readSession(name, 'expected_files/r.txt')));
+  await closePage(opened);
+});
+
+test('a file name typed in the dialog never reaches the record\'s device', async () => {
+  const opened = await openPage();
+  await typeLines(opened.page, ['n', 'i', '/dev/kvadrix5-record']);
+  await expectEnded(opened.page, 1);
+  const lines = await terminalLines(opened.page);
+  assert.equal(lines[lines.length - 1], 'File access denied.');
+  await closePage(opened);
+});
