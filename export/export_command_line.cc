@@ -22,7 +22,7 @@ constexpr std::string_view kHelp =
     "  text      the transcript itself in UTF-8 (the default); from a record\n"
     "            what a transcript holds from its arithmetic line on\n"
     "  latex     each tableau as an array with its labels, the pivot of the\n"
-    "            next step in \\boxed{} (amsmath), fractions as \\frac{p}{q}\n"
+    "            next step in a box (\\fbox), fractions as \\frac{p}{q}\n"
     "  markdown  a heading and a pipe table per tableau, the next pivot in bold\n"
     "  csv       RFC 4180: one block per tableau, an empty line between blocks\n"
     "  html      one printable page (A4 landscape), the next pivot highlighted\n"

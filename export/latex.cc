@@ -1,5 +1,6 @@
 // The LaTeX format: each tableau as an array in math mode, the pivot of the
-// next step in \boxed{} (amsmath), the caption under it.
+// next step in a box (\fbox, so that the tableaux need no package), the
+// caption under it.
 #include <string>
 
 #include "export/formats.h"
@@ -68,7 +69,7 @@ void appendArray(std::string& out, const RunRecord& run, const ShownTableau& sho
     out += labelMath(tableau.rowLabels[static_cast<std::size_t>(i - 1)]);
     for (int j = 1; j <= tableau.columnCount; ++j) {
       const std::string math = valueMath(valueText(run.arithmetic, tableau.at(i, j), decimals));
-      out += " & " + (isMarked(shown, i, j) ? "\\boxed{" + math + "}" : math);
+      out += " & " + (isMarked(shown, i, j) ? "\\fbox{$" + math + "$}" : math);
     }
     out += " \\\\\n";
   }
@@ -84,12 +85,11 @@ std::string latexTableaux(const RunRecord& run, const std::vector<ShownTableau>&
     out +=
         "\\documentclass{article}\n"
         "\\usepackage[a4paper,landscape,margin=12mm]{geometry}\n"
-        "\\usepackage{amsmath}\n"
         "\\usepackage{graphicx}\n"
         "\\pagestyle{empty}\n"
         "\\begin{document}\n";
   } else {
-    out += "% Tableaux of a Kvadrix5 run; \\boxed (amsmath) marks the pivot of the next step.\n";
+    out += "% Tableaux of a Kvadrix5 run; a box marks the pivot of the next step.\n";
   }
   for (const ShownTableau& one : shown) {
     // The minipage keeps the caption on the page of its tableau.

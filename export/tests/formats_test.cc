@@ -98,14 +98,14 @@ TEST(TextFormat, ATranscriptIsItsOwnTextInUtf8) {
 
 TEST(LatexFormat, ArraysWithLabelsTheNextPivotBoxedAndACaption) {
   EXPECT_EQ(exported(decimalExample(), inFormat(ExportFormat::Latex)),
-            "% Tableaux of a Kvadrix5 run; \\boxed (amsmath) marks the pivot of the next step.\n"
+            "% Tableaux of a Kvadrix5 run; a box marks the pivot of the next step.\n"
             "\n"
             "\\begin{center}\n"
             "\\begin{minipage}{\\linewidth}\\centering\n"
             "$\\begin{array}{l|rrr}\n"
             " & \\mathrm{A}_{1} & \\mathrm{A}_{2} & \\mathrm{A}_{3} \\\\\n"
             "\\hline\n"
-            "\\mathrm{e}_{1} & \\boxed{2.0000} & 1.0000 & -3.5000 \\\\\n"
+            "\\mathrm{e}_{1} & \\fbox{$2.0000$} & 1.0000 & -3.5000 \\\\\n"
             "\\mathrm{e}_{2} & 1.0000 & 0.1250 & 10.0000 \\\\\n"
             "\\end{array}$\\\\[1ex]\n"
             "Entered tableau\n"
@@ -131,7 +131,6 @@ TEST(LatexFormat, FractionsAsFracWithTheMinusInFrontAndAWholeDocumentOnRequest) 
   EXPECT_EQ(exported(rationalExample(), options),
             "\\documentclass{article}\n"
             "\\usepackage[a4paper,landscape,margin=12mm]{geometry}\n"
-            "\\usepackage{amsmath}\n"
             "\\usepackage{graphicx}\n"
             "\\pagestyle{empty}\n"
             "\\begin{document}\n"
@@ -143,7 +142,7 @@ TEST(LatexFormat, FractionsAsFracWithTheMinusInFrontAndAWholeDocumentOnRequest) 
             " & \\mathrm{A}_{1} & \\mathrm{A}_{2} & \\mathrm{A}_{3} \\\\\n"
             "\\hline\n"
             "\\mathrm{A}_{1} & 1 & \\frac{1}{2} & -\\frac{7}{4} \\\\\n"
-            "\\mathrm{e}_{2} & 0 & \\boxed{-\\frac{3}{8}} & \\frac{47}{4} \\\\\n"
+            "\\mathrm{e}_{2} & 0 & \\fbox{$-\\frac{3}{8}$} & \\frac{47}{4} \\\\\n"
             "\\end{array}$}\\\\[1ex]\n"
             "After step 1: pivot (1, 1)\n"
             "\\end{minipage}\n"
@@ -156,7 +155,7 @@ TEST(LatexFormat, EscapesALabelThatIsNotLettersAndANumber) {
   RunRecord run = decimalExample();
   run.entered.rowLabels = {"a_%", "x"};
   const std::string latex = exported(run, inFormat(ExportFormat::Latex, "0"));
-  EXPECT_NE(latex.find("\\mbox{a\\_\\%} & \\boxed{2.0000}"), std::string::npos) << latex;
+  EXPECT_NE(latex.find("\\mbox{a\\_\\%} & \\fbox{$2.0000$}"), std::string::npos) << latex;
   EXPECT_NE(latex.find("\\mbox{x} & 1.0000"), std::string::npos) << latex;
 }
 

@@ -290,7 +290,7 @@ class Latex(ReaderTest):
         directory = tempfile.mkdtemp(dir=self.scratch)
         with open(os.path.join(directory, "tableaux.tex"), "w") as f:
             f.write(run.export("--format", "latex"))
-        _, text = self.compile(directory, "sheet", "\\documentclass{article}\n\\usepackage{amsmath}\n"
+        _, text = self.compile(directory, "sheet", "\\documentclass{article}\n"
                                "\\begin{document}\nExercise 1.\n\\input{tableaux}\n\\end{document}\n")
         self.assertIn("After step 2: pivot (2, 2)", text)
         # The minus of -7/2 is a minus sign (U+2212), and the fraction's
