@@ -8,7 +8,8 @@
 namespace kvadrix5 {
 
 // Why an item is not a value. Reading a file or an answer file ends the run
-// for either (raiseItemFault); at a keyboard the number is asked again.
+// for either (raiseIntegerFault, raiseRealFault, below); at a keyboard the
+// number is asked again.
 enum class ItemFault {
   None,
   NotANumber,  // "Invalid numeric input"

@@ -13,16 +13,8 @@
 
 namespace fs = std::filesystem;
 
+namespace kvadrix5::testing {
 namespace {
-
-using kvadrix5::testing::Input;
-using kvadrix5::testing::Output;
-using kvadrix5::testing::ProgramRun;
-using kvadrix5::testing::readFile;
-using kvadrix5::testing::runProcess;
-using kvadrix5::testing::ScratchDirectory;
-using kvadrix5::testing::testedProgramIsForWindows;
-using kvadrix5::testing::toProgramText;
 
 // A keyboard session that writes the transcript t.txt and ends with the
 // closing words.
@@ -100,3 +92,4 @@ TEST(Options, FullStandardOutputFails) {
 }
 
 }  // namespace
+}  // namespace kvadrix5::testing

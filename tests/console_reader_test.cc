@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,8 @@ namespace kvadrix5 {
 namespace {
 
 using testing::failureOf;
+using testing::ScratchDirectory;
+using testing::writeFile;
 
 // --- Where items begin and end ----------------------------------------------
 
@@ -177,24 +179,10 @@ TEST(SkipLine, DropsThroughTheLineEndOnly) {
 
 class DescriptorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/console_reader_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& path : files_) ::unlink(path.c_str());
-    ::rmdir(directory_.c_str());
-  }
-
   // A file in the scratch directory holding `bytes`, opened for reading.
   int fileWith(const std::string& name, const std::string& bytes) {
-    const std::string path = directory_ + "/" + name;
-    files_.push_back(path);
-    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_GE(out, 0);
-    EXPECT_EQ(::write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(out);
+    const std::filesystem::path path = scratch_.path() / name;
+    writeFile(path, bytes);
     const int in = ::open(path.c_str(), O_RDONLY);
     EXPECT_GE(in, 0);
     return in;
@@ -207,8 +195,7 @@ class DescriptorTest : public ::testing::Test {
     ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
   }
 
-  std::string directory_;
-  std::vector<std::string> files_;
+  ScratchDirectory scratch_;
 };
 
 TEST_F(DescriptorTest, SkipsAVeryLongLineAcrossManyBuffers) {

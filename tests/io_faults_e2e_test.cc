@@ -20,26 +20,17 @@
 
 namespace fs = std::filesystem;
 
+namespace kvadrix5::testing {
 namespace {
-
-using kvadrix5::testing::Input;
-using kvadrix5::testing::Output;
-using kvadrix5::testing::ProgramRun;
-using kvadrix5::testing::readFile;
-using kvadrix5::testing::reportFormFault;
-using kvadrix5::testing::runProcess;
-using kvadrix5::testing::ScratchDirectory;
-using kvadrix5::testing::toProgramText;
 
 // The failure ending as standard error shows it.
 std::string report(std::string_view kind, std::string_view site, std::string_view message) {
-  return "Exception " + std::string(kind) + " in module " + kvadrix5::testing::testedProgramName() +
-         " at " + std::string(site) + ".\r\n" + std::string(message) + ".\r\n\r\n";
+  return "Exception " + std::string(kind) + " in module " + testedProgramName() + " at " + std::string(site) +
+         ".\r\n" + std::string(message) + ".\r\n\r\n";
 }
 
 // The system's numbers: ENOSPC, or Windows's ERROR_DISK_FULL.
-const std::string kDiskFull =
-    kvadrix5::testing::testedProgramIsForWindows() ? "I/O error 112" : "I/O error 28";
+const std::string kDiskFull = testedProgramIsForWindows() ? "I/O error 112" : "I/O error 28";
 
 const std::string kClosing = toProgramText("\n\n Köszönöm a munkát! \n");
 
@@ -76,7 +67,7 @@ TEST(BrokenPipe, StandardOutputWithoutAReaderEndsTheRunWithTheBrokenPipeError) {
                                      .output = Output::Descriptor,
                                      .outputFd = ends[1]});
   ::close(ends[1]);
-  if (kvadrix5::testing::testedProgramIsForWindows()) {
+  if (testedProgramIsForWindows()) {
     // ERROR_NO_DATA from Windows, ERROR_PIPE_NOT_CONNECTED from wine.
     EXPECT_TRUE(run.standardError == report("InOutError", "00070001", "I/O error 232") ||
                 run.standardError == report("InOutError", "00070001", "I/O error 233"))
@@ -135,7 +126,7 @@ void expectConsistentEnding(const ProgramRun& run) {
     EXPECT_EQ(run.standardError, "");
   } else {
     EXPECT_EQ(run.exitStatus, 1) << "not ended by the program itself";
-    EXPECT_EQ(reportFormFault(run.standardError, kvadrix5::testing::testedProgramName()), std::nullopt) << run.standardError;
+    EXPECT_EQ(reportFormFault(run.standardError, testedProgramName()), std::nullopt) << run.standardError;
     EXPECT_EQ(run.standardOutput.find(kClosing), std::string::npos);
   }
 }
@@ -259,3 +250,4 @@ TEST(LongLines, AHundredMegabyteLineIsPassedOverInConstantMemory) {
 }
 
 }  // namespace
+}  // namespace kvadrix5::testing

@@ -15,17 +15,8 @@
 
 namespace fs = std::filesystem;
 
+namespace kvadrix5::testing {
 namespace {
-
-using kvadrix5::testing::Input;
-using kvadrix5::testing::Process;
-using kvadrix5::testing::ProgramRun;
-using kvadrix5::testing::readFile;
-using kvadrix5::testing::runProcess;
-using kvadrix5::testing::ScratchDirectory;
-using kvadrix5::testing::testedProgramIsForWindows;
-using kvadrix5::testing::toProgramText;
-using kvadrix5::testing::writeFile;
 
 const std::string kRetryLine = toProgramText(" Hibás szám, adja meg újra ! \n");
 const std::string kRowCountPrompt = toProgramText(" Kérem, adja meg a sorok számát (max.30) ");
@@ -149,3 +140,4 @@ TEST(FileNames, TypedInCodePage852AreOpenedUnderTheirUtf8Form) {
 }
 
 }  // namespace
+}  // namespace kvadrix5::testing

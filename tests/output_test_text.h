@@ -1,43 +1,13 @@
-// Helpers for the output tests: expected texts are written in readable
-// UTF-8 with "\n" line ends and turned here into the bytes the program
-// writes (code page 852, CR LF). Kept apart from the program's own escapes
-// so that a wrong escape in the program cannot hide in the expectation.
+// Helpers for the output tests: what a piece of output writes to a memory
+// sink, and the worked example's tableau before and after its first step.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "core/tableau.h"
 #include "io/text_sink.h"
 
 namespace kvadrix5::testing {
-
-inline std::string cp852(std::string_view utf8) {
-  std::string out;
-  for (std::size_t k = 0; k < utf8.size(); ++k) {
-    const unsigned char c = static_cast<unsigned char>(utf8[k]);
-    if (c == '\n') {
-      out += "\r\n";
-    } else if (c == 0xC3 && k + 1 < utf8.size()) {
-      const unsigned char next = static_cast<unsigned char>(utf8[++k]);
-      switch (next) {
-        case 0xA1: out += '\xA0'; break;  // á
-        case 0xA9: out += '\x82'; break;  // é
-        case 0xAD: out += '\xA1'; break;  // í
-        case 0xB3: out += '\xA2'; break;  // ó
-        case 0xB6: out += '\x94'; break;  // ö
-        case 0xBA: out += '\xA3'; break;  // ú
-        case 0xBC: out += '\x81'; break;  // ü
-        case 0x89: out += '\x90'; break;  // É
-        case 0x96: out += '\x99'; break;  // Ö
-        default: out += "?unknown letter?"; break;
-      }
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 // Everything that write(sink) puts into a small memory sink, so that the
 // buffer is passed on many times along the way.

@@ -20,20 +20,8 @@
 
 namespace fs = std::filesystem;
 
+namespace kvadrix5::testing {
 namespace {
-
-using kvadrix5::testing::Input;
-using kvadrix5::testing::kSessions;
-using kvadrix5::testing::placeSessionFiles;
-using kvadrix5::testing::Process;
-using kvadrix5::testing::ProgramRun;
-using kvadrix5::testing::readFile;
-using kvadrix5::testing::runProcess;
-using kvadrix5::testing::ScratchDirectory;
-using kvadrix5::testing::sessionArguments;
-using kvadrix5::testing::sessionNames;
-using kvadrix5::testing::toProgramText;
-using kvadrix5::testing::writeFile;
 
 const std::string kRecordName = "r.jsonl";
 
@@ -112,7 +100,7 @@ TEST(RecordOption, AFileThatCannotBeCreatedEndsTheRunBeforeTheDialog) {
                                      .inputBytes = readFile(kSessions / "keyboard_decimal" / "input")});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, "Exception InOutError in module " + kvadrix5::testing::testedProgramName() +
+  EXPECT_EQ(run.standardError, "Exception InOutError in module " + testedProgramName() +
                                    " at 000A0001.\r\nInvalid filename.\r\n\r\n");
   EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
@@ -120,7 +108,7 @@ TEST(RecordOption, AFileThatCannotBeCreatedEndsTheRunBeforeTheDialog) {
 // The command line names the file in the system's own form: UTF-8 here, not
 // code page 852 as a name typed in the dialog.
 TEST(RecordOption, TheNameIsTheFileTheSystemShows) {
-  if (kvadrix5::testing::testedProgramIsForWindows()) GTEST_SKIP() << "Windows names come in its ANSI code page";
+  if (testedProgramIsForWindows()) GTEST_SKIP() << "Windows names come in its ANSI code page";
   ScratchDirectory scratch;
   const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY, "--record=eredmény.jsonl"},
                                      .directory = scratch.path(),
@@ -174,3 +162,4 @@ TEST(RecordOption, AnInterruptionLeavesTheLinesOfTheStepsShown) {
 }
 
 }  // namespace
+}  // namespace kvadrix5::testing

@@ -7,13 +7,14 @@
 
 #include "output/cell_text.h"
 #include "tests/output_test_text.h"
+#include "tests/test_support.h"
 
 namespace kvadrix5 {
 namespace {
 
-using testing::cp852;
 using testing::enteredExample;
 using testing::firstStepExample;
+using testing::toProgramText;
 using testing::written;
 
 RunOptions optionsFor(ArithmeticMode arithmetic, DisplayMode display) {
@@ -101,7 +102,7 @@ TEST(ScreenDisplay, WorkedExampleInBothModesAndArithmetics) {
     const RunOptions options = optionsFor(c.arithmetic, c.display);
     const std::string text =
         c.afterStep ? stepText(firstStepExample(), options) : startingText(enteredExample(), options);
-    EXPECT_EQ(text, cp852(c.expected)) << c.expected;
+    EXPECT_EQ(text, toProgramText(c.expected)) << c.expected;
   }
 }
 
@@ -118,18 +119,18 @@ Tableau columnsOnly(int n) {
 TEST(ScreenDisplay, ValuesHeaderSpacingChangesFromThirteenColumns) {
   const RunOptions options = optionsFor(kDecimal, kValues);
   EXPECT_EQ(startingText(columnsOnly(12), options),
-            cp852(" Az eredeti táblázat :\n"
-                  "\n"
-                  "        A1     A2     A3     A4     A5     A6     A7     A8     A9"
-                  "    A10     A11     A12 \n"
-                  "    ") +
+            toProgramText(" Az eredeti táblázat :\n"
+                          "\n"
+                          "        A1     A2     A3     A4     A5     A6     A7     A8     A9"
+                          "    A10     A11     A12 \n"
+                          "    ") +
                 std::string(12 * 7, '-') + "\r\n");
   EXPECT_EQ(startingText(columnsOnly(13), options),
-            cp852(" Az eredeti táblázat :\n"
-                  "\n"
-                  "       A1    A2    A3    A4    A5    A6    A7    A8    A9"
-                  "   A10    A11    A12    A13 \n"
-                  "    ") +
+            toProgramText(" Az eredeti táblázat :\n"
+                          "\n"
+                          "       A1    A2    A3    A4    A5    A6    A7    A8    A9"
+                          "   A10    A11    A12    A13 \n"
+                          "    ") +
                 std::string(13 * 7, '-') + "\r\n");
   // Rational arithmetic has the same header.
   EXPECT_EQ(startingText(columnsOnly(13), optionsFor(kRational, kValues)),
@@ -147,17 +148,17 @@ TEST(ScreenDisplay, PatternHeadersOfStartAndStepDiffer) {
   const RunOptions options = optionsFor(kDecimal, kPattern);
   Tableau tableau = columnsOnly(30);
   EXPECT_EQ(startingText(tableau, options),
-            cp852(" Az eredeti táblázat :\n"
-                  "\n"
-                  "    1 2 3 4 5 6 7 8 9101112131415161718192021222324252627282930\n"
-                  "    ") +
+            toProgramText(" Az eredeti táblázat :\n"
+                          "\n"
+                          "    1 2 3 4 5 6 7 8 9101112131415161718192021222324252627282930\n"
+                          "    ") +
                 std::string(60, '-') + "\r\n");
   tableau.stepCount = 3;
   EXPECT_EQ(stepText(tableau, options),
-            cp852(" A táblázat a(z)  3. módosítás után :\n"
-                  "\n"
-                  "     1 2 3 4 5 6 7 8 9101112131415161718192021222324252627282930\n"
-                  "   -") +
+            toProgramText(" A táblázat a(z)  3. módosítás után :\n"
+                          "\n"
+                          "     1 2 3 4 5 6 7 8 9101112131415161718192021222324252627282930\n"
+                          "   -") +
                 std::string(60, '-') + "\r\n");
 }
 
@@ -174,50 +175,8 @@ TEST(ScreenDisplay, StepNumberInAFieldOfTwoThatNeverCuts) {
   for (const Case& c : cases) {
     Tableau tableau = columnsOnly(2);
     tableau.stepCount = c.step;
-    EXPECT_EQ(stepText(tableau, optionsFor(kDecimal, kValues)), cp852(std::string(c.title) + "\n"))
+    EXPECT_EQ(stepText(tableau, optionsFor(kDecimal, kValues)), toProgramText(std::string(c.title) + "\n"))
         << c.step;
-  }
-}
-
-TEST(ScreenCell, ValuesAndPatternsOfOneCell) {
-  struct Case {
-    ArithmeticMode arithmetic;
-    CellFormat format;
-    double value;
-    int numerator;
-    int denominator;
-    const char* text;
-  };
-  constexpr CellFormat kValueCell = CellFormat::ScreenValues;
-  constexpr CellFormat kPatternCell = CellFormat::Pattern;
-  const Case cases[] = {
-      {kDecimal, kValueCell, -0.0, 0, 1, " -0.00 "},
-      {kDecimal, kValueCell, -0.001, 0, 1, " -0.00 "},
-      {kDecimal, kValueCell, 0.125, 0, 1, "  0.13 "},
-      {kDecimal, kValueCell, -0.125, 0, 1, " -0.13 "},
-      {kDecimal, kValueCell, 0.625, 0, 1, "  0.63 "},
-      {kDecimal, kValueCell, 9.996, 0, 1, " 10.00 "},
-      {kDecimal, kValueCell, 1234.5, 0, 1, "1234.50 "},
-      {kDecimal, kPatternCell, 5e-11, 1, 1, " o"},
-      {kDecimal, kPatternCell, -5e-11, 1, 1, " o"},
-      {kDecimal, kPatternCell, 1e-10, 1, 1, " o"},
-      {kDecimal, kPatternCell, 2e-10, 0, 1, " 1"},
-      {kDecimal, kPatternCell, -3.0, 0, 1, " 1"},
-      {kRational, kValueCell, 0.0, 3, -4, "    3/   -4 "},
-      {kRational, kValueCell, 0.0, 123456, 1, "123456/    1 "},
-      {kRational, kValueCell, 0.0, -2147483647 - 1, 7, "-2147483648/    7 "},
-      // The pattern of a fraction follows its numerator alone.
-      {kRational, kPatternCell, 5.0, 0, 3, " o"},
-      {kRational, kPatternCell, 0.0, -1, 0, " 1"},
-  };
-  Tableau tableau;
-  resetTableau(tableau);
-  for (const Case& c : cases) {
-    tableau.decimalCells[4][7] = c.value;
-    tableau.numerators[4][7] = c.numerator;
-    tableau.denominators[4][7] = c.denominator;
-    EXPECT_EQ(cellText(tableau, 4, 7, c.arithmetic, c.format), c.text)
-        << c.value << " " << c.numerator << "/" << c.denominator;
   }
 }
 
@@ -238,12 +197,12 @@ TEST(ScreenDisplay, RowTakesTheColumnLabelLeadingBlankIncluded) {
   tableau.rowLabels[2] = tableau.columnLabels[5];  // the exchange of a pivot on (2, 5)
   tableau.decimalCells[2][5] = 1;
   EXPECT_EQ(stepText(tableau, optionsFor(kDecimal, kPattern)),
-            cp852(" A táblázat a(z)  1. módosítás után :\n"
-                  "\n"
-                  "     1 2 3 4 5\n"
-                  "   -----------\n"
-                  " e1| o o o o o\n"
-                  " A5| o o o o 1\n"));
+            toProgramText(" A táblázat a(z)  1. módosítás után :\n"
+                          "\n"
+                          "     1 2 3 4 5\n"
+                          "   -----------\n"
+                          " e1| o o o o o\n"
+                          " A5| o o o o 1\n"));
 }
 
 TEST(StepDisplay, PatternScreenWithValueRowsInTheTranscript) {
@@ -271,45 +230,45 @@ TEST(StepDisplay, TranscriptOnTheScreenInterleavesCellByCell) {
   const Tableau tableau = firstStepExample();
   const RunOptions options = optionsFor(kDecimal, kValues);
   const std::string text = written([&](TextSink& s) { showStepTableau(s, tableau, options, &s); });
-  EXPECT_EQ(text, cp852(" A táblázat a(z)  1. módosítás után :\n"
-                        "\n"
-                        " A1| A1|"
-                        "  1.00 " "    1.0000 "
-                        "  0.50 " "    0.5000 "
-                        " -1.75 " "   -1.7500 "
-                        "\n\n"
-                        " e2| e2|"
-                        "  0.00 " "    0.0000 "
-                        " -0.38 " "   -0.3750 "
-                        " 11.75 " "   11.7500 "
-                        "\n\n"));
+  EXPECT_EQ(text, toProgramText(" A táblázat a(z)  1. módosítás után :\n"
+                                "\n"
+                                " A1| A1|"
+                                "  1.00 " "    1.0000 "
+                                "  0.50 " "    0.5000 "
+                                " -1.75 " "   -1.7500 "
+                                "\n\n"
+                                " e2| e2|"
+                                "  0.00 " "    0.0000 "
+                                " -0.38 " "   -0.3750 "
+                                " 11.75 " "   11.7500 "
+                                "\n\n"));
 }
 
 TEST(ScreenDisplay, CountsOutsideTheStoreKeepToTheGrids) {
   Tableau tableau = columnsOnly(0);
   tableau.rowCount = 2;
   EXPECT_EQ(startingText(tableau, optionsFor(kDecimal, kValues)),
-            cp852(" Az eredeti táblázat :\n"
-                  "\n"
-                  "   \n"
-                  "    \n"
-                  " e1|\n"
-                  " e2|\n"));
+            toProgramText(" Az eredeti táblázat :\n"
+                          "\n"
+                          "   \n"
+                          "    \n"
+                          " e1|\n"
+                          " e2|\n"));
   tableau.columnCount = -3;
   tableau.rowCount = 1;
   tableau.stepCount = 2;
   EXPECT_EQ(stepText(tableau, optionsFor(kRational, kPattern)),
-            cp852(" A táblázat a(z)  2. módosítás után :\n"
-                  "\n"
-                  "    \n"
-                  "   -\n"
-                  " e1|\n"));
+            toProgramText(" A táblázat a(z)  2. módosítás után :\n"
+                          "\n"
+                          "    \n"
+                          "   -\n"
+                          " e1|\n"));
   tableau.rowCount = -1;
   EXPECT_EQ(startingText(tableau, optionsFor(kDecimal, kPattern)),
-            cp852(" Az eredeti táblázat :\n"
-                  "\n"
-                  "   \n"
-                  "    \n"));
+            toProgramText(" Az eredeti táblázat :\n"
+                          "\n"
+                          "   \n"
+                          "    \n"));
 
   // Beyond the store: 30 rows of 30 cells, the last one "e30|".
   tableau.rowCount = 45;

@@ -19,23 +19,14 @@
 
 namespace fs = std::filesystem;
 
+namespace kvadrix5::testing {
 namespace {
-
-using kvadrix5::testing::kSessions;
-using kvadrix5::testing::placeSessionFiles;
-using kvadrix5::testing::ProgramRun;
-using kvadrix5::testing::readFile;
-using kvadrix5::testing::runProcess;
-using kvadrix5::testing::ScratchDirectory;
-using kvadrix5::testing::sessionArguments;
-using kvadrix5::testing::sessionNames;
-using kvadrix5::testing::toProgramText;
 
 // The expected failure reports name kvadrix5; the report names the file
 // that was started.
 std::string namingTheTestedProgram(std::string text) {
   const std::string written = " in module kvadrix5 at ";
-  const std::string started = " in module " + kvadrix5::testing::testedProgramName() + " at ";
+  const std::string started = " in module " + testedProgramName() + " at ";
   for (std::size_t at = text.find(written); at != std::string::npos;
        at = text.find(written, at + started.size())) {
     text.replace(at, written.size(), started);
@@ -73,3 +64,4 @@ INSTANTIATE_TEST_SUITE_P(Sessions, Session, ::testing::ValuesIn(sessionNames()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
+}  // namespace kvadrix5::testing

@@ -55,9 +55,10 @@ class ScratchDirectory {
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
-// UTF-8 text with LF line ends -> code page 852 with CR LF, as the program
-// writes it, through the program's own table. A letter that code page 852
-// lacks fails the test that uses it.
+// The tests' one way from readable expected text to the program's bytes:
+// UTF-8 with LF line ends -> code page 852 with CR LF, through the program's
+// own table (which utf8/tests/cp852_test checks against iconv). A letter that
+// code page 852 lacks fails the test that uses it.
 std::string toProgramText(std::string_view utf8);
 
 }  // namespace kvadrix5::testing

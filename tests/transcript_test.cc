@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <string>
 
-#include "output/cell_text.h"
 #include "output/screen.h"
 #include "tests/output_test_text.h"
+#include "tests/test_support.h"
 #include "text/dialog_texts.h"
 
 namespace kvadrix5 {
 namespace {
 
-using testing::cp852;
 using testing::enteredExample;
 using testing::firstStepExample;
+using testing::toProgramText;
 using testing::written;
 
 RunOptions keyboardDecimal() {
@@ -29,39 +29,39 @@ RunOptions keyboardDecimal() {
 
 // Lines 3 to 14: title, credit line and comment with their empty lines.
 std::string titleBlock(const std::string& comment) {
-  return cp852(
+  return toProgramText(
              "\n"
              "VARDOLIX, MEGADOTT FÖELEMEK ALAPJAN\n"
              "\n"
              "Kvadrix5 fejlesztöi, 2026. december\n"
              "\n\n\n\n") +
-         comment + cp852("\n\n\n\n");
+         comment + toProgramText("\n\n\n\n");
 }
 
 // Lines 3 to 24 + m of the keyboard Decimal run of the 2 x 3 example.
 std::string keyboardDecimalHeader() {
   return titleBlock("Proba futas") +
-         cp852(" adatfile:  kézi beolvasás \n"
-               " tizedestört = .True.\n"
-               "\n"
-               " sorok és oszlopok száma:    2 ; 3\n"
-               "\n"
-               " A beolvasott mátrix : \n"
-               "\n"
-               "           A1         A2         A3\n"
-               "---------------------------------\n"
-               " e1|    2.0000     1.0000    -3.5000 \n"
-               " e2|    1.0000     0.1250    10.0000 \n"
-               "\n");
+         toProgramText(" adatfile:  kézi beolvasás \n"
+                       " tizedestört = .True.\n"
+                       "\n"
+                       " sorok és oszlopok száma:    2 ; 3\n"
+                       "\n"
+                       " A beolvasott mátrix : \n"
+                       "\n"
+                       "           A1         A2         A3\n"
+                       "---------------------------------\n"
+                       " e1|    2.0000     1.0000    -3.5000 \n"
+                       " e2|    1.0000     0.1250    10.0000 \n"
+                       "\n");
 }
 
 TEST(TranscriptOpening, NamesTheFileAsTypedAndTheProgram) {
   EXPECT_EQ(written([](TextSink& s) { writeTranscriptOpening(s, " jegyzet.txt "); }),
-            cp852(" filename:  jegyzet.txt \n"
-                  " program:  Kvadrix5\n"));
+            toProgramText(" filename:  jegyzet.txt \n"
+                          " program:  Kvadrix5\n"));
   EXPECT_EQ(written([](TextSink& s) { writeTranscriptOpening(s, ""); }),
-            cp852(" filename: \n"
-                  " program:  Kvadrix5\n"));
+            toProgramText(" filename: \n"
+                          " program:  Kvadrix5\n"));
 }
 
 TEST(TranscriptHeader, KeyboardEntryInDecimalArithmetic) {
@@ -78,21 +78,21 @@ TEST(TranscriptHeader, DataFileEntryInRationalArithmetic) {
   options.dataFileName = " adat.txt";
   options.arithmeticMode = ArithmeticMode::Rational;
   // The comment goes back byte for byte, blanks and accented letters included.
-  options.comment = cp852("  Próba, második  ");
+  options.comment = toProgramText("  Próba, második  ");
   EXPECT_EQ(written([&](TextSink& s) { writeTranscriptHeader(s, tableau, options); }),
-            titleBlock(cp852("  Próba, második  ")) +
-                cp852(" adatfile:  adat.txt\n"
-                      " tizedestört = .False.\n"
-                      "\n"
-                      " sorok és oszlopok száma:    2 ; 3\n"
-                      "\n"
-                      " A beolvasott mátrix : \n"
-                      "\n"
-                      "           A1         A2         A3\n"
-                      "---------------------------------\n"
-                      " e1|     2/     1      1/     1     -7/     2 \n"
-                      " e2|     1/     1      1/     8     10/     1 \n"
-                      "\n"));
+            titleBlock(toProgramText("  Próba, második  ")) +
+                toProgramText(" adatfile:  adat.txt\n"
+                              " tizedestört = .False.\n"
+                              "\n"
+                              " sorok és oszlopok száma:    2 ; 3\n"
+                              "\n"
+                              " A beolvasott mátrix : \n"
+                              "\n"
+                              "           A1         A2         A3\n"
+                              "---------------------------------\n"
+                              " e1|     2/     1      1/     1     -7/     2 \n"
+                              " e2|     1/     1      1/     8     10/     1 \n"
+                              "\n"));
 }
 
 TEST(TranscriptHeader, ThirtyColumnsGiveLinesOf332And330Characters) {
@@ -126,19 +126,19 @@ TEST(TranscriptHeader, CountsOutsideTheStoreShowTheCountsButStayInTheGrids) {
   tableau.rowCount = 0;
   tableau.columnCount = -2;
   std::string text = written([&](TextSink& s) { writeTranscriptHeader(s, tableau, keyboardDecimal()); });
-  EXPECT_TRUE(text.ends_with(cp852(" sorok és oszlopok száma:    0 ; -2\n"
-                                   "\n"
-                                   " A beolvasott mátrix : \n"
-                                   "\n"
-                                   "  \n"
-                                   "\n"
-                                   "\n")));
+  EXPECT_TRUE(text.ends_with(toProgramText(" sorok és oszlopok száma:    0 ; -2\n"
+                                           "\n"
+                                           " A beolvasott mátrix : \n"
+                                           "\n"
+                                           "  \n"
+                                           "\n"
+                                           "\n")));
 
   // Beyond the store: the counts as they stand, 30 rows of 30 cells.
   tableau.rowCount = 31;
   tableau.columnCount = 40;
   text = written([&](TextSink& s) { writeTranscriptHeader(s, tableau, keyboardDecimal()); });
-  EXPECT_NE(text.find(cp852("száma:    31 ; 40\n")), std::string::npos);
+  EXPECT_NE(text.find(toProgramText("száma:    31 ; 40\n")), std::string::npos);
   EXPECT_NE(text.find("\r\n" + std::string(330, '-') + "\r\n"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '|'), 30);
   EXPECT_EQ(text.substr(text.size() - 340, 6), "\r\ne30|");
@@ -158,36 +158,8 @@ TEST(PivotRecord, RowAndColumnInFieldsOfTwoThatNeverCut) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(written([&](TextSink& s) { writePivotRecord(s, c.row, c.column); }),
-              cp852(std::string("\n") + c.line + "\n\n"))
+              toProgramText(std::string("\n") + c.line + "\n\n"))
         << c.row << "," << c.column;
-  }
-}
-
-TEST(TranscriptCell, DecimalAtTenFourAndFractionsAsStored) {
-  Tableau tableau;
-  resetTableau(tableau);
-  struct Case {
-    double value;
-    int numerator;
-    int denominator;
-    const char* decimalText;
-    const char* rationalText;
-  };
-  constexpr CellFormat kTranscriptCell = CellFormat::TranscriptValues;
-  const Case cases[] = {
-      {1.0 / 32, 3, -4, "    0.0313 ", "     3/    -4 "},
-      {-0.0, 0, 1, "   -0.0000 ", "     0/     1 "},
-      {123456.5, 123456, 1, "123456.5000 ", "123456/     1 "},
-      {-3.5, -7, 2, "   -3.5000 ", "    -7/     2 "},
-      {-1234567.25, 1234567, -2147483647 - 1, "-1234567.2500 ", "1234567/-2147483648 "},
-  };
-  for (const Case& c : cases) {
-    tableau.decimalCells[2][5] = c.value;
-    tableau.numerators[2][5] = c.numerator;
-    tableau.denominators[2][5] = c.denominator;
-    EXPECT_EQ(cellText(tableau, 2, 5, ArithmeticMode::Decimal, kTranscriptCell), c.decimalText) << c.value;
-    EXPECT_EQ(cellText(tableau, 2, 5, ArithmeticMode::Rational, kTranscriptCell), c.rationalText)
-        << c.numerator << "/" << c.denominator;
   }
 }
 
@@ -208,14 +180,14 @@ std::string oneStepTranscript(DisplayMode displayMode) {
 
 TEST(TranscriptFile, OneStepRunInValuesMode) {
   EXPECT_EQ(oneStepTranscript(DisplayMode::Values),
-            cp852(" filename: jegyzet.txt\n"
-                  " program:  Kvadrix5\n") +
+            toProgramText(" filename: jegyzet.txt\n"
+                          " program:  Kvadrix5\n") +
                 keyboardDecimalHeader() +
-                cp852("\n"
-                      "A föelem sora és oszlopa:  1 , 1\n"
-                      "\n"
-                      " A1|    1.0000     0.5000    -1.7500 \n"
-                      " e2|    0.0000    -0.3750    11.7500 \n"));
+                toProgramText("\n"
+                              "A föelem sora és oszlopa:  1 , 1\n"
+                              "\n"
+                              " A1|    1.0000     0.5000    -1.7500 \n"
+                              " e2|    0.0000    -0.3750    11.7500 \n"));
 }
 
 TEST(TranscriptFile, PatternModeRecordsTheSameValues) {
@@ -223,7 +195,7 @@ TEST(TranscriptFile, PatternModeRecordsTheSameValues) {
 }
 
 TEST(CreditLine, IsTheSharedCodePage852Text) {
-  EXPECT_EQ(std::string(kCreditLine), cp852("Kvadrix5 fejlesztöi, 2026. december"));
+  EXPECT_EQ(std::string(kCreditLine), toProgramText("Kvadrix5 fejlesztöi, 2026. december"));
 }
 
 }  // namespace

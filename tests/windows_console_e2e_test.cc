@@ -15,17 +15,10 @@
 #include "tests/tested_program.h"
 #include "tests/test_support.h"
 
+namespace kvadrix5::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using kvadrix5::testing::Input;
-using kvadrix5::testing::Output;
-using kvadrix5::testing::Process;
-using kvadrix5::testing::ProgramRun;
-using kvadrix5::testing::readFile;
-using kvadrix5::testing::ScratchDirectory;
-using kvadrix5::testing::testedProgramIsForWindows;
-using kvadrix5::testing::toProgramText;
 using namespace std::chrono_literals;
 
 // A console's Enter is CR.
@@ -103,3 +96,4 @@ TEST(WindowsConsole, TheKeyboardTypesCodePage852WhenTheOutputIsAFile) {
 }
 
 }  // namespace
+}  // namespace kvadrix5::testing

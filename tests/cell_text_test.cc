@@ -1,0 +1,81 @@
+#include "output/cell_text.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kvadrix5 {
+namespace {
+
+constexpr ArithmeticMode kDecimal = ArithmeticMode::Decimal;
+constexpr ArithmeticMode kRational = ArithmeticMode::Rational;
+
+// One cell, (4, 7) of a tableau, holding a decimal and a fraction.
+struct Cell {
+  ArithmeticMode arithmetic;
+  CellFormat format;
+  double value;
+  int numerator;
+  int denominator;
+  const char* text;
+};
+
+void expectCellTexts(const std::vector<Cell>& cells) {
+  Tableau tableau;
+  resetTableau(tableau);
+  for (const Cell& c : cells) {
+    tableau.decimalCells[4][7] = c.value;
+    tableau.numerators[4][7] = c.numerator;
+    tableau.denominators[4][7] = c.denominator;
+    EXPECT_EQ(cellText(tableau, 4, 7, c.arithmetic, c.format), c.text)
+        << c.value << " " << c.numerator << "/" << c.denominator;
+  }
+}
+
+// The screen shows a decimal at 6:2 and a fraction in fields of 5; the
+// transcript a decimal at 10:4 and a fraction in fields of 6. A text longer
+// than its field is written whole, and a fraction as it is stored.
+TEST(CellText, ValuesOnTheScreenAndInTheTranscript) {
+  constexpr CellFormat kScreen = CellFormat::ScreenValues;
+  constexpr CellFormat kTranscript = CellFormat::TranscriptValues;
+  expectCellTexts({
+      {kDecimal, kScreen, -0.0, 0, 1, " -0.00 "},
+      {kDecimal, kScreen, -0.001, 0, 1, " -0.00 "},
+      {kDecimal, kScreen, 0.125, 0, 1, "  0.13 "},
+      {kDecimal, kScreen, -0.125, 0, 1, " -0.13 "},
+      {kDecimal, kScreen, 0.625, 0, 1, "  0.63 "},
+      {kDecimal, kScreen, 9.996, 0, 1, " 10.00 "},
+      {kDecimal, kScreen, 1234.5, 0, 1, "1234.50 "},
+      {kRational, kScreen, 0.0, 3, -4, "    3/   -4 "},
+      {kRational, kScreen, 0.0, 123456, 1, "123456/    1 "},
+      {kRational, kScreen, 0.0, -2147483647 - 1, 7, "-2147483648/    7 "},
+      {kDecimal, kTranscript, 1.0 / 32, 3, -4, "    0.0313 "},
+      {kDecimal, kTranscript, -0.0, 0, 1, "   -0.0000 "},
+      {kDecimal, kTranscript, 123456.5, 123456, 1, "123456.5000 "},
+      {kDecimal, kTranscript, -3.5, -7, 2, "   -3.5000 "},
+      {kDecimal, kTranscript, -1234567.25, 1234567, -2147483647 - 1, "-1234567.2500 "},
+      {kRational, kTranscript, 1.0 / 32, 3, -4, "     3/    -4 "},
+      {kRational, kTranscript, -0.0, 0, 1, "     0/     1 "},
+      {kRational, kTranscript, 123456.5, 123456, 1, "123456/     1 "},
+      {kRational, kTranscript, -3.5, -7, 2, "    -7/     2 "},
+      {kRational, kTranscript, -1234567.25, 1234567, -2147483647 - 1, "1234567/-2147483648 "},
+  });
+}
+
+// A decimal counts as zero up to a magnitude of 1e-10, a fraction by its
+// numerator alone; the pattern cell has no blank after it.
+TEST(CellText, PatternTellsZeroFromTheRest) {
+  constexpr CellFormat kPattern = CellFormat::Pattern;
+  expectCellTexts({
+      {kDecimal, kPattern, 5e-11, 1, 1, " o"},
+      {kDecimal, kPattern, -5e-11, 1, 1, " o"},
+      {kDecimal, kPattern, 1e-10, 1, 1, " o"},
+      {kDecimal, kPattern, 2e-10, 0, 1, " 1"},
+      {kDecimal, kPattern, -3.0, 0, 1, " 1"},
+      {kRational, kPattern, 5.0, 0, 3, " o"},
+      {kRational, kPattern, 0.0, -1, 0, " 1"},
+  });
+}
+
+}  // namespace
+}  // namespace kvadrix5
