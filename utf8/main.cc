@@ -20,13 +20,15 @@ constexpr std::string_view kHelp =
     "converts the whole dialog: the program's output and error report from\n"
     "code page 852 to UTF-8, and what you type from UTF-8 to code page 852.\n"
     "\n"
-    "Usage: kvadrix5-utf8 [--interactive]\n"
+    "Usage: kvadrix5-utf8 [--interactive] [--record FILE]\n"
     "       kvadrix5-utf8 --help | --version\n"
     "\n"
     "Options:\n"
     "  --interactive  passed on to kvadrix5: a number typed wrongly is asked\n"
     "                 for again instead of ending the run; given for you\n"
     "                 when standard input is a terminal\n"
+    "  --record FILE  passed on to kvadrix5: every tableau of the run as one\n"
+    "                 JSON line in FILE (see man kvadrix5)\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -38,12 +40,18 @@ constexpr std::string_view kHelp =
 
 constexpr std::string_view kVersion = "kvadrix5-utf8 " KVADRIX5_VERSION "\n";
 
-// The options kvadrix5 itself takes, which the companion passes on.
+// The options kvadrix5 itself takes, which the companion passes on; those
+// that take a value as the next argument pass that on too, whatever it is.
 constexpr std::string_view kProgramOptions[] = {"--interactive"};
+constexpr std::string_view kProgramOptionsWithValue[] = {"--record"};
+
+bool isOneOf(std::string_view arg, const auto& options) {
+  return std::find(std::begin(options), std::end(options), arg) != std::end(options);
+}
 
 bool isProgramOption(std::string_view arg) {
-  return std::find(std::begin(kProgramOptions), std::end(kProgramOptions), arg) !=
-         std::end(kProgramOptions);
+  return isOneOf(arg, kProgramOptions) || isOneOf(arg, kProgramOptionsWithValue) ||
+         arg.starts_with("--record=");
 }
 
 }  // namespace
@@ -59,6 +67,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     passedOn.emplace_back(arg);
+    if (isOneOf(arg, kProgramOptionsWithValue) && i + 1 < argc) passedOn.emplace_back(argv[++i]);
   }
 
   const std::string self = kvadrix5::ownExecutablePath(argv[0]);

@@ -245,6 +245,28 @@ TEST_F(Companion, LeavesNoChildWhenTheSignalComesDuringTheStart) {
   }
 }
 
+// The program's own options reach it as given; --record's value is the
+// next argument whatever it looks like.
+TEST_F(Companion, PassesTheProgramsOptionsOn) {
+  const struct {
+    std::vector<std::string> args;
+    const char* received;
+  } cases[] = {
+      {{"--record", "r.jsonl"}, "--record|r.jsonl|"},
+      {{"--record", "-odd name"}, "--record|-odd name|"},
+      {{"--record=r.jsonl", "--interactive"}, "--record=r.jsonl|--interactive|"},
+  };
+  const std::string companion = withStandIn("for a in \"$@\"; do printf '%s|' \"$a\"; done > arguments");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::vector<std::string> argv{companion};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const ProgramRun outcome = runProcess({.argv = argv, .directory = dir.path(), .input = Input::Bytes});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(readFile(file("arguments")), c.received);
+  }
+}
+
 // The program asks again after a typo only for a person at a keyboard; the
 // companion's own standard input tells whether one is there.
 TEST_F(Companion, TurnsTheKeyboardModeOnForATerminal) {
