@@ -99,6 +99,7 @@ CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& min
     const std::string& rowLabel = tableau.rowLabels[static_cast<std::size_t>(i - 1)];
     if (row == nullptr) {
       cellDifferences += tableau.columnCount;
+      for (int j = 1; j <= tableau.columnCount; ++j) outcome.differing.push_back({i, j});
       continue;
     }
     if (!row->label.empty() && row->label != rowLabel) {
@@ -111,6 +112,7 @@ CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& min
       const StudentCell& yours = row->cells[static_cast<std::size_t>(j - 1)];
       if (cellsAgree(run, theirs, yours, tolerance)) continue;
       ++cellDifferences;
+      outcome.differing.push_back({i, j});
       outcome.report += rowLabel + "/" + tableau.columnLabels[static_cast<std::size_t>(j - 1)] + " (" +
                         std::to_string(i) + ", " + std::to_string(j) + "): yours " + yours.text + ", the run's " +
                         plainText(valueText(run.arithmetic, theirs, options.decimals)) + "\n";

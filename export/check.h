@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "export/student_tableau.h"
 #include "record/run_record.h"
@@ -14,9 +15,17 @@ struct CheckOptions {
   bool anyRowOrder = false;  // rows matched by their labels, in any order
 };
 
+struct CheckedCell {
+  int row = 0;     // counted from 1
+  int column = 0;
+};
+
 struct CheckOutcome {
   std::string report;  // UTF-8 lines, each ended by LF
   bool agrees = false;
+  // Every cell the report counts as differing, row by row (a row of the
+  // run that yours lacks counts with all its cells).
+  std::vector<CheckedCell> differing;
 };
 
 // Names every cell that differs ("e2/A3 (2, 3): yours 1.5, the run's

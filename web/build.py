@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Inlines the web page of Kvadrix5 into one self-contained file.
 
-  build.py --program BUILD/kvadrix5.js --output BUILD/kvadrix5.html
+  build.py --program BUILD/kvadrix5.js --companions BUILD/kvadrix5-companions.js
+           --output BUILD/kvadrix5.html
 
 The page holds everything it runs: the program's WebAssembly (base64, beside
-kvadrix5.js), its JavaScript, the terminal (xterm.js and its fit addon, from
+kvadrix5.js) and the companions' (kvadrix5-export and kvadrix5-check as
+calls, beside kvadrix5-companions.js), their JavaScript, the terminal (xterm.js and its fit addon, from
 web/node_modules as pinned by web/package-lock.json), the code page 852 table
 taken from text/cp852.h, the dialog's texts taken from text/dialog_texts.h
 (the page knows the program's questions by them), the page's own scripts and
@@ -78,10 +80,14 @@ def module_path(modules, *parts):
     return path
 
 
-def build_page(program_js, modules, table, texts):
-    wasm_path = os.path.splitext(program_js)[0] + ".wasm"
-    with open(wasm_path, "rb") as f:
+def wasm_element(element_id, program_js):
+    """The WebAssembly beside a module's JavaScript, as base64 in an element."""
+    with open(os.path.splitext(program_js)[0] + ".wasm", "rb") as f:
         wasm = base64.b64encode(f.read()).decode("ascii")
+    return '<script type="application/wasm-base64" id="%s">%s</script>' % (element_id, wasm)
+
+
+def build_page(program_js, companions_js, modules, table, texts):
     style = "\n".join(style_text(p) for p in (
         module_path(modules, "@xterm", "xterm", "css", "xterm.css"),
         os.path.join(WEB, "page.css")))
@@ -94,12 +100,16 @@ def build_page(program_js, modules, table, texts):
         script_text(os.path.join(WEB, "record.js")),
         script_text(os.path.join(WEB, "tableaux.js")),
         script_text(os.path.join(WEB, "appearance.js")),
+        script_text(os.path.join(WEB, "study.js")),
         "const kCp852Upper = %s;" % json.dumps(table),
         "const kDialogTexts = %s;" % json.dumps(texts, ensure_ascii=False),
         script_text(program_js),
+        script_text(companions_js),
+        script_text(os.path.join(WEB, "companions.js")),
         script_text(os.path.join(WEB, "page.js")),
     ]
-    elements = ['<script type="application/wasm-base64" id="kvadrix5-wasm">%s</script>' % wasm]
+    elements = [wasm_element("kvadrix5-wasm", program_js),
+                wasm_element("kvadrix5-companions-wasm", companions_js)]
     elements += ["<script>\n%s\n</script>" % s for s in scripts]
     page = read_text(os.path.join(WEB, "page.html"))
     for marker in ("@STYLE@", "@SCRIPTS@"):
@@ -118,13 +128,14 @@ def write_file(path, text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", required=True, help="kvadrix5.js of the web build")
+    parser.add_argument("--companions", required=True, help="kvadrix5-companions.js of the web build")
     parser.add_argument("--output", required=True, help="the page to write")
     parser.add_argument("--modules", default=os.path.join(WEB, "node_modules"),
                         help="the node modules installed from web/package-lock.json")
     args = parser.parse_args()
     table = cp852_table(os.path.join(ROOT, "text", "cp852.h"))
     texts = dialog_texts(os.path.join(ROOT, "text", "dialog_texts.h"))
-    write_file(args.output, build_page(args.program, args.modules, table, texts))
+    write_file(args.output, build_page(args.program, args.companions, args.modules, table, texts))
     write_file(os.path.join(os.path.dirname(args.output), "cp852-table.json"), json.dumps(table))
 
 

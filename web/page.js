@@ -81,8 +81,9 @@
     return true;
   });
 
-  const wasmBinary = Uint8Array.from(atob(document.getElementById('kvadrix5-wasm').textContent),
-                                     (c) => c.charCodeAt(0));
+  const wasmBinary = wasmBytes('kvadrix5-wasm');
+  const companions = loadCompanions();
+  let calls = null;  // the companions' calls, once loaded
 
   const pageState = {
     runs: 0,             // runs started
@@ -122,8 +123,29 @@
     table: document.getElementById('tableau'),
     note: document.getElementById('tables-note'),
     announce: document.getElementById('tables-announce'),
-    cellText: plainCellText,
+    cellTexts,
     onChoose: (row, column) => choosePivot(row, column),
+  });
+  companions.then((loaded) => {
+    calls = loaded;
+    view.redraw();
+  });
+
+  // The texts of a tableau's cells, by the exporters' rounding, kept for
+  // the decimals last asked for.
+  function cellTexts(tableau, decimals) {
+    if (calls === null) return null;
+    if (tableau.texts === undefined || tableau.texts.decimals !== decimals) {
+      tableau.texts = {decimals, rows: calls.values(tableau.arithmetic, tableau.cellsText, decimals)};
+    }
+    return tableau.texts.rows;
+  }
+
+  studyTools({
+    companions,
+    view,
+    recordText: () => (run === null ? '' : run.recordText),
+    download,
   });
 
   const folder = workingFolder({
@@ -133,6 +155,7 @@
     hint: document.getElementById('folder-hint'),
     onDownload: (name, blob, partial) => {
       download(name, blob);
+      terminal.focus();  // the dialog goes on where it was
       if (partial) {
         statusElement.textContent = name + ': részleges, a futás még írja; ' +
                                     'a teljes fájl a futás vége után tölthető le.';
@@ -160,6 +183,7 @@
       isReady: null,     // settles it
       answers: [],       // every line given to the program: {bytes, ended}
       record: [],        // the record's lines as objects, step 0 first
+      recordText: '',    // the record as the program wrote it
       displayKnown: false, // whether the display mode has been read off the screen
       script: null,      // {lines, until, done}: answers the page types, one a wait
       notice: null,      // what the status says at the next wait, once a script is done
@@ -249,9 +273,13 @@
     runScript(current, lines.map((text) => ({bytes: codec.encode(text), ended: false})), null, () => null);
   }
 
-  function showRecordLine(current, line) {
+  // A line of the record; its cells as written (the last key of the line)
+  // go to the exporters, which read every double back exactly.
+  function showRecordLine(current, line, text) {
     if (current !== run) return;
+    line.cellsText = text.slice(text.indexOf('"cells":') + '"cells":'.length, -1);
     current.record.push(line);
+    current.recordText += text + '\n';
     view.add(line);
     stepBackButton.disabled = current.record.length < 2;
   }
@@ -351,7 +379,7 @@
     });
     current.module = module;
     folder.give(module);
-    recordDevice(module, kRecordDevice, recordReader((line) => showRecordLine(current, line), (error) => {
+    recordDevice(module, kRecordDevice, recordReader((line, text) => showRecordLine(current, line, text), (error) => {
       statusElement.textContent = 'A futás adatai nem olvashatók: ' + error;
     }));
     setState('running', 'Fut…');
@@ -470,7 +498,6 @@
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-    terminal.focus();  // the dialog goes on where it was
   }
 
   // A dropped folder, or a file the browser cannot read, is left out.

@@ -2,30 +2,23 @@
 // sticky header cells, fractions set as fractions, the pivot of the next
 // step marked, the Pattern display as o/1 cells, and a list of the steps to
 // go back to any earlier tableau. While the program asks for a pivot, a
-// click on a cell of the newest tableau (or Enter on it) chooses it.
+// click on a cell of the newest tableau (or Enter on it) chooses it. The
+// cells' texts are the exporters' (cellTexts, rounded to the decimals
+// asked for); the cells a check found to differ are marked.
 //
 // The cells are one tab stop: the arrow keys, Home and End move within the
 // table, as in a grid.
 'use strict';
 
-// A cell's text without the exporters: a fraction exact, a decimal as the
-// shortest text of its double.
-function plainCellText(arithmetic, cell) {
-  if (arithmetic === 'rational') {
-    const [numerator, denominator] = cell;
-    return {negative: numerator < 0, form: denominator === 1 ? 'digits' : 'fraction',
-            digits: String(Math.abs(numerator)), denominator: String(denominator)};
-  }
-  return {negative: cell < 0 || Object.is(cell, -0), form: 'digits', digits: String(Math.abs(cell))};
-}
-
-function tableauView({stepList, title, table, note, announce, cellText, onChoose}) {
+function tableauView({stepList, title, table, note, announce, cellTexts, onChoose}) {
   let arithmetic = 'decimal';
   let pattern = false;
   let tableaux = [];    // the record's objects, step 0 first
   let shown = -1;       // the step on screen
   let choosing = false; // whether a click chooses a pivot
   let focus = {row: 1, column: 1};
+  let decimals = 4;
+  let differing = {step: -1, cells: new Set()};  // 'row,column' of a check's cells
 
   // The Pattern display's zero: the screen's (output/cell_text.cc) rule.
   const kZeroTolerance = 1e-10;
@@ -41,10 +34,11 @@ function tableauView({stepList, title, table, note, announce, cellText, onChoose
   }
 
   // A cell's content: a value's sign and digits, a fraction set as one
-  // (the slash kept for screen readers and copying), or o/1.
-  function cellContent(cell) {
+  // (the slash kept for screen readers and copying), or o/1; nothing while
+  // the texts are not known yet.
+  function cellContent(cell, value) {
     if (pattern) return document.createTextNode(isZero(cell) ? 'o' : '1');
-    const value = cellText(arithmetic, cell);
+    if (value === null) return document.createTextNode('');
     const sign = value.negative ? '−' : '';
     if (value.form === 'fraction') {
       const fraction = element('span', 'fraction');
@@ -101,6 +95,7 @@ function tableauView({stepList, title, table, note, announce, cellText, onChoose
       headRow.appendChild(header);
     });
     head.appendChild(headRow);
+    const texts = pattern ? null : cellTexts(tableau, decimals);
     const body = element('tbody');
     focus = {row: Math.min(focus.row, tableau.rows) || 1, column: Math.min(focus.column, tableau.columns) || 1};
     tableau.cells.forEach((cells, i) => {
@@ -117,7 +112,11 @@ function tableauView({stepList, title, table, note, announce, cellText, onChoose
           data.classList.add('next-pivot');
           data.setAttribute('aria-description', 'a következő lépés föeleme');
         }
-        data.appendChild(cellContent(cell));
+        if (differing.step === shown && differing.cells.has((i + 1) + ',' + (j + 1))) {
+          data.classList.add('differs');
+          data.setAttribute('aria-description', 'eltér a saját táblától');
+        }
+        data.appendChild(cellContent(cell, texts === null ? null : texts[i][j]));
         row.appendChild(data);
       });
       body.appendChild(row);
@@ -126,22 +125,27 @@ function tableauView({stepList, title, table, note, announce, cellText, onChoose
     if (hadFocus) table.querySelector('td[tabindex="0"]')?.focus();
   }
 
+  // The list keeps its buttons (and the focus on one) as steps are added.
   function showSteps() {
-    stepList.replaceChildren();
-    tableaux.forEach((tableau, step) => {
+    while (stepList.children.length > tableaux.length) stepList.lastElementChild.remove();
+    for (let step = stepList.children.length; step < tableaux.length; ++step) {
+      const tableau = tableaux[step];
       const item = element('li');
       const button = element('button', '', step === 0 ? 'Kiinduló tábla'
           : step + '. lépés (' + tableau.pivot.rowLabel + ', ' + tableau.pivot.columnLabel + ')');
       button.type = 'button';
       button.dataset.step = step;
-      if (step === shown) button.setAttribute('aria-current', 'step');
       button.addEventListener('click', () => {
         show(step);
         table.querySelector('td.next-pivot')?.scrollIntoView({block: 'nearest', inline: 'nearest'});
       });
       item.appendChild(button);
       stepList.appendChild(item);
-    });
+    }
+    for (const button of stepList.querySelectorAll('button')) {
+      if (Number(button.dataset.step) === shown) button.setAttribute('aria-current', 'step');
+      else button.removeAttribute('aria-current');
+    }
   }
 
   function draw() {
@@ -219,6 +223,7 @@ function tableauView({stepList, title, table, note, announce, cellText, onChoose
     reset() {
       tableaux = [];
       shown = -1;
+      differing = {step: -1, cells: new Set()};
       choosing = false;
       pattern = false;
       stepList.replaceChildren();
@@ -238,6 +243,18 @@ function tableauView({stepList, title, table, note, announce, cellText, onChoose
       pattern = on;
       redraw();
     },
+    setDecimals(count) {
+      decimals = count;
+      redraw();
+    },
+    // The cells a check of the step found to differ, [[row, column], ...].
+    markDiffering(step, cells) {
+      differing = {step, cells: new Set(cells.map(([row, column]) => row + ',' + column))};
+      redraw();
+    },
+    // Draws again: the texts of the cells are known now.
+    redraw,
+    shownStep: () => shown,
     // Whether the program waits for a pivot, which a click may then give.
     setChoosing(on) {
       if (choosing === on) return;

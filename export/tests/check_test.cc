@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "export/exact_number.h"
 #include "export/student_tableau.h"
@@ -117,6 +119,24 @@ TEST(Check, RowsInAnotherOrderAreMatchedByLabelWhenAsked) {
             "row 1 (A1): none of your rows is labelled A1\n"
             "your row e1 (line 3): the run has no row labelled e1\n"
             "3 of the 2 \u00D7 3 cells differ, and 2 row labels differ\n");
+}
+
+TEST(Check, TheDifferingCellsAreGivenByPositionAsTheReportCountsThem) {
+  using Cells = std::vector<std::pair<int, int>>;
+  const auto differing = [](const RunRecord& run, std::string_view mine, CheckOptions options = {}) {
+    Cells cells;
+    for (const CheckedCell& cell : checkStep(run, 1, readStudentTableau(mine, run.arithmetic), options).differing) {
+      cells.emplace_back(cell.row, cell.column);
+    }
+    return cells;
+  };
+  EXPECT_EQ(differing(decimalExample(), "2\n3\n1 0.5 -1.75\n0 -0.375 11.75\n"), Cells{});
+  EXPECT_EQ(differing(decimalExample(), "2\n3\n1 0.5 -1.7\n0 -0.375 11.7\n"), (Cells{{1, 3}, {2, 3}}));
+  // A row of the run that yours lacks, matched by label: all its cells.
+  CheckOptions anyOrder;
+  anyOrder.anyRowOrder = true;
+  EXPECT_EQ(differing(decimalExample(), "2\n3\ne1 1 0.5 -1.75\ne2 0 -0.375 11.75\n", anyOrder),
+            (Cells{{1, 1}, {1, 2}, {1, 3}}));
 }
 
 TEST(Check, InputThatCannotBeComparedIsUnusable) {

@@ -215,19 +215,70 @@ export async function download(opened, name, which, savedName) {
   const buttons = await opened.page.$$(`#file-list li[data-name="${name}"] button`);
   assert.equal(buttons.length, 2, `${name} is listed with two downloads`);
   await buttons[{utf8: 0, cp852: 1}[which]].click();
-  const target = path.join(opened.downloads, savedName);
-  const deadline = Date.now() + kTimeout;
-  while (!fs.existsSync(target)) {
-    assert.ok(Date.now() < deadline, `${savedName} was downloaded`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  return fs.readFileSync(target);
+  return downloaded(opened, savedName);
 }
 
 export async function pressWithControl(page, code) {
   await page.keyboard.down('Control');
   await page.keyboard.press(code);
   await page.keyboard.up('Control');
+}
+
+// --- The tables ---------------------------------------------------------------
+
+// The table on screen: its caption, its labels, the text of each cell, the
+// marked cell.
+export async function shownTable(page) {
+  return page.evaluate(() => {
+    const table = document.getElementById('tableau');
+    const text = (element) => element.textContent.replace(/\s+/g, ' ').trim();
+    const marked = table.querySelector('td.next-pivot');
+    return {
+      caption: text(table.querySelector('caption')),
+      title: text(document.getElementById('tableau-title')),
+      columnLabels: [...table.querySelectorAll('thead th[scope="col"]')].map(text),
+      rowLabels: [...table.querySelectorAll('tbody th[scope="row"]')].map(text),
+      cells: [...table.querySelectorAll('tbody tr')].map((row) => [...row.querySelectorAll('td')].map(text)),
+      marked: marked === null ? null : [Number(marked.dataset.row), Number(marked.dataset.column)],
+      steps: [...document.querySelectorAll('#step-list button')].map(text),
+      current: document.querySelector('#step-list button[aria-current]')?.dataset.step ?? null,
+    };
+  });
+}
+
+export async function waitForSteps(page, count) {
+  await page.waitForFunction((n) => document.querySelectorAll('#step-list button').length === n,
+                             {timeout: kTimeout}, count);
+}
+
+export async function showStep(page, step) {
+  await page.click(`#step-list button[data-step="${step}"]`);
+}
+
+// The cell's button-like target in the shown table.
+export function cellSelector(row, column) {
+  return `#tableau td[data-row="${row}"][data-column="${column}"]`;
+}
+
+// Clicks a cell and waits until the program waits again after the answers
+// the click types.
+export async function clickCell(page, row, column) {
+  const {reads} = await pageState(page);
+  await page.click(cellSelector(row, column));
+  await page.waitForFunction(
+      (before) => window.kvadrix5Page.state === 'ended' ||
+                  (window.kvadrix5Page.state === 'waiting' && window.kvadrix5Page.reads > before + 1),
+      {timeout: kTimeout}, reads);
+}
+
+// The terminal's lines of a whole run typed in a page of its own.
+export async function typedScreenOf(lines) {
+  const typed = await openPage();
+  await typeLines(typed.page, lines);
+  await expectEnded(typed.page, 0);
+  const screen = await terminalLines(typed.page);
+  await closePage(typed);
+  return screen;
 }
 
 // --- Sessions and the native program ----------------------------------------
@@ -254,13 +305,50 @@ export function inputLines(bytes) {
 
 // The native program on the same input, in a scratch directory with the
 // given data files: the bytes of the file it writes.
-export function nativeFile(inputBytes, dataFiles, written) {
+export function nativeFile(inputBytes, dataFiles, written, args = []) {
   const directory = scratchDirectory('native');
   for (const file of dataFiles) fs.copyFileSync(file, path.join(directory, path.basename(file)));
-  const run = spawnSync(nativeProgram, [], {cwd: directory, input: inputBytes,
-                                            stdio: ['pipe', 'ignore', 'pipe']});
+  const run = spawnSync(nativeProgram, args, {cwd: directory, input: inputBytes,
+                                              stdio: ['pipe', 'ignore', 'pipe']});
   assert.equal(run.error, undefined, `${nativeProgram} runs`);
   return fs.readFileSync(path.join(directory, written));
+}
+
+// The native program's run record for the input, in a file of a scratch
+// directory: its path.
+export function nativeRecord(inputBytes, dataFiles = []) {
+  const record = nativeFile(inputBytes, dataFiles, 'run.jsonl', ['--record', 'run.jsonl']);
+  const file = path.join(scratchDirectory('record'), 'run.jsonl');
+  fs.writeFileSync(file, record);
+  return file;
+}
+
+// A companion program beside the native kvadrix5 (kvadrix5-export or
+// kvadrix5-check) with the arguments: {stdout, stderr, status}.
+export function nativeCompanion(name, args, input = undefined) {
+  const program = path.join(path.dirname(nativeProgram), name);
+  const run = spawnSync(program, args, {input, encoding: 'utf8'});
+  assert.equal(run.error, undefined, `${program} runs`);
+  return {stdout: run.stdout, stderr: run.stderr, status: run.status};
+}
+
+// Waits for a file the page downloads, takes its bytes and removes it, so
+// that the same name may be downloaded again.
+export async function downloaded(opened, name) {
+  const target = path.join(opened.downloads, name);
+  const deadline = Date.now() + kTimeout;
+  // Chromium may show the file before it has written it whole.
+  const done = () => fs.existsSync(target) &&
+                     !fs.readdirSync(opened.downloads).some((file) => file.endsWith('.crdownload'));
+  let size = -1;
+  while (!done() || fs.statSync(target).size !== size) {
+    assert.ok(Date.now() < deadline, `${name} was downloaded`);
+    size = done() ? fs.statSync(target).size : -1;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const bytes = fs.readFileSync(target);
+  fs.rmSync(target);
+  return bytes;
 }
 
 // keyboard_rational_transcript typed up to the another-step question after

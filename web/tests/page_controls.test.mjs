@@ -176,18 +176,28 @@ test('É and Ö keep their accents at a pixel density of 1', async () => {
 
 // The controls a keyboard should reach, as the page shows them.
 async function visibleControls(page) {
-  return page.evaluate(() => [...document.querySelectorAll('button, input, select, textarea, a[href], [tabindex]')]
+  return page.evaluate(() => [...document.querySelectorAll('button, input, select, textarea, summary, a[href], [tabindex]')]
       .filter((element) => !element.closest('#terminal') && element.tabIndex >= 0 && !element.disabled &&
-                           element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden')
+                           element.checkVisibility({visibilityProperty: true}))
       .map((element) => element.id || element.textContent.trim()));
 }
 
 test('Tab leaves the terminal and reaches every control, and Shift-Tab comes back', async () => {
   const opened = await openPage();
   const {page} = opened;
-  await typeLines(page, sessionInput('keyboard_rational_transcript').slice(0, 3));
+  // Up to the first pivot, every panel open: the help with its settings,
+  // the export and the check under the table.
+  await typeLines(page, sessionInput('keyboard_rational_transcript').slice(0, 16));
+  await page.click('#help-button');
+  await page.click('#export-panel summary');
+  await page.click('#check-panel summary');
+  await page.click('#terminal');
   const wanted = await visibleControls(page);
-  assert.ok(wanted.includes('new-run') && wanted.includes('add-file'), wanted.join(', '));
+  for (const control of ['new-run', 'add-file', 'help-button', 'theme', 'font-larger', 'decimals',
+                         'export-format', 'export-download', 'check-input', 'check-button', 'Kiinduló tábla',
+                         'Exportálás', 'Saját táblám ellenőrzése']) {
+    assert.ok(wanted.includes(control), `${control} among ${wanted.join(', ')}`);
+  }
   const inTerminal = () => page.evaluate(() => document.getElementById('terminal').contains(document.activeElement));
   assert.ok(await inTerminal());
   const reached = [];
@@ -204,7 +214,7 @@ test('Tab leaves the terminal and reaches every control, and Shift-Tab comes bac
   await page.keyboard.up('Shift');
   assert.ok(await inTerminal(), 'Shift-Tab comes back to the terminal');
   // Typing there still answers the program.
-  await typeLine(page, sessionInput('keyboard_rational_transcript')[3]);
+  await typeLine(page, sessionInput('keyboard_rational_transcript')[16]);
   await closePage(opened);
 });
 

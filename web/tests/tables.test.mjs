@@ -15,55 +15,11 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  addByButton, closePage, download, expectEnded, kTimeout, nativeFile, openPage, pageState,
-  readSession, scratchDirectory, sessionFile, sessionInput, terminalLines, typeLines, utf8Of,
+  addByButton, cellSelector, clickCell, closePage, download, expectEnded, kTimeout, nativeFile,
+  openPage, pageState, readSession, scratchDirectory, sessionFile, sessionInput, showStep,
+  shownTable, terminalLines, typedScreenOf, typeLines, utf8Of, waitForSteps,
 } from './driver.mjs';
 import {repository, webBuild} from './support.mjs';
-
-// The table on screen: its caption, its labels, the text of each cell, the
-// marked cell.
-async function shownTable(page) {
-  return page.evaluate(() => {
-    const table = document.getElementById('tableau');
-    const text = (element) => element.textContent.replace(/\s+/g, ' ').trim();
-    const marked = table.querySelector('td.next-pivot');
-    return {
-      caption: text(table.querySelector('caption')),
-      title: text(document.getElementById('tableau-title')),
-      columnLabels: [...table.querySelectorAll('thead th[scope="col"]')].map(text),
-      rowLabels: [...table.querySelectorAll('tbody th[scope="row"]')].map(text),
-      cells: [...table.querySelectorAll('tbody tr')].map((row) => [...row.querySelectorAll('td')].map(text)),
-      marked: marked === null ? null : [Number(marked.dataset.row), Number(marked.dataset.column)],
-      steps: [...document.querySelectorAll('#step-list button')].map(text),
-      current: document.querySelector('#step-list button[aria-current]')?.dataset.step ?? null,
-    };
-  });
-}
-
-async function waitForSteps(page, count) {
-  await page.waitForFunction((n) => document.querySelectorAll('#step-list button').length === n,
-                             {timeout: kTimeout}, count);
-}
-
-async function showStep(page, step) {
-  await page.click(`#step-list button[data-step="${step}"]`);
-}
-
-// The cell's button-like target in the shown table.
-function cellSelector(row, column) {
-  return `#tableau td[data-row="${row}"][data-column="${column}"]`;
-}
-
-// Clicks a cell and waits until the program waits again after the answers
-// the click types.
-async function clickCell(page, row, column) {
-  const {reads} = await pageState(page);
-  await page.click(cellSelector(row, column));
-  await page.waitForFunction(
-      (before) => window.kvadrix5Page.state === 'ended' ||
-                  (window.kvadrix5Page.state === 'waiting' && window.kvadrix5Page.reads > before + 1),
-      {timeout: kTimeout}, reads);
-}
 
 test('a Rational run shows each tableau with its fractions, and the steps go back to any of them', async () => {
   const opened = await openPage();
@@ -199,16 +155,6 @@ for (const [width, height] of [[1366, 768], [1280, 720], [390, 844]]) {
     await page.screenshot({path: path.join(shots, `decimal-30x30-${width}x${height}.png`)});
     await closePage(opened);
   });
-}
-
-// The terminal's lines of a whole run typed in a page of its own.
-async function typedScreenOf(lines) {
-  const typed = await openPage();
-  await typeLines(typed.page, lines);
-  await expectEnded(typed.page, 0);
-  const screen = await terminalLines(typed.page);
-  await closePage(typed);
-  return screen;
 }
 
 // keyboard_rational_transcript with its pivots clicked: (1, 1) at the first

@@ -1,0 +1,118 @@
+// kvadrix5-export and kvadrix5-check for the page: a module of their own
+// beside the program's (which may be waiting inside a read, where it must
+// not be called), with the companions' own command lines, readers, formats
+// and check. The page passes the arguments it would give on a command line
+// and the run's record as text; each call answers with one JSON object:
+//   kvadrix5Export  {"status":0,"text":...}, or {"status":2,"message":...}
+//   kvadrix5Check   {"status":0 or 1,"report":...,"differing":[[row,column],...]}, or status 2
+//   kvadrix5Values  the cells' texts of a tableau, for the page's tables
+// The texts are kept until the next call.
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/check.h"
+#include "export/check_command_line.h"
+#include "export/exporter.h"
+#include "export/export_command_line.h"
+#include "export/run_input.h"
+#include "export/student_tableau.h"
+#include "export/unusable.h"
+#include "export/value_text.h"
+
+namespace kvadrix5 {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string answer;
+
+const char* answered(const Json& json) {
+  answer = json.dump();
+  return answer.c_str();
+}
+
+std::vector<std::string> argumentsOf(const char* argumentsJson) {
+  return Json::parse(argumentsJson).get<std::vector<std::string>>();
+}
+
+std::vector<std::string_view> viewsOf(const std::vector<std::string>& arguments) {
+  return {arguments.begin(), arguments.end()};
+}
+
+const char* refused(const CommandReply& reply) {
+  return answered({{"status", reply.exitStatus}, {"message", reply.text}});
+}
+
+const char* unusable(const UnusableInput& input) { return answered({{"status", 2}, {"message", input.message}}); }
+
+Json valueJson(const ValueText& value) {
+  static constexpr const char* kForms[] = {"digits", "fraction", "scientific"};
+  return {{"negative", value.negative}, {"form", kForms[static_cast<int>(value.form)]},
+          {"digits", value.digits}, {"denominator", value.denominator}, {"exponent", value.exponent}};
+}
+
+}  // namespace
+}  // namespace kvadrix5
+
+using namespace kvadrix5;
+
+extern "C" {
+
+// arguments: a JSON array of kvadrix5-export's options (no file).
+EMSCRIPTEN_KEEPALIVE const char* kvadrix5Export(const char* argumentsJson, const char* record) {
+  const std::vector<std::string> arguments = argumentsOf(argumentsJson);
+  const ExportCommand command = parseExportCommandLine(viewsOf(arguments));
+  if (!command.run) return refused(command.reply);
+  try {
+    return answered({{"status", 0}, {"text", exportRun(readRunInput(record), command.options)}});
+  } catch (const UnusableInput& input) {
+    return unusable(input);
+  }
+}
+
+// arguments: a JSON array of kvadrix5-check's arguments, FILE and MINE
+// standing for the record and the student's text given here.
+EMSCRIPTEN_KEEPALIVE const char* kvadrix5Check(const char* argumentsJson, const char* record, const char* mine) {
+  const std::vector<std::string> arguments = argumentsOf(argumentsJson);
+  const CheckCommand command = parseCheckCommandLine(viewsOf(arguments));
+  if (!command.run) return refused(command.reply);
+  try {
+    const RunRecord run = readRunInput(record).run;
+    const CheckOutcome outcome = checkStep(run, command.step, readStudentTableau(mine, run.arithmetic), command.options);
+    Json differing = Json::array();
+    for (const CheckedCell& cell : outcome.differing) differing.push_back({cell.row, cell.column});
+    return answered({{"status", outcome.agrees ? 0 : 1}, {"report", outcome.report}, {"differing", differing}});
+  } catch (const UnusableInput& input) {
+    return unusable(input);
+  }
+}
+
+// cells: a record line's "cells" (rows of numbers, or of [numerator,
+// denominator]); the texts of each, rounded to the decimals as the
+// exporters round them.
+EMSCRIPTEN_KEEPALIVE const char* kvadrix5Values(const char* arithmetic, const char* cells, int decimals) {
+  const ArithmeticMode mode = std::string_view(arithmetic) == "rational" ? ArithmeticMode::Rational
+                                                                          : ArithmeticMode::Decimal;
+  Json rows = Json::array();
+  for (const Json& row : Json::parse(cells)) {
+    Json texts = Json::array();
+    for (const Json& value : row) {
+      RecordedCell cell;
+      if (mode == ArithmeticMode::Rational) {
+        cell.numerator = value[0].get<std::int64_t>();
+        cell.denominator = value[1].get<std::int64_t>();
+      } else {
+        cell.decimal = value.get<double>();
+      }
+      texts.push_back(valueJson(valueText(mode, cell, decimals)));
+    }
+    rows.push_back(texts);
+  }
+  return answered(rows);
+}
+
+}  // extern "C"

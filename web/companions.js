@@ -1,0 +1,36 @@
+// kvadrix5-export and kvadrix5-check in the page: the companions' module
+// (web/companions.cc), loaded once, called with the arguments of their
+// command lines and the run's record as text. The page reads nothing into
+// a second implementation of theirs: every export, check and rounded cell
+// text is theirs.
+'use strict';
+
+// The module's bytes are in an element of the page, as base64.
+function wasmBytes(elementId) {
+  return Uint8Array.from(atob(document.getElementById(elementId).textContent), (c) => c.charCodeAt(0));
+}
+
+// A promise of the calls, once the module is ready.
+function loadCompanions() {
+  return createKvadrix5Companions({
+    wasmBinary: wasmBytes('kvadrix5-companions-wasm'),
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  }).then((module) => {
+    const call = (name, types, values) => JSON.parse(module.ccall(name, 'string', types, values));
+    return {
+      // {status: 0, text} or {status: 2, message}, as kvadrix5-export
+      // answers with its options.
+      exportRun: (options, record) =>
+        call('kvadrix5Export', ['string', 'string'], [JSON.stringify(options), record]),
+      // {status: 0 or 1, report, differing: [[row, column], ...]} or
+      // {status: 2, message}, as kvadrix5-check answers for the step.
+      check: (options, step, record, mine) =>
+        call('kvadrix5Check', ['string', 'string', 'string'],
+             [JSON.stringify([...options, 'run', String(step), 'mine']), record, mine]),
+      // The texts of a record line's cells (its "cells" as written).
+      values: (arithmetic, cells, decimals) =>
+        call('kvadrix5Values', ['string', 'string', 'number'], [arithmetic, cells, decimals]),
+    };
+  });
+}

@@ -1,0 +1,97 @@
+// The study tools under the tables: the decimals the tables, the exports
+// and the check use; the shown tableau or the whole run copied or
+// downloaded in a format of kvadrix5-export; and the student's own tableau
+// checked against the shown one by kvadrix5-check, its differing cells
+// marked in the table and listed as the check lists them.
+'use strict';
+
+function studyTools({companions, view, recordText, download}) {
+  const decimalsInput = document.getElementById('decimals');
+  const formatSelect = document.getElementById('export-format');
+  const scopeSelect = document.getElementById('export-scope');
+  const exportNote = document.getElementById('export-note');
+  const checkInput = document.getElementById('check-input');
+  const anyOrder = document.getElementById('check-any-order');
+  const report = document.getElementById('check-report');
+
+  // The format's options of kvadrix5-export, and the downloaded file's
+  // extension.
+  const kFormats = {
+    'latex': [['--format', 'latex'], 'tex'],
+    'latex-standalone': [['--format', 'latex', '--standalone'], 'tex'],
+    'markdown': [['--format', 'markdown'], 'md'],
+    'csv': [['--format', 'csv'], 'csv'],
+    'csv-semicolon': [['--format', 'csv', '--separator', ';'], 'csv'],
+    'html': [['--format', 'html'], 'html'],
+  };
+
+  function decimals() {
+    const count = Math.round(Number(decimalsInput.value));
+    return Number.isFinite(count) ? Math.max(0, Math.min(17, count)) : 4;
+  }
+  decimalsInput.addEventListener('change', () => {
+    decimalsInput.value = decimals();
+    view.setDecimals(decimals());
+  });
+
+  // The export asked for: its text, or null with the reason said.
+  async function exported() {
+    const step = view.shownStep();
+    if (step < 0) {
+      exportNote.textContent = 'Még nincs tábla.';
+      return null;
+    }
+    const [options, extension] = kFormats[formatSelect.value];
+    const whole = scopeSelect.value === 'all';
+    const answer = (await companions).exportRun(
+        [...options, '--steps', whole ? 'all' : String(step), '--decimals', String(decimals())], recordText());
+    if (answer.status !== 0) {
+      exportNote.textContent = answer.message;
+      return null;
+    }
+    return {text: answer.text, name: 'kvadrix5-' + (whole ? 'futas' : 'lepes-' + step) + '.' + extension};
+  }
+
+  async function copyText(text) {
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch (error) {
+      // Where the clipboard API is refused, the editing command still copies.
+      const area = document.createElement('textarea');
+      area.value = text;
+      document.body.appendChild(area);
+      area.select();
+      document.execCommand('copy');
+      area.remove();
+    }
+  }
+
+  document.getElementById('export-copy').addEventListener('click', async () => {
+    const result = await exported();
+    if (result === null) return;
+    await copyText(result.text);
+    exportNote.textContent = 'A vágólapon: ' + result.name;
+  });
+  document.getElementById('export-download').addEventListener('click', async () => {
+    const result = await exported();
+    if (result === null) return;
+    const type = result.name.endsWith('.html') ? 'text/html' : 'text/plain';
+    download(result.name, new Blob([result.text], {type: type + ';charset=utf-8'}));
+    exportNote.textContent = 'Letöltve: ' + result.name;
+  });
+
+  document.getElementById('check-button').addEventListener('click', async () => {
+    const step = view.shownStep();
+    if (step < 0) {
+      report.textContent = 'Még nincs tábla, amivel összevethetné.';
+      return;
+    }
+    const options = ['--decimals', String(decimals()), ...(anyOrder.checked ? ['--any-row-order'] : [])];
+    const answer = (await companions).check(options, step, recordText(), checkInput.value);
+    view.markDiffering(step, answer.status === 2 ? [] : answer.differing);
+    report.textContent = (step === 0 ? 'A kiinduló táblával' : 'A(z) ' + step + '. lépés utáni táblával') +
+                         ' összevetve:\n' + (answer.status === 2 ? answer.message : answer.report);
+  });
+
+  return {decimals};
+}
