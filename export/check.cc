@@ -46,7 +46,8 @@ std::vector<const StudentRow*> pairedRows(const RecordedTableau& tableau, const 
   std::map<std::string, const StudentRow*> byLabel;
   for (const StudentRow& row : mine.rows) {
     if (row.label.empty()) {
-      raiseUnusable("line " + std::to_string(row.line) + ": a row without its label; --any-row-order matches rows by label");
+      raiseUnusable("line " + std::to_string(row.line) +
+                    ": a row without its label; --any-row-order matches rows by label");
     }
     if (!byLabel.emplace(row.label, &row).second) {
       raiseUnusable("line " + std::to_string(row.line) + ": a second row labelled " + row.label);
@@ -124,7 +125,8 @@ CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& min
     outcome.report += "all " + all + " cells agree\n";
     return outcome;
   }
-  outcome.report += std::to_string(cellDifferences) + " of the " + all + (cellDifferences == 1 ? " cells differs" : " cells differ");
+  outcome.report += std::to_string(cellDifferences) + " of the " + all +
+                    (cellDifferences == 1 ? " cells differs" : " cells differ");
   if (labelDifferences > 0) {
     outcome.report += ", and " + std::to_string(labelDifferences) +
                       (labelDifferences > 1 ? " row labels differ" : " row label differs");

@@ -20,7 +20,8 @@ std::string standardInput() {
   std::string bytes;
   char buffer[1 << 16];
   try {
-    while (const std::size_t got = os::readSome(os::kStandardInput, buffer, sizeof buffer, FailureSite::SourceRead)) {
+    while (const std::size_t got =
+               os::readSome(os::kStandardInput, buffer, sizeof buffer, FailureSite::SourceRead)) {
       bytes.append(buffer, got);
     }
   } catch (const Failure& failure) {
@@ -46,13 +47,18 @@ RunInput readRunInput(std::string bytes) {
   return input;
 }
 
+// A read that fails (a directory's, on POSIX systems) raises an exception
+// from inside the stream buffer.
 std::string readInputFile(const std::string& name) {
   if (name == "-") return standardInput();
   std::ifstream file(name, std::ios::binary);
   if (!file) raiseUnusable(name + ": cannot be opened (" + std::strerror(errno) + ")");
-  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) raiseUnusable(name + ": cannot be read");
-  return bytes;
+  try {
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file.bad()) return bytes;
+  } catch (const std::ios_base::failure&) {
+  }
+  raiseUnusable(name + ": cannot be read (" + std::strerror(errno) + ")");
 }
 
 RunInput readRunFile(const std::string& name, std::string_view program) {
@@ -72,9 +78,5 @@ RunInput readRunFile(const std::string& name, std::string_view program) {
 }
 
 std::string inputName(const std::string& name) { return name == "-" ? "standard input" : name; }
-
-bool writeStandardOutput(std::string_view text) {
-  return os::writeAll(os::kStandardOutput, text.data(), text.size()) == 0;
-}
 
 }  // namespace kvadrix5

@@ -34,7 +34,4 @@ RunInput readRunFile(const std::string& name, std::string_view program);
 // What a message calls the file: its name, or "standard input" for "-".
 std::string inputName(const std::string& name);
 
-// The whole of text on standard output; false when the writing fails.
-bool writeStandardOutput(std::string_view text);
-
 }  // namespace kvadrix5

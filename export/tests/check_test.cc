@@ -112,7 +112,8 @@ TEST(Check, RowsInAnotherOrderAreMatchedByLabelWhenAsked) {
   EXPECT_EQ(checked(decimalExample(), 1, swapped, anyOrder).report, "all 2 \u00D7 3 cells agree\n");
   const Checked inOrder = checked(decimalExample(), 1, swapped);
   EXPECT_EQ(inOrder.status, 1);
-  EXPECT_TRUE(inOrder.report.starts_with("row 1: yours is labelled e2, the run's A1\nA1/A1 (1, 1): yours 0, the run's 1.0000\n"))
+  EXPECT_TRUE(inOrder.report.starts_with("row 1: yours is labelled e2, the run's A1\n"
+                                         "A1/A1 (1, 1): yours 0, the run's 1.0000\n"))
       << inOrder.report;
   EXPECT_TRUE(inOrder.report.ends_with("6 of the 2 \u00D7 3 cells differ, and 2 row labels differ\n"));
   EXPECT_EQ(checked(decimalExample(), 1, "2\n3\ne1 1 0.5 -1.75\ne2 0 -0.375 11.75\n", anyOrder).report,

@@ -74,6 +74,20 @@ TEST_F(Programs, ExportEndsWithStatusTwoForARunItCannotRead) {
   }
 }
 
+TEST_F(Programs, ADirectoryIsNoRun) {
+  std::filesystem::create_directory(dir.path() / "sub");
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{KVADRIX5_EXPORT_BINARY, "sub"},
+        std::vector<std::string>{KVADRIX5_CHECK_BINARY, "sub", "1", "right.txt"},
+        std::vector<std::string>{KVADRIX5_CHECK_BINARY, "run.jsonl", "1", "sub"}}) {
+    const ProgramRun refused = run(argv);
+    const std::string program = std::filesystem::path(argv[0]).stem().string();
+    // Opening it fails on Windows, reading it on POSIX systems.
+    EXPECT_TRUE(refused.standardError.starts_with(program + ": sub: cannot be ")) << refused.standardError;
+    EXPECT_EQ(refused.exitStatus, 2);
+  }
+}
+
 TEST_F(Programs, ExportSaysSoWhenItsOutputFails) {
   const ProgramRun exported = runProcess({.argv = {KVADRIX5_EXPORT_BINARY, "run.jsonl"},
                                           .directory = dir.path(),

@@ -98,8 +98,11 @@ TEST(RecordReader, NamesTheFirstLineThatBreaksTheFormat) {
        "line 1: the label \"e 2\" is not one to three visible ASCII characters"},
       {replaced(kEntered, "[3.0,4.0,5.0]", "[3.0,4.0]"), "line 1: \"cells\" must be 2 rows of 3 cells"},
       {replaced(kEntered, "2.5", "\"2.5\""), "line 1: a decimal cell must be a number"},
-      {kEntered + "\n" + replaced(kStep, "\"columns\":3,\"rowLabels\":[\"A2\",\"e2\"],\"columnLabels\":[\"A1\",\"A2\",\"A3\"],\"cells\":[[0.4,1.0,-0.0],[1.4,0.0,5.0]]",
-                                  "\"columns\":2,\"rowLabels\":[\"A2\",\"e2\"],\"columnLabels\":[\"A1\",\"A2\"],\"cells\":[[0.4,1.0],[1.4,0.0]]"),
+      {kEntered + "\n" +
+           replaced(kStep,
+                    R"("columns":3,"rowLabels":["A2","e2"],"columnLabels":["A1","A2","A3"],)"
+                    R"("cells":[[0.4,1.0,-0.0],[1.4,0.0,5.0]])",
+                    R"("columns":2,"rowLabels":["A2","e2"],"columnLabels":["A1","A2"],"cells":[[0.4,1.0],[1.4,0.0]])"),
        "line 2: a step keeps the counts and the column labels of the entered tableau"},
       {kEntered + "\n" + replaced(kStep, "\"column\":2", "\"column\":4"),
        "line 2: the pivot column must be an integer from 1 to 3"},
