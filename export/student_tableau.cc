@@ -1,6 +1,7 @@
 #include "export/student_tableau.h"
 
 #include "dialog/number_item.h"
+#include "export/exact_number.h"
 #include "export/run_input.h"
 #include "export/unusable.h"
 
@@ -87,6 +88,9 @@ StudentCell cellOf(std::string_view text, ArithmeticMode arithmetic, const ItemR
   if (arithmetic == ArithmeticMode::Decimal) {
     const RealItem real = parseRealItem(text);
     if (real.fault != ItemFault::None) reader.refuse("'" + cell.text + "' is not a decimal number");
+    // The check compares the value as written, exactly.
+    ExactNumber exact;
+    if (!exactOf(text, exact)) reader.refuse("'" + cell.text + "' has more digits or a larger exponent than 1000");
     cell.decimal = real.value;
     return cell;
   }

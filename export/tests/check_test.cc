@@ -158,6 +158,8 @@ TEST(Check, InputThatCannotBeComparedIsUnusable) {
       {"no counts", 0, "\n\n", {}, "the row count is missing"},
       {"a decimal comma", 0, "2\n3\n2 1 -3,5\n1 0.125 10\n", {}, "line 3: '-3,5' is not a decimal number"},
       {"a value too large", 0, "2\n3\n2 1 1e999\n1 0.125 10\n", {}, "line 3: '1e999' is not a decimal number"},
+      {"an exponent beyond the check's", 0, "2\n3\n2 1 -3.5\n1 0.125 1e-1001\n", {},
+       "line 4: '1e-1001' has more digits or a larger exponent than 1000"},
       {"a text that ends early", 0, "2\n3\n2 1 -3.5\n1 0.125\n", {},
        "the text ends before row 2, column 3 of the counts given"},
       {"more rows than counted", 0, "2\n3\n2 1 -3.5\n1 0.125 10\n7 7 7\n", {},
