@@ -43,7 +43,7 @@ Item readItem(ByteSource& source, std::size_t limit) {
 void skipLine(ByteSource& source) {
   while (!source.ended) {
     if (source.position == source.end && !refill(source)) return;
-    const char* base = bytesOf(source);
+    const char* base = source.buffer.data();
     const char* from = base + source.position;
     const std::size_t available = source.end - source.position;
     const auto* lineFeed = static_cast<const char*>(std::memchr(from, '\n', available));

@@ -1,5 +1,6 @@
 // Everything a run reads and writes: standard input, the screen, the
-// transcript file once it is created, and how typed file names are found.
+// transcript file once it is created, the run record, and the console and
+// files they go through.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/failure.h"
 #include "dialog/console_reader.h"
 #include "dialog/files.h"
+#include "io/streams.h"
 #include "io/text_sink.h"
 #include "record/record_file.h"
 
@@ -28,24 +30,17 @@ struct DialogIo {
   // Told of every tableau the run shows: the record file, a test's own
   // observer, or none.
   RunObserver* observer = nullptr;
-  FileNaming naming;
-  WriteFaults* faults = nullptr;  // shared by every sink of the run
+  Streams* streams = nullptr;  // every sink and source of the run, and every file it opens
   bool keyboard = false;          // a person types at the console: typos are asked again
 };
 
-// Standard input and output of the process, names as typed. keyboard: a
-// person types the answers (a terminal, or the --interactive option).
-void setUpStandardIo(DialogIo& io, bool keyboard);
+// Standard input and output of the streams, which also open every file of
+// the run. keyboard: a person types the answers (a terminal, or the
+// --interactive option). The streams must outlive io.
+void setUpIo(DialogIo& io, Streams& streams, bool keyboard);
 
-// The given input bytes; screen output appended to `output`; files named by
-// the input confined to `scratchDirectory`. With faults, every write of
-// every sink of the run counts towards them.
-struct MemoryIoOptions {
-  WriteFaults* faults = nullptr;
-  bool keyboard = false;
-};
-void setUpMemoryIo(DialogIo& io, std::string_view input, std::string& output,
-                   const std::string& scratchDirectory, MemoryIoOptions options = {});
+// Those of the process, names as typed.
+void setUpStandardIo(DialogIo& io, bool keyboard);
 
 // Creates (or empties) the named transcript file as io.transcriptFile.
 void createTranscriptFile(DialogIo& io, const std::string& name);

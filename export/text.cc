@@ -5,7 +5,9 @@
 
 #include "core/run_options.h"
 #include "core/tableau.h"
+#include "core/failure.h"
 #include "export/formats.h"
+#include "io/streams.h"
 #include "io/text_sink.h"
 #include "output/cell_text.h"
 #include "output/transcript.h"
@@ -15,6 +17,28 @@
 namespace kvadrix5 {
 
 namespace {
+
+// The program's transcript writer written into a string: its standard
+// output is the string, and there is nothing to read or to open.
+class StringOutput final : public Streams {
+ public:
+  explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
+  std::size_t readSome(os::Handle, char*, std::size_t, FailureSite) override { return 0; }
+  int writeAll(os::Handle, const char* data, std::size_t size) override {
+    bytes_.append(data, size);
+    return 0;
+  }
+  int closeHandle(os::Handle) override { return 0; }
+  os::Handle openForReading(const std::string&, FailureSite site) override { return noFile(site); }
+  os::Handle openForWriting(const std::string&, FailureSite site) override { return noFile(site); }
+  os::Handle openForWritingAsGiven(const std::string&, FailureSite site) override { return noFile(site); }
+
+ private:
+  [[noreturn]] static os::Handle noFile(FailureSite site) {
+    raiseFailure(FailureKind::InOut, "File not found", site);
+  }
+  std::string& bytes_;
+};
 
 // The dialog's labels are padded to three characters on the left.
 std::string paddedLabel(const std::string& label) {
@@ -63,7 +87,8 @@ std::string transcriptAsUtf8(std::string_view transcript, bool crlf) {
 std::string transcriptOfRun(const RunRecord& run) {
   std::string bytes;
   {
-    TextSink sink = memorySink(bytes, kFileBufferSize);
+    StringOutput output(bytes);
+    TextSink sink = consoleSink(output, os::kStandardOutput, kFileBufferSize);
     RunOptions options;
     options.dataFromFile = true;
     options.arithmeticMode = run.arithmetic;

@@ -50,6 +50,7 @@
 #include "record/record_line.h"
 #include "record/transcript_reader.h"
 #include "tests/both_observers.h"
+#include "tests/memory_streams.h"
 #include "tests/report_form.h"
 #include "tests/transcript_places.h"
 #include "text/dialog_texts.h"
@@ -347,8 +348,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string recordPath = recordDirectory + "/r.jsonl";
   kvadrix5::RunRecorder heard;
   {
+    kvadrix5::testing::MemoryStreams streams(input, screen, scratchDirectory);
     DialogIo io;
-    kvadrix5::setUpMemoryIo(io, input, screen, scratchDirectory, {nullptr, keyboard});
+    kvadrix5::setUpIo(io, streams, keyboard);
     kvadrix5::testing::BothObservers both(io.recordFile, heard);
     io.observer = &heard;
     try {

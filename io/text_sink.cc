@@ -1,7 +1,6 @@
 #include "io/text_sink.h"
 
 #include <cassert>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -13,74 +12,46 @@ namespace {
 
 // One write of the held bytes; returns 0 or the error number.
 int passOn(TextSink& sink, const char* data, std::size_t size) {
-  if (sink.faults != nullptr) {
-    ++sink.faults->writes;
-    if (sink.faults->writes == sink.faults->failAt) {
-      sink.faults->failed = &sink;
-      return ENOSPC;
-    }
-  }
-  switch (sink.kind) {
-    case SinkKind::Memory:
-      sink.memory->append(data, size);
-      return 0;
-    case SinkKind::Console:
-    case SinkKind::File:
-      return os::writeAll(sink.handle, data, size);
-    case SinkKind::None:
-      break;
-  }
-  return 0;
+  if (sink.stream.kind == StreamKind::None) return 0;
+  return sink.stream.streams->writeAll(sink.stream.handle, data, size);
 }
 
-TextSink sinkOf(SinkKind kind, os::Handle handle, std::string* memory, std::size_t bufferSize) {
+TextSink sinkOf(Stream stream, std::size_t bufferSize) {
   assert(bufferSize > 0);
   TextSink sink;
-  sink.kind = kind;
-  sink.handle = handle;
-  sink.memory = memory;
+  sink.stream = std::move(stream);
   sink.buffer.resize(bufferSize);
   return sink;
 }
 
 }  // namespace
 
-// A default sink holds nothing, so taking over the other's closes nothing.
+// A default sink holds nothing, so taking over the other's passes nothing on.
 TextSink::TextSink(TextSink&& other) noexcept { *this = std::move(other); }
 
 TextSink& TextSink::operator=(TextSink&& other) noexcept {
   if (this != &other) {
-    if (kind != SinkKind::Memory) closeQuietly(*this);
-    kind = std::exchange(other.kind, SinkKind::None);
-    handle = std::exchange(other.handle, -1);
-    memory = std::exchange(other.memory, nullptr);
+    flushQuietly(*this);
+    stream = std::move(other.stream);
     buffer = std::move(other.buffer);
     other.buffer.clear();
     used = std::exchange(other.used, 0);
-    faults = std::exchange(other.faults, nullptr);
     sites = std::exchange(other.sites, SinkSites{});
   }
   return *this;
 }
 
-// A memory sink's string may already be gone: only the system's streams
-// and files are passed on here.
-TextSink::~TextSink() {
-  if (kind != SinkKind::Memory) closeQuietly(*this);
+// The stream closes itself after.
+TextSink::~TextSink() { flushQuietly(*this); }
+
+TextSink consoleSink(Streams& streams, os::Handle handle, std::size_t bufferSize) {
+  return sinkOf(Stream(StreamKind::Console, streams, handle), bufferSize);
 }
 
-TextSink consoleSink(os::Handle handle, std::size_t bufferSize) {
-  return sinkOf(SinkKind::Console, handle, nullptr, bufferSize);
-}
-
-TextSink fileSink(os::Handle handle, std::size_t bufferSize, SinkSites sites) {
-  TextSink sink = sinkOf(SinkKind::File, handle, nullptr, bufferSize);
+TextSink fileSink(Streams& streams, os::Handle handle, std::size_t bufferSize, SinkSites sites) {
+  TextSink sink = sinkOf(Stream(StreamKind::File, streams, handle), bufferSize);
   sink.sites = sites;
   return sink;
-}
-
-TextSink memorySink(std::string& memory, std::size_t bufferSize) {
-  return sinkOf(SinkKind::Memory, -1, &memory, bufferSize);
 }
 
 void flushSink(TextSink& sink) {
@@ -95,7 +66,7 @@ void flushSink(TextSink& sink) {
 
 void writeText(TextSink& sink, std::string_view text) {
   // A sink set up for nothing has no room: the loop below would never end.
-  assert(sink.kind != SinkKind::None && !sink.buffer.empty());
+  assert(sink.stream.kind != StreamKind::None && !sink.buffer.empty());
   while (!text.empty()) {
     const std::size_t room = sink.buffer.size() - sink.used;
     const std::size_t take = text.size() < room ? text.size() : room;
@@ -115,10 +86,7 @@ void writeLine(TextSink& sink, std::string_view text) {
 
 void closeSink(TextSink& sink) {
   flushSink(sink);
-  if (sink.kind != SinkKind::File) return;
-  const os::Handle handle = std::exchange(sink.handle, -1);
-  sink.kind = SinkKind::None;
-  if (const int error = os::closeHandle(handle); error != 0) raiseIoError(error, sink.sites.close);
+  if (const int error = closeStream(sink.stream); error != 0) raiseIoError(error, sink.sites.close);
 }
 
 void flushQuietly(TextSink& sink) noexcept {
@@ -130,9 +98,7 @@ void flushQuietly(TextSink& sink) noexcept {
 
 void closeQuietly(TextSink& sink) noexcept {
   flushQuietly(sink);
-  if (sink.kind != SinkKind::File) return;
-  os::closeHandle(std::exchange(sink.handle, -1));
-  sink.kind = SinkKind::None;
+  closeStream(sink.stream);
 }
 
 }  // namespace kvadrix5

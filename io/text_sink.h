@@ -1,4 +1,4 @@
-// Buffered byte output to the console, to a file or, in tests, to a string.
+// Buffered byte output to the console or to a file.
 // Text is held in the sink's buffer and passed on in one write when the
 // buffer is full and on every flush; a failed write raises "I/O error <n>".
 //
@@ -8,37 +8,19 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "io/streams.h"
 #include "os/os.h"
 
 namespace kvadrix5 {
-
-struct TextSink;
-
-// A test hook: counts the writes passed on by every sink that shares it and
-// makes the failAt-th one fail as a full disk would (error 28). 0: never.
-struct WriteFaults {
-  std::int64_t failAt = 0;
-  std::int64_t writes = 0;
-  const TextSink* failed = nullptr;  // the sink whose write was made to fail
-};
 
 // Where a sink's failed write and close are reported. Every sink of the
 // dialog shares the defaults; the run record has its own.
 struct SinkSites {
   FailureSite write = FailureSite::SinkWrite;
   FailureSite close = FailureSite::SinkClose;
-};
-
-enum class SinkKind {
-  None,     // set up for nothing: writing to it is a programming error
-  Console,  // a standard stream, borrowed: never closed here
-  File,     // a file this sink opened and closes
-  Memory,   // appends to a string, for tests and the fuzzer
 };
 
 struct TextSink {
@@ -49,23 +31,19 @@ struct TextSink {
   TextSink& operator=(const TextSink&) = delete;
   ~TextSink();
 
-  SinkKind kind = SinkKind::None;
-  os::Handle handle = -1;         // Console and File
-  std::string* memory = nullptr;  // Memory
+  Stream stream;  // None: set up for nothing, writing to it is a programming error
   // buffer[0, used) holds the bytes still to be passed on; its size, fixed
   // when the sink is set up, is when a write becomes due.
   std::vector<char> buffer;
   std::size_t used = 0;
-  WriteFaults* faults = nullptr;
   SinkSites sites;
 };
 
 constexpr std::size_t kConsoleBufferSize = 1 << 16;
 constexpr std::size_t kFileBufferSize = 128;
 
-TextSink consoleSink(os::Handle handle, std::size_t bufferSize);
-TextSink fileSink(os::Handle handle, std::size_t bufferSize, SinkSites sites = {});
-TextSink memorySink(std::string& memory, std::size_t bufferSize);
+TextSink consoleSink(Streams& streams, os::Handle handle, std::size_t bufferSize);
+TextSink fileSink(Streams& streams, os::Handle handle, std::size_t bufferSize, SinkSites sites = {});
 
 void writeText(TextSink& sink, std::string_view text);
 void writeChar(TextSink& sink, char c);

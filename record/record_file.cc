@@ -26,9 +26,10 @@ void RecordFile::stepTaken(const RecordedPivot& pivot, const Tableau& after) {
   writeRecordLine(*this, stepLine(arithmetic, steps, RecordedStep{pivot, recordedTableau(after, arithmetic)}));
 }
 
-RecordFile openRecordFile(const std::string& name) {
+RecordFile openRecordFile(Streams& streams, const std::string& name) {
   RecordFile record;
-  record.sink = fileSink(os::openForWritingAsGiven(name, FailureSite::RecordOpen), kRecordBufferSize, kRecordSites);
+  record.sink = fileSink(streams, streams.openForWritingAsGiven(name, FailureSite::RecordOpen), kRecordBufferSize,
+                         kRecordSites);
   return record;
 }
 

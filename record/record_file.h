@@ -27,7 +27,7 @@ constexpr std::size_t kRecordBufferSize = 1 << 15;
 
 // Creates, or empties, the file named as the command line gives it. Its
 // failures are those of opening a file, at the record's site.
-RecordFile openRecordFile(const std::string& name);
+RecordFile openRecordFile(Streams& streams, const std::string& name);
 
 // Closes the file, reporting a failure; nothing when none is open.
 void closeRecordFile(RecordFile& record);

@@ -26,10 +26,10 @@ using testing::writeFile;
 
 TEST(NumberItems, SkipControlBytesAcrossLinesAndLeaveTheEndingByteUnread) {
   const std::string input("  \t\r\n\n\x01\x1f\0 -17 2.5\x7f\n", 19);
-  ByteSource source = memorySource(input);
+  testing::MemoryInput source(input);
   EXPECT_EQ(readIntegerItem(source), -17);
   EXPECT_EQ(readAnswer(source), ' ');  // the blank after -17 was left unread
-  ByteSource reals = memorySource("\n\n  2.5\nX\n");
+  testing::MemoryInput reals("\n\n  2.5\nX\n");
   EXPECT_EQ(readRealItem(reals), 2.5);
   EXPECT_EQ(readAnswer(reals), kNoAnswer);  // the line end after 2.5 is still there
   EXPECT_EQ(readAnswer(reals), 'X');
@@ -37,37 +37,37 @@ TEST(NumberItems, SkipControlBytesAcrossLinesAndLeaveTheEndingByteUnread) {
 
 TEST(NumberItems, ByteAboveBlankIsPartOfTheItem) {
   // 127 is not a control byte of 0..32, so it joins the item and spoils it.
-  ByteSource source = memorySource("2\x7f");
+  testing::MemoryInput source("2\x7f");
   EXPECT_EQ(failureOf([&] { readIntegerItem(source); }).message, "Invalid numeric input");
 }
 
 TEST(NumberItems, LimitSplitsALongItem) {
   // 32 zeros and a 7: the 33rd character begins the next integer item.
   const std::string longInteger = std::string(32, '0') + "7";
-  ByteSource integers = memorySource(longInteger);
+  testing::MemoryInput integers(longInteger);
   EXPECT_EQ(readIntegerItem(integers), 0);
   EXPECT_EQ(readIntegerItem(integers), 7);
   EXPECT_EQ(readIntegerItem(integers), 0);
 
   // A 1 and 63 zeros make the first real item; the 65th character the next.
   const std::string longReal = "1" + std::string(63, '0') + "25";
-  ByteSource reals = memorySource(longReal);
+  testing::MemoryInput reals(longReal);
   EXPECT_EQ(readRealItem(reals), 1e63);
   EXPECT_EQ(readRealItem(reals), 25.0);
 
   // The split can leave a first part that is no number on its own.
   const std::string badSplit = std::string(31, '0') + "-5";
-  ByteSource split = memorySource(badSplit);
+  testing::MemoryInput split(badSplit);
   EXPECT_EQ(failureOf([&] { readIntegerItem(split); }).message, "Invalid numeric input");
 }
 
 TEST(NumberItems, EndOfInputReadsAsZero) {
   const char* inputs[] = {"", "   ", "\r\n\n\t ", "\x1a", "  \n\x1a" "5"};
   for (const char* input : inputs) {
-    ByteSource integers = memorySource(input);
+    testing::MemoryInput integers(input);
     EXPECT_EQ(readIntegerItem(integers), 0) << input;
     EXPECT_TRUE(hasEnded(integers)) << input;
-    ByteSource reals = memorySource(input);
+    testing::MemoryInput reals(input);
     const double value = readRealItem(reals);
     EXPECT_EQ(value, 0.0) << input;
     EXPECT_FALSE(std::signbit(value)) << input;
@@ -77,7 +77,7 @@ TEST(NumberItems, EndOfInputReadsAsZero) {
 // --- Byte 26 and the end of input --------------------------------------------
 
 TEST(EndOfInput, Byte26EndsTheSourceForGood) {
-  ByteSource source = memorySource("12\x1a" "34\nj\n");
+  testing::MemoryInput source("12\x1a" "34\nj\n");
   EXPECT_FALSE(hasEnded(source));
   EXPECT_EQ(readIntegerItem(source), 12);
   EXPECT_EQ(readIntegerItem(source), 0);
@@ -90,22 +90,22 @@ TEST(EndOfInput, Byte26EndsTheSourceForGood) {
 }
 
 TEST(EndOfInput, Byte26StopsEveryKindOfRead) {
-  ByteSource text = memorySource("ab\x1a" "cd\nX\n");
+  testing::MemoryInput text("ab\x1a" "cd\nX\n");
   EXPECT_EQ(readTextLine(text, 50), "ab");
   EXPECT_TRUE(hasEnded(text));
 
-  ByteSource skip = memorySource("abc\x1a\nX\n");
+  testing::MemoryInput skip("abc\x1a\nX\n");
   skipLine(skip);
   EXPECT_TRUE(hasEnded(skip));
   EXPECT_EQ(readAnswer(skip), kNoAnswer);
 
-  ByteSource answer = memorySource("\x1a" "j\n");
+  testing::MemoryInput answer("\x1a" "j\n");
   EXPECT_EQ(readAnswer(answer), kNoAnswer);
   EXPECT_TRUE(hasEnded(answer));
 }
 
 TEST(EndOfInput, AnEmptySourceGivesNoAnswerAndEmptyText) {
-  ByteSource source = memorySource("");
+  testing::MemoryInput source("");
   EXPECT_EQ(readAnswer(source), kNoAnswer);
   EXPECT_EQ(readTextLine(source, 50), "");
   skipLine(source);
@@ -130,7 +130,7 @@ TEST(Answer, TakesTheFirstByteOfEachLine) {
       {"J", {'J', kNoAnswer}},
   };
   for (const Case& c : cases) {
-    ByteSource source = memorySource(c.input);
+    testing::MemoryInput source(c.input);
     std::vector<int> answers;
     for (std::size_t i = 0; i < c.answers.size(); ++i) answers.push_back(readAnswer(source));
     EXPECT_EQ(answers, c.answers) << c.input;
@@ -156,7 +156,7 @@ TEST(TextLine, KeepsBlanksStopsAtTheLineEndAndAtTheLimit) {
       {"last line", 50, {"last line", ""}},
   };
   for (const Case& c : cases) {
-    ByteSource source = memorySource(c.input);
+    testing::MemoryInput source(c.input);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       lines.push_back(readTextLine(source, c.maxChars));
@@ -166,7 +166,7 @@ TEST(TextLine, KeepsBlanksStopsAtTheLineEndAndAtTheLimit) {
 }
 
 TEST(SkipLine, DropsThroughTheLineEndOnly) {
-  ByteSource source = memorySource("12 rest\r\n\rx\nY\n");
+  testing::MemoryInput source("12 rest\r\n\rx\nY\n");
   EXPECT_EQ(readIntegerItem(source), 12);
   skipLine(source);
   skipLine(source);  // "\rx\n": a lone CR does not end the line
@@ -202,7 +202,7 @@ TEST_F(DescriptorTest, SkipsAVeryLongLineAcrossManyBuffers) {
   // 8 MB with no line end (128 buffers), then the next line.
   std::string bytes(8u << 20, 'a');
   bytes += "\r\nZ\n";
-  ByteSource source = fileSource(fileWith("long.txt", bytes));
+  ByteSource source = fileSource(systemStreams(), fileWith("long.txt", bytes));
   bytes.clear();
   bytes.shrink_to_fit();
   EXPECT_EQ(readAnswer(source), 'a');
@@ -222,7 +222,7 @@ TEST_F(DescriptorTest, ItemsAndLinesSpanBufferBoundaries) {
   bytes += "\nabc\r\n";
   bytes += std::string(2 * b - 3 - bytes.size(), ' ');
   bytes += "-12345\r\nyes\n";
-  ByteSource source = fileSource(fileWith("split.txt", bytes));
+  ByteSource source = fileSource(systemStreams(), fileWith("split.txt", bytes));
   skipLine(source);
   EXPECT_EQ(readTextLine(source, 50), "abc");
   EXPECT_EQ(readIntegerItem(source), -12345);
@@ -236,9 +236,9 @@ TEST_F(DescriptorTest, FlushesTheScreenBeforeEveryRead) {
   // only arrive if the screen was passed on before the read.
   int ends[2];
   nonBlockingPipe(ends);
-  TextSink screen = consoleSink(ends[1], kConsoleBufferSize);
+  TextSink screen = consoleSink(systemStreams(), ends[1], kConsoleBufferSize);
   writeText(screen, "42\n");
-  ByteSource source = consoleSource(ends[0], &screen);
+  ByteSource source = consoleSource(systemStreams(), ends[0], &screen);
   EXPECT_EQ(readIntegerItem(source), 42);
   ::close(ends[0]);
   ::close(ends[1]);
@@ -248,9 +248,10 @@ TEST_F(DescriptorTest, FlushesOnlyWhenItMustRead) {
   // Items already in the buffer are read without a flush, so batch input
   // makes no write per item.
   std::string shown;
-  TextSink screen = memorySink(shown, kConsoleBufferSize);
+  testing::MemoryStreams console("", shown);
+  TextSink screen = console.outputSink(kConsoleBufferSize);
   const int fd = fileWith("items.txt", "1 2\n");
-  ByteSource source = consoleSource(fd, &screen);
+  ByteSource source = consoleSource(systemStreams(), fd, &screen);
   writeText(screen, "first? ");
   EXPECT_EQ(shown, "");
   EXPECT_EQ(readIntegerItem(source), 1);
@@ -270,7 +271,7 @@ TEST_F(DescriptorTest, Byte26StopsReadingTheDescriptor) {
   int ends[2];
   nonBlockingPipe(ends);
   ASSERT_EQ(::write(ends[1], "5\x1a", 2), 2);
-  ByteSource source = fileSource(ends[0]);
+  ByteSource source = fileSource(systemStreams(), ends[0]);
   EXPECT_EQ(readIntegerItem(source), 5);
   EXPECT_EQ(readIntegerItem(source), 0);
   EXPECT_EQ(readAnswer(source), kNoAnswer);
@@ -283,7 +284,7 @@ TEST_F(DescriptorTest, Byte26StopsReadingTheDescriptor) {
 TEST_F(DescriptorTest, ReadErrorRaisesIoError) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  ByteSource source = consoleSource(ends[1], nullptr);  // the write end
+  ByteSource source = consoleSource(systemStreams(), ends[1], nullptr);  // the write end
   const Failure failure = failureOf([&] { readAnswer(source); });
   EXPECT_EQ(failure.kind, FailureKind::InOut);
   EXPECT_EQ(failure.message, "I/O error 9");
@@ -294,17 +295,17 @@ TEST_F(DescriptorTest, ReadErrorRaisesIoError) {
 TEST_F(DescriptorTest, CloseSourceClosesOnlyAFile) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  ByteSource borrowed = consoleSource(ends[0], nullptr);
+  ByteSource borrowed = consoleSource(systemStreams(), ends[0], nullptr);
   closeSource(borrowed);
   EXPECT_NE(::fcntl(ends[0], F_GETFD), -1);
-  ByteSource owned = fileSource(ends[0]);
+  ByteSource owned = fileSource(systemStreams(), ends[0]);
   closeSource(owned);
   EXPECT_EQ(::fcntl(ends[0], F_GETFD), -1);
   EXPECT_TRUE(hasEnded(owned));
   ::close(ends[1]);
 
   // Closing a descriptor that is no longer open fails with EBADF.
-  ByteSource stale = fileSource(ends[0]);
+  ByteSource stale = fileSource(systemStreams(), ends[0]);
   const Failure failure = failureOf([&] { closeSource(stale); });
   EXPECT_EQ(failure.kind, FailureKind::InOut);
   EXPECT_EQ(failure.message, "I/O error 9");
@@ -314,9 +315,9 @@ TEST_F(DescriptorTest, AFileSourceClosesItsFileWhenItGoes) {
   const int fd = fileWith("dropped.txt", "1\n");
   const int kept = fileWith("kept.txt", "2\n");
   {
-    ByteSource source = fileSource(fd);
+    ByteSource source = fileSource(systemStreams(), fd);
     ByteSource moved = std::move(source);  // the handle goes with the move, once
-    ByteSource console = consoleSource(kept, nullptr);
+    ByteSource console = consoleSource(systemStreams(), kept, nullptr);
     EXPECT_EQ(readIntegerItem(moved), 1);
   }
   EXPECT_EQ(::fcntl(fd, F_GETFD), -1);

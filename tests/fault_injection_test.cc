@@ -33,8 +33,9 @@ const std::string kFullDiskReport =
 // writes the screen exactly when a run at a terminal does.
 TEST(MemoryConsole, PassesTheScreenOnBeforeEachLineIsRead) {
   std::string shown;
-  TextSink screen = memorySink(shown, kConsoleBufferSize);
-  ByteSource input = memorySource("i\n\n\n 7\nrest of a line\n", &screen);
+  testing::MemoryStreams console("i\n\n\n 7\nrest of a line\n", shown);
+  TextSink screen = console.outputSink(kConsoleBufferSize);
+  ByteSource input = console.inputSource(&screen);
 
   writeText(screen, "first? ");
   EXPECT_EQ(readAnswer(input), 'i');
@@ -96,9 +97,10 @@ RunResult runSession(std::int64_t failAt) {
   writeFile(scratch.path() / "adat.txt", kDataFile);
   const std::string input = scriptInput();
   RunResult result;
-  WriteFaults faults{failAt, 0};
+  testing::WriteFaults faults{failAt, 0};
+  testing::MemoryStreams streams(input, result.screen, scratch.path().string(), &faults);
   DialogIo io;
-  setUpMemoryIo(io, input, result.screen, scratch.path().string(), {&faults});
+  setUpIo(io, streams, false);
   try {
     EXPECT_EQ(runDialog(io), 0);
   } catch (const Failure& failure) {
@@ -106,8 +108,8 @@ RunResult runSession(std::int64_t failAt) {
     result.report = endAfterFailure(io, failure, "kvadrix5");
   }
   result.writes = faults.writes;
-  result.screenWriteFailed = faults.failed == &io.screen;
-  result.transcriptWriteFailed = faults.failed == &io.transcriptFile;
+  result.screenWriteFailed = faults.failed == os::kStandardOutput && faults.failedFile.empty();
+  result.transcriptWriteFailed = faults.failedFile == "jegyzo.txt";
   const fs::path transcript = scratch.path() / "jegyzo.txt";
   if (fs::exists(transcript)) result.transcript = readFile(transcript);
   return result;

@@ -15,7 +15,7 @@ using testing::ScratchDirectory;
 
 std::string openFailure(bool forReading, const std::string& name) {
   try {
-    const int fd = forReading ? openForReading(FileNaming{}, name) : openForWriting(FileNaming{}, name);
+    const int fd = forReading ? openForReading(systemStreams(), name) : openForWriting(systemStreams(), name);
     ::close(fd);
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.kind, FailureKind::InOut);
@@ -50,24 +50,33 @@ TEST(Files, WritingCreatesOrEmpties) {
   ScratchDirectory scratch;
   const auto path = scratch.path() / "t.txt";
   testing::writeFile(path, "old contents");
-  ::close(openForWriting(FileNaming{}, path.string()));
+  ::close(openForWriting(systemStreams(), path.string()));
   EXPECT_EQ(testing::readFile(path), "");
 }
 
+TEST(Files, NamesAreUsedExactlyAsTyped) {
+  ScratchDirectory scratch;
+  ::close(openForWriting(systemStreams(), scratch.path().string() + "/ name with blanks "));
+  EXPECT_TRUE(std::filesystem::exists(scratch.path() / " name with blanks "));
+}
+
+// The tests' and the fuzzer's own streams: no typed name leaves their
+// scratch directory.
 TEST(Files, ConfinedNamesStayInsideTheScratchDirectory) {
   ScratchDirectory scratch;
-  const FileNaming naming{scratch.path().string()};
-  EXPECT_EQ(resolveName(naming, "../../etc/passwd"), scratch.path().string() + "/.._.._etc_passwd");
-  EXPECT_EQ(resolveName(naming, "/tmp/x"), scratch.path().string() + "/_tmp_x");
-  ::close(openForWriting(naming, "/sub/t.txt"));
+  const std::string dir = scratch.path().string();
+  std::string unused;
+  testing::MemoryStreams confined("", unused, dir);
+  EXPECT_EQ(testing::confinedName(dir, "../../etc/passwd"), dir + "/.._.._etc_passwd");
+  EXPECT_EQ(testing::confinedName(dir, "/tmp/x"), dir + "/_tmp_x");
+  ::close(openForWriting(confined, "/sub/t.txt"));
   EXPECT_TRUE(std::filesystem::exists(scratch.path() / "_sub_t.txt"));
-  EXPECT_EQ(resolveName(FileNaming{}, " name with blanks "), " name with blanks ");
   // ".." alone would be the parent of the scratch directory.
-  EXPECT_EQ(resolveName(naming, ".."), scratch.path().string() + "/.");
-  EXPECT_EQ(resolveName(naming, "..."), scratch.path().string() + "/...");
+  EXPECT_EQ(testing::confinedName(dir, ".."), dir + "/.");
+  EXPECT_EQ(testing::confinedName(dir, "..."), dir + "/...");
   for (const bool forReading : {true, false}) {
     const Failure failure = testing::failureOf(
-        [&] { ::close(forReading ? openForReading(naming, "..") : openForWriting(naming, "..")); });
+        [&] { ::close(forReading ? openForReading(confined, "..") : openForWriting(confined, "..")); });
     EXPECT_EQ(failure.message, "File access denied") << (forReading ? "reading" : "writing");
   }
 }

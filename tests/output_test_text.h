@@ -6,6 +6,7 @@
 
 #include "core/tableau.h"
 #include "io/text_sink.h"
+#include "tests/memory_streams.h"
 
 namespace kvadrix5::testing {
 
@@ -14,7 +15,8 @@ namespace kvadrix5::testing {
 template <typename Write>
 std::string written(Write write) {
   std::string out;
-  TextSink sink = memorySink(out, 64);
+  testing::MemoryStreams streams("", out);
+  TextSink sink = streams.outputSink(64);
   write(sink);
   flushSink(sink);
   return out;

@@ -34,8 +34,9 @@ auto askIn(std::string_view input, bool keyboard, Attempt attempt) {
   using Answer = typename std::invoke_result_t<Attempt, DialogIo&, Question&>::value_type;
   ScratchDirectory scratch;
   Asked<Answer> asked;
+  testing::MemoryStreams streams(input, asked.screen, scratch.path().string());
   DialogIo io;
-  setUpMemoryIo(io, input, asked.screen, scratch.path().string(), {nullptr, keyboard});
+  setUpIo(io, streams, keyboard);
   try {
     asked.answer = askUntilAnswered(io, [&](Question& question) { return attempt(io, question); });
   } catch (const Failure& failure) {

@@ -56,12 +56,14 @@ struct RecordedRun {
 RecordedRun runRecorded(std::string_view input, std::int64_t failAt = 0) {
   ScratchDirectory scratch;
   RecordedRun run;
-  WriteFaults faults{failAt, 0};
+  testing::WriteFaults faults{failAt, 0};
   RunRecorder recorder;
   {
+    testing::MemoryStreams streams(input, run.screen, scratch.path().string(), &faults);
     DialogIo io;
-    setUpMemoryIo(io, input, run.screen, scratch.path().string(), {&faults});
-    createRecordFile(io, (scratch.path() / "r.jsonl").string());
+    setUpIo(io, streams, false);
+    const std::string recordPath = (scratch.path() / "r.jsonl").string();
+    createRecordFile(io, recordPath);
     BothObservers both(io.recordFile, recorder);
     io.observer = &both;
     try {
@@ -69,8 +71,8 @@ RecordedRun runRecorded(std::string_view input, std::int64_t failAt = 0) {
     } catch (const Failure& failure) {
       run.report = endAfterFailure(io, failure, "kvadrix5");
     }
-    run.recordWriteFailed = faults.failed == &io.recordFile.sink;
-    run.recordClosed = io.recordFile.sink.kind == SinkKind::None;
+    run.recordWriteFailed = faults.failedFile == recordPath;
+    run.recordClosed = io.recordFile.sink.stream.kind == StreamKind::None;
   }
   run.writes = faults.writes;
   run.record = readFile(scratch.path() / "r.jsonl");
@@ -81,8 +83,9 @@ RecordedRun runRecorded(std::string_view input, std::int64_t failAt = 0) {
 std::string screenWithoutObserver(std::string_view input) {
   ScratchDirectory scratch;
   std::string screen;
+  testing::MemoryStreams streams(input, screen, scratch.path().string());
   DialogIo io;
-  setUpMemoryIo(io, input, screen, scratch.path().string());
+  setUpIo(io, streams, false);
   runDialog(io);
   return screen;
 }
@@ -168,12 +171,12 @@ TEST(RecordFile, AFailureEndingLeavesTheStepsBeforeIt) {
 TEST(RecordFile, ItsCreationFailsWithItsOwnSite) {
   ScratchDirectory scratch;
   const Failure failure =
-      failureOf([&] { openRecordFile((scratch.path() / "missing" / "r.jsonl").string()); });
+      failureOf([&] { openRecordFile(systemStreams(), (scratch.path() / "missing" / "r.jsonl").string()); });
   EXPECT_EQ(failure.kind, FailureKind::InOut);
   EXPECT_EQ(failure.message, "Invalid filename");
   EXPECT_EQ(failure.site, FailureSite::RecordOpen);
   fs::create_directory(scratch.path() / "dir");
-  EXPECT_EQ(failureOf([&] { openRecordFile((scratch.path() / "dir").string()); }).message,
+  EXPECT_EQ(failureOf([&] { openRecordFile(systemStreams(), (scratch.path() / "dir").string()); }).message,
             "File access denied");
 }
 

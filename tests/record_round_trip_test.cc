@@ -51,8 +51,9 @@ TEST_P(RoundTrip, TheTranscriptReadBackIsTheModelTheRunToldOf) {
   RunRecorder recorder;
   bool failed = false;
   {
+    testing::MemoryStreams streams(input, screen, scratch.path().string());
     DialogIo io;
-    setUpMemoryIo(io, input, screen, scratch.path().string(), {nullptr, keyboard});
+    setUpIo(io, streams, keyboard);
     createRecordFile(io, (record.path() / "r.jsonl").string());
     testing::BothObservers both(io.recordFile, recorder);
     io.observer = &both;

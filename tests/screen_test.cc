@@ -210,8 +210,10 @@ TEST(StepDisplay, PatternScreenWithValueRowsInTheTranscript) {
   const RunOptions options = optionsFor(kRational, kPattern);
   std::string screenText;
   std::string fileText;
-  TextSink screen = memorySink(screenText, 64);
-  TextSink file = memorySink(fileText, 128);
+  testing::MemoryStreams console("", screenText);
+  testing::MemoryStreams fileStreams("", fileText);
+  TextSink screen = console.outputSink(64);
+  TextSink file = fileStreams.outputSink(128);
   showStepTableau(screen, tableau, options, &file);
   flushSink(screen);
   flushSink(file);

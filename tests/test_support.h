@@ -1,6 +1,7 @@
 // Helpers shared by the tests: the failure an operation raises, scratch
 // directories, whole files, and the program's byte form of readable
-// expected texts. Running processes is in process_support.h.
+// expected texts. The console and files in memory are in memory_streams.h,
+// running processes is in process_support.h.
 #pragma once
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.h"
+#include "tests/memory_streams.h"
 
 namespace kvadrix5 {
 

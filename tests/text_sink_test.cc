@@ -13,7 +13,8 @@ namespace {
 
 TEST(TextSink, HoldsTextUntilTheBufferIsFullOrFlushed) {
   std::string passedOn;
-  TextSink sink = memorySink(passedOn, 8);
+  testing::MemoryStreams streams("", passedOn);
+  TextSink sink = streams.outputSink(8);
   writeText(sink, "abc");
   writeLine(sink, "de");  // 7 bytes held
   EXPECT_EQ(passedOn, "");
@@ -25,9 +26,9 @@ TEST(TextSink, HoldsTextUntilTheBufferIsFullOrFlushed) {
 
 TEST(TextSink, FileBufferPassesOnEvery128Bytes) {
   std::string passedOn;
-  TextSink sink = memorySink(passedOn, kFileBufferSize);
-  WriteFaults counter;
-  sink.faults = &counter;
+  testing::WriteFaults counter;
+  testing::MemoryStreams streams("", passedOn, "", &counter);
+  TextSink sink = streams.outputSink(kFileBufferSize);
   writeText(sink, std::string(300, 'x'));
   EXPECT_EQ(counter.writes, 2);
   EXPECT_EQ(passedOn.size(), 256u);
@@ -38,9 +39,9 @@ TEST(TextSink, FileBufferPassesOnEvery128Bytes) {
 
 TEST(TextSink, TheChosenWriteFailsAsAFullDiskAndIsNotRepeated) {
   std::string passedOn;
-  TextSink sink = memorySink(passedOn, 4);
-  WriteFaults faults{2, 0};
-  sink.faults = &faults;
+  testing::WriteFaults faults{2, 0};
+  testing::MemoryStreams streams("", passedOn, "", &faults);
+  TextSink sink = streams.outputSink(4);
   writeText(sink, "1234");
   EXPECT_EQ(testing::failureOf([&] { writeText(sink, "5678"); }).message, "I/O error 28");
   writeText(sink, "9");
@@ -52,7 +53,7 @@ TEST(TextSink, FullDeviceReportsErrorNumber28) {
   const int fd = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(fd, 0);
   {
-    TextSink sink = fileSink(fd, 16);
+    TextSink sink = fileSink(systemStreams(), fd, 16);
     writeText(sink, "text");
     const Failure failure = testing::failureOf([&] { closeSink(sink); });
     EXPECT_EQ(failure.kind, FailureKind::InOut);
@@ -66,7 +67,7 @@ TEST(TextSink, AConsoleSinkNeverClosesItsStream) {
   const int fd = ::open("/dev/null", O_WRONLY);
   ASSERT_GE(fd, 0);
   {
-    TextSink sink = consoleSink(fd, 16);
+    TextSink sink = consoleSink(systemStreams(), fd, 16);
     TextSink moved = std::move(sink);
     writeText(moved, "text");
     closeSink(moved);
@@ -80,7 +81,7 @@ TEST(TextSink, DescriptorReceivesExactBytes) {
   const auto path = scratch.path() / "out";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
-  TextSink sink = fileSink(fd, kFileBufferSize);
+  TextSink sink = fileSink(systemStreams(), fd, kFileBufferSize);
   writeLine(sink, "\x94 line");
   writeText(sink, std::string(200, 'y'));
   closeSink(sink);

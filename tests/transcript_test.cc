@@ -169,7 +169,8 @@ std::string oneStepTranscript(DisplayMode displayMode) {
   RunOptions options = keyboardDecimal();
   options.displayMode = displayMode;
   std::string screenText;
-  TextSink screen = memorySink(screenText, 64);
+  testing::MemoryStreams console("", screenText);
+  TextSink screen = console.outputSink(64);
   return written([&](TextSink& file) {
     writeTranscriptOpening(file, options.transcriptFileName);
     writeTranscriptHeader(file, enteredExample(), options);
