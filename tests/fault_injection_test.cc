@@ -97,7 +97,7 @@ RunResult runSession(std::int64_t failAt) {
   writeFile(scratch.path() / "adat.txt", kDataFile);
   const std::string input = scriptInput();
   RunResult result;
-  testing::WriteFaults faults{failAt, 0};
+  testing::WriteFaults faults(failAt);
   testing::MemoryStreams streams(input, result.screen, scratch.path().string(), &faults);
   DialogIo io;
   setUpIo(io, streams, false);

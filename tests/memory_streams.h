@@ -20,7 +20,9 @@ namespace kvadrix5::testing {
 // Counts the writes passed on through the streams and makes the failAt-th
 // one fail as a full disk would (error 28). 0: never.
 struct WriteFaults {
-  std::int64_t failAt = 0;
+  explicit WriteFaults(std::int64_t failAt = 0) : failAt(failAt) {}
+
+  std::int64_t failAt;
   std::int64_t writes = 0;
   // Whose write was made to fail: the handle, and the name a file was
   // opened by (empty for the console).

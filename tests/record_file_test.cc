@@ -56,7 +56,7 @@ struct RecordedRun {
 RecordedRun runRecorded(std::string_view input, std::int64_t failAt = 0) {
   ScratchDirectory scratch;
   RecordedRun run;
-  testing::WriteFaults faults{failAt, 0};
+  testing::WriteFaults faults(failAt);
   RunRecorder recorder;
   {
     testing::MemoryStreams streams(input, run.screen, scratch.path().string(), &faults);

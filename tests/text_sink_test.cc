@@ -39,7 +39,7 @@ TEST(TextSink, FileBufferPassesOnEvery128Bytes) {
 
 TEST(TextSink, TheChosenWriteFailsAsAFullDiskAndIsNotRepeated) {
   std::string passedOn;
-  testing::WriteFaults faults{2, 0};
+  testing::WriteFaults faults(2);
   testing::MemoryStreams streams("", passedOn, "", &faults);
   TextSink sink = streams.outputSink(4);
   writeText(sink, "1234");
