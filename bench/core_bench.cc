@@ -1,9 +1,12 @@
 // Costs of the tableau core: one pivot step on a full 30 x 30 tableau in
-// either arithmetic, and the copy of the grids that each measured step
-// starts from.
+// either arithmetic, and the copy of the grids that a repeated step starts
+// from.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/pivot.h"
 #include "core/tableau.h"
@@ -29,15 +32,51 @@ Tableau fullTableau() {
   return tableau;
 }
 
-Tableau decimalTableau() {
-  Tableau tableau = fullTableau();
+// The steps of a batch session as bench/make_sessions.py makes them: a
+// tableau of values with two decimals and at most three digits, then
+// pivots in the first 15 rows, each in a column outside the basis, where
+// the column's largest magnitude among those rows is at least 0.25, on a
+// row whose magnitude there is at least half of it (and at least 0.25).
+// The steps are carried out by pivotStep itself, so each pivot is chosen
+// on the cells the program holds.
+struct DecimalSession {
+  Tableau start;
+  std::vector<std::pair<int, int>> pivots;
+};
+
+DecimalSession decimalSession(int steps) {
+  constexpr int kPivotRows = 15;
+  DecimalSession session{fullTableau(), {}};
   Lcg random;
   for (int i = 1; i <= kMaxDim; ++i) {
     for (int j = 1; j <= kMaxDim; ++j) {
-      tableau.decimalCells[i][j] = (static_cast<double>(random.next()) - 1073741824.0) / 1048576.0;
+      session.start.decimalCells[i][j] = static_cast<double>(static_cast<int>(random.next() % 1999) - 999) / 100;
     }
   }
-  return tableau;
+  Tableau work = session.start;
+  std::vector<int> basis(kPivotRows + 1, 0);  // the column each pivot row holds
+  for (int k = 0; k < steps; ++k) {
+    int column = 0;
+    double largest = 0;
+    do {
+      column = 1 + static_cast<int>(random.next() % kMaxDim);
+      largest = 0;
+      for (int i = 1; i <= kPivotRows; ++i) {
+        if (basis[i] == column) largest = -1;  // in the basis: never taken
+        if (largest >= 0) largest = std::fmax(largest, std::fabs(work.decimalCells[i][column]));
+      }
+    } while (largest < 0.25);
+    const double floor = std::fmax(0.5 * largest, 0.25);
+    std::vector<int> rows;
+    for (int i = 1; i <= kPivotRows; ++i) {
+      if (std::fabs(work.decimalCells[i][column]) >= floor) rows.push_back(i);
+    }
+    const int row = rows[random.next() % rows.size()];
+    basis[row] = column;
+    session.pivots.emplace_back(row, column);
+    pivotStep(work, ArithmeticMode::Decimal, row, column);
+  }
+  return session;
 }
 
 // Every entry is an unreduced fraction v*k / (w*k) with small v, w and a
@@ -61,6 +100,7 @@ Tableau rationalTableau() {
   return tableau;
 }
 
+// One step repeated on the same cells, each starting from a copy of them.
 void pivotLoop(benchmark::State& state, const Tableau& start, ArithmeticMode mode) {
   Tableau work = start;
   for (auto _ : state) {
@@ -73,7 +113,25 @@ void pivotLoop(benchmark::State& state, const Tableau& start, ArithmeticMode mod
   }
 }
 
-void BM_PivotDecimal(benchmark::State& state) { pivotLoop(state, decimalTableau(), ArithmeticMode::Decimal); }
+// A session's 1,000 steps one after the other, each on the cells the one
+// before left, as a batch run makes them: no step repeats another, so the
+// branch predictor cannot learn the cells. After the last step the session
+// starts again from its first tableau (one copy in a thousand steps).
+void BM_PivotDecimal(benchmark::State& state) {
+  static const DecimalSession session = decimalSession(1000);
+  Tableau work = session.start;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    if (next == session.pivots.size()) {
+      work.decimalCells = session.start.decimalCells;
+      work.rowLabels = session.start.rowLabels;
+      next = 0;
+    }
+    const auto [row, column] = session.pivots[next++];
+    pivotStep(work, ArithmeticMode::Decimal, row, column);
+    benchmark::DoNotOptimize(work);
+  }
+}
 BENCHMARK(BM_PivotDecimal)->Unit(benchmark::kMicrosecond);
 
 void BM_PivotRational(benchmark::State& state) { pivotLoop(state, rationalTableau(), ArithmeticMode::Rational); }

@@ -6,19 +6,8 @@
 
 namespace kvadrix5 {
 
-namespace {
-
-// Where Extended is the x87 unit's long double, its store rounds once.
-[[maybe_unused]] double toDouble(long double v) { return static_cast<double>(v); }
-
-}  // namespace
-
-double storeDouble(Extended v, FailureSite site) {
-  const double stored = toDouble(v);
-  if (std::isinf(stored) || std::isnan(stored)) {
-    raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", site);
-  }
-  return stored;
+void raiseStoreOverflow(FailureSite site) {
+  raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", site);
 }
 
 std::int64_t roundToInt64(double v) {

@@ -14,19 +14,37 @@ namespace kvadrix5 {
 // Where long double is the x87 format the unit itself does the work, being
 // faster on a batch run (its results are the same bit for bit); elsewhere,
 // and with KVADRIX5_SOFT_EXTENDED, the software type does. ExtendedDivisor
-// is a divisor used for many quotients.
+// is a divisor used for many quotients, ExtendedFactor a double that is
+// a factor of many products (the unit loads a double as it is; the
+// software type takes it apart once).
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && !defined(KVADRIX5_SOFT_EXTENDED)
 using Extended = long double;
 using ExtendedDivisor = long double;
+using ExtendedFactor = double;
+// The unit's store to a double rounds once.
+inline double toDouble(long double v) { return static_cast<double>(v); }
 #else
 using Extended = SoftExtended;
 using ExtendedDivisor = SoftDivisor;
+using ExtendedFactor = SoftExtended;
 #endif
+
+// Raises "Floating point overflow" at site.
+[[noreturn]] void raiseStoreOverflow(FailureSite site);
 
 // Rounds v to a double (nearest, ties to even). A result that is infinite,
 // which only overflow can produce from finite operands, raises
 // "Floating point overflow" at the caller's site; underflow passes silently.
-double storeDouble(Extended v, FailureSite site);
+// Inline, so that the pivot step's loops keep v in registers and test the
+// stored exponent field in place.
+inline double storeDouble(Extended v, FailureSite site) {
+  const double stored = toDouble(v);
+  // An infinity or a NaN: every bit of the exponent field set.
+  if ((bitCast<std::uint64_t>(stored) & 0x7FF0000000000000) == 0x7FF0000000000000) [[unlikely]] {
+    raiseStoreOverflow(site);
+  }
+  return stored;
+}
 
 // Rounds to the nearest integer, ties to even, as a 64-bit integer. A
 // magnitude of 2^63 or more raises "Invalid floating point operation".

@@ -74,6 +74,49 @@ Int128 product(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
   return Int128{static_cast<std::int64_t>(a) * b} * (static_cast<std::int64_t>(c) * d);
 }
 
+// x_ij - (x_ic * x_rj) / x_rc for every cell outside row r and column c:
+// the product first, then its quotient by the pivot, then the difference,
+// each rounded to extended; only the store rounds to double. Where the
+// pivot row holds a zero (as in the unit columns of the other rows' basis)
+// the product and the quotient are zeros and the difference is exact, so
+// double arithmetic gives the same bits, the sign of a zero included: only
+// the other columns take the extended operations.
+void decimalEliminations(Grid<double>& x, std::int32_t m, std::int32_t n, std::int32_t r, std::int32_t c) {
+  // Every quotient has the pivot as its divisor, and each pivot row cell is
+  // a factor in every row: both are prepared once.
+  const double pivotValue = x[r][c];
+  const ExtendedDivisor pivot{Extended(pivotValue)};
+  std::array<ExtendedFactor, kMaxDim + 1> pivotRow{};
+  std::array<std::int32_t, kMaxDim> extendedColumns{};
+  std::array<std::int32_t, kMaxDim> zeroColumns{};
+  std::int32_t extendedCount = 0;
+  std::int32_t zeroCount = 0;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    if (j == c) continue;
+    if (x[r][j] == 0.0) {
+      zeroColumns[zeroCount++] = j;
+    } else {
+      pivotRow[extendedCount] = ExtendedFactor(x[r][j]);
+      extendedColumns[extendedCount++] = j;
+    }
+  }
+  for (std::int32_t i = 1; i <= m; ++i) {
+    if (i == r) continue;
+    auto& cells = x[i];
+    const double factorValue = cells[c];
+    const auto factor = static_cast<Extended>(factorValue);
+    for (std::int32_t k = 0; k < extendedCount; ++k) {
+      const std::int32_t j = extendedColumns[k];
+      const Extended quotient = factor * static_cast<Extended>(pivotRow[k]) / pivot;
+      cells[j] = storeDouble(static_cast<Extended>(cells[j]) - quotient, FailureSite::DecimalElimination);
+    }
+    for (std::int32_t k = 0; k < zeroCount; ++k) {
+      const std::int32_t j = zeroColumns[k];
+      cells[j] = cells[j] - factorValue * x[r][j] / pivotValue;
+    }
+  }
+}
+
 }  // namespace
 
 void pivotStep(Tableau& tableau, ArithmeticMode mode, std::int32_t row, std::int32_t column) {
@@ -92,20 +135,7 @@ void pivotStep(Tableau& tableau, ArithmeticMode mode, std::int32_t row, std::int
 
   // 2. Eliminations, outside the pivot row and column, in the run's grid only.
   if (mode == ArithmeticMode::Decimal) {
-    // Every quotient of the phase has the pivot as its divisor.
-    const ExtendedDivisor pivot{Extended(x[r][c])};
-    for (std::int32_t i = 1; i <= m; ++i) {
-      if (i == r) continue;
-      for (std::int32_t j = 1; j <= n; ++j) {
-        if (j == c) continue;
-        // The product first, then its quotient by the pivot, then the
-        // difference, each rounded to extended; only the store rounds to double.
-        const Extended product = static_cast<Extended>(x[i][c]) * static_cast<Extended>(x[r][j]);
-        const Extended quotient = product / pivot;
-        const Extended difference = static_cast<Extended>(x[i][j]) - quotient;
-        x[i][j] = storeDouble(difference, FailureSite::DecimalElimination);
-      }
-    }
+    decimalEliminations(x, m, n, r, c);
   } else {
     const std::int32_t pivotNumerator = num[r][c];
     const std::int32_t pivotDenominator = den[r][c];

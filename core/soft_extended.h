@@ -10,7 +10,6 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "core/int128.h"
 
@@ -114,68 +113,105 @@ inline std::uint64_t nearestInteger(SoftExtended v);
 constexpr int kMaxPowerOfTen = 308;
 inline const SoftDivisor& powerOfTenDivisor(int k);
 
-// The helpers of the operations above.
+// The helpers of the operations above. They choose by masks and
+// conditional moves, not by branches: the pivot step meets zeros, signs and
+// carries in no order a branch predictor could learn, and a mispredicted
+// branch costs more than the few instructions it would skip.
 namespace soft_extended_detail {
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
+// All ones when condition holds, else zero.
+constexpr std::uint64_t maskOf(bool condition) { return std::uint64_t{0} - static_cast<std::uint64_t>(condition); }
+
+constexpr std::uint64_t choose(bool condition, std::uint64_t ifTrue, std::uint64_t ifFalse) {
+  const std::uint64_t mask = maskOf(condition);
+  return (ifTrue & mask) | (ifFalse & ~mask);
+}
+
+constexpr std::int32_t chooseExponent(bool condition, std::int32_t ifTrue, std::int32_t ifFalse) {
+  return static_cast<std::int32_t>(choose(condition, static_cast<std::uint32_t>(ifTrue), static_cast<std::uint32_t>(ifFalse)));
+}
+
 // m / 2^shift rounded to the nearest integer, ties to even; 1 <= shift.
 constexpr std::uint64_t roundedShift(std::uint64_t m, int shift) {
-  if (shift > 64) return 0;
-  if (shift == 64) return m > kTopBit ? 1 : 0;
-  const std::uint64_t kept = m >> shift;
-  const std::uint64_t rest = m & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  return kept + ((rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0);
+  // From 65 on the quotient is below a half. The bits from the half place
+  // down come first: the half bit, then whether anything lies below it.
+  const int down = (shift < 64 ? shift : 64) - 1;
+  const std::uint64_t withHalf = m >> down;
+  const bool below = (m & ((std::uint64_t{1} << down) - 1)) != 0;
+  const std::uint64_t kept = withHalf >> 1;
+  const std::uint64_t up = withHalf & (static_cast<std::uint64_t>(below) | kept) & 1;
+  return choose(shift > 64, std::uint64_t{0}, kept + up);
 }
 
 // high, followed by the bits below it in low (its top bit worth half of
 // high's last place), rounded to 64 bits: nearest, ties to even. A carry
-// out of the significand moves the exponent up.
+// out of the significand moves the exponent up. A high of 0 (with low 0)
+// gives the zero of that sign.
 constexpr SoftExtended rounded(bool negative, std::int32_t exponent, std::uint64_t high, std::uint64_t low) {
-  if (low > kTopBit || (low == kTopBit && (high & 1) != 0)) {
-    ++high;
-    if (high == 0) {
-      high = kTopBit;
-      ++exponent;
-    }
-  }
-  return {negative, high, exponent};
+  // Bitwise, not logical, operators: no branch.
+  const std::uint64_t up = static_cast<std::uint64_t>(low > kTopBit) | (static_cast<std::uint64_t>(low == kTopBit) & high & 1);
+  high += up;
+  const bool carry = (up & static_cast<std::uint64_t>(high == 0)) != 0;
+  high |= static_cast<std::uint64_t>(carry) << 63;
+  exponent += static_cast<std::int32_t>(carry);
+  // Only a zero lacks the top bit: its exponent is masked to 0 by that bit
+  // (a comparison with zero would let compilers branch).
+  return {negative, high, exponent & -static_cast<std::int32_t>(high >> 63)};
 }
 
+// Leading zeros of v; v is not 0.
 inline int leadingZeros(UInt128 v) {
   const auto high = static_cast<std::uint64_t>(v >> 64);
-  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
+  const auto low = static_cast<std::uint64_t>(v);
+  const int highZeros = std::countl_zero(high | 1);
+  const int lowZeros = 64 + std::countl_zero(low | 1);
+  return high != 0 ? highZeros : lowZeros;
 }
 
-inline bool smallerMagnitude(SoftExtended a, SoftExtended b) {
-  return a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand);
+// The exponent a sum aligns v by: a zero's lies below every other.
+inline std::int32_t placedExponent(SoftExtended v) {
+  const auto nonZero = -static_cast<std::int32_t>(v.significand >> 63);
+  return (v.exponent & nonZero) | (-0x10000 & ~nonZero);
+}
+
+// v's significand 62 bits up in 128, shifted right by distance (held at
+// 125 at most) with a sticky bit for the bits shifted out, and negated
+// when v is negative.
+inline UInt128 signedPlaced(SoftExtended v, std::int32_t distance) {
+  distance = distance < 125 ? distance : 125;
+  UInt128 placed = (static_cast<UInt128>(v.significand) << 62) >> distance;
+  const int lost = distance < 62 ? 0 : distance - 62;  // the bits below `lost` are shifted out
+  placed |= static_cast<UInt128>((v.significand & ((std::uint64_t{1} << lost) - 1)) != 0);
+  const auto flip = static_cast<UInt128>(-static_cast<Int128>(v.negative));
+  return (placed ^ flip) - flip;
 }
 
 // The dividend's significand shifted up by 63 or 64, so that the quotient
-// of the significands lies in [2^63, 2^64), and the quotient's exponent.
+// of the significands lies in [2^63, 2^64), as two words, and the
+// quotient's exponent.
 struct Dividend {
-  UInt128 bits;
+  std::uint64_t high;
+  std::uint64_t low;
   std::int32_t exponent;
 };
 
 inline Dividend dividendFor(SoftExtended a, SoftExtended b) {
-  Dividend dividend{static_cast<UInt128>(a.significand) << 63, a.exponent - b.exponent};
-  if (a.significand < b.significand) {
-    dividend.bits <<= 1;
-    --dividend.exponent;
-  }
-  return dividend;
+  const bool smaller = a.significand < b.significand;
+  return {choose(smaller, a.significand, a.significand >> 1), choose(smaller, std::uint64_t{0}, a.significand << 63),
+          a.exponent - b.exponent - static_cast<std::int32_t>(smaller)};
 }
 
 // The quotient rounded by its remainder against half the divisor. The
 // exact quotient is never halfway between two 64-bit values (the divisor
 // would have to be a multiple of 2^64), and it stays below 2^64 - 1/2, so
-// rounding up never carries out of 64 bits.
+// rounding up never carries out of 64 bits. A zero dividend gives the
+// quotient 0, and the zero of that sign.
 inline SoftExtended roundedQuotient(bool negative, std::int32_t exponent, std::uint64_t quotient,
                                     std::uint64_t remainder, std::uint64_t divisor) {
-  if (remainder > divisor - remainder) ++quotient;
-  return {negative, quotient, exponent};
+  quotient += static_cast<std::uint64_t>(remainder > divisor - remainder);
+  return {negative, quotient, exponent & -static_cast<std::int32_t>(quotient >> 63)};
 }
 
 // The powers of ten, built when compiling (core/soft_extended.cc).
@@ -188,129 +224,127 @@ constexpr SoftExtended::SoftExtended(bool isNegative, std::uint64_t bits, std::i
   assert(isNormalised(*this));
 }
 
+// A zero and a normal double are taken apart by masks; a subnormal, which
+// the program meets rarely if ever, takes a branch of its own.
 constexpr SoftExtended::SoftExtended(double v) {
+  using soft_extended_detail::choose;
+  using soft_extended_detail::chooseExponent;
   const auto bits = bitCast<std::uint64_t>(v);
   const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   negative = (bits >> 63) != 0;
   assert(biased != 0x7FF);
-  if (biased != 0) {
-    significand = (fraction | (std::uint64_t{1} << 52)) << 11;
-    exponent = biased - 1023;
-  } else if (fraction != 0) {
+  // Subnormal: 0 < the bits without the sign < 2^53, in one comparison.
+  if ((bits << 1) - 1 < (std::uint64_t{1} << 53) - 1) [[unlikely]] {
     // A subnormal double, fraction * 2^-1074, normalised.
     const int zeros = std::countl_zero(fraction);
     significand = fraction << zeros;
     exponent = -1074 + 63 - zeros;
+  } else {
+    significand = choose(biased == 0, std::uint64_t{0}, (fraction | (std::uint64_t{1} << 52)) << 11);
+    exponent = chooseExponent(biased == 0, 0, biased - 1023);
   }
 }
 
-// Both significands are placed 62 bits up in 128, the smaller one shifted
-// right by the difference of the exponents. Bits shifted out of the
-// smaller one, which happens only when the difference is 63 or more, are
-// kept as one sticky bit at the very bottom: the result then has at least
-// 60 bits below its half-place bit, and the sticky bit makes the computed
-// sum odd, so it lies strictly between the same two rounding boundaries
-// as the exact sum and rounds the same way. From a difference of 66 on
-// the smaller operand is below half of the larger one's last place, even
-// of the halved last place below a power of two, and changes nothing.
+// Both significands are placed 62 bits up in 128 and shifted right by
+// their distance below the larger exponent, held at 125 at most; the
+// signed sum then fits in 128 bits. Bits shifted out of the smaller one,
+// which happens only when its distance is 63 or more, are kept as one
+// sticky bit at the very bottom: the result then has at least 60 bits
+// below its half-place bit, and the sticky bit makes the computed sum odd,
+// so it lies strictly between the same two rounding boundaries as the
+// exact sum and rounds the same way. From a distance of 66 on the smaller
+// operand is below half of the larger one's last place, even of the halved
+// last place below a power of two, and changes nothing, however far it is
+// held. A zero counts as lying far below everything (its exponent says
+// nothing), so a sum with a zero is the other operand; a sum that is
+// exactly zero is +0, except -0 + -0.
 inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
+  using namespace soft_extended_detail;
   assert(isNormalised(a) && isNormalised(b));
-  if (b.significand == 0) {
-    // -0 + -0 is -0, every other sum of zeros +0.
-    if (a.significand == 0) return {a.negative && b.negative, 0, 0};
-    return a;
-  }
-  if (a.significand == 0) return b;
-  if (soft_extended_detail::smallerMagnitude(a, b)) std::swap(a, b);
-  const std::int32_t difference = a.exponent - b.exponent;
-  if (difference > 65) return a;
-  const UInt128 larger = static_cast<UInt128>(a.significand) << 62;
-  const UInt128 whole = static_cast<UInt128>(b.significand) << 62;
-  UInt128 smaller = whole >> difference;
-  if ((smaller << difference) != whole) smaller |= 1;
-  UInt128 sum = a.negative == b.negative ? larger + smaller : larger - smaller;
-  // Exact cancellation gives +0 when rounding to nearest.
-  if (sum == 0) return {false, 0, 0};
-  const int zeros = soft_extended_detail::leadingZeros(sum);
-  sum <<= zeros;
-  return soft_extended_detail::rounded(a.negative, a.exponent + 2 - zeros, static_cast<std::uint64_t>(sum >> 64),
-                                       static_cast<std::uint64_t>(sum));
+  const std::int32_t aExponent = placedExponent(a);
+  const std::int32_t bExponent = placedExponent(b);
+  const std::int32_t exponent = aExponent > bExponent ? aExponent : bExponent;
+  const UInt128 sum = signedPlaced(a, exponent - aExponent) + signedPlaced(b, exponent - bExponent);
+  const std::uint64_t negativeSum = static_cast<std::uint64_t>(sum >> 127);
+  // The magnitude, and its sign as the result's.
+  const auto flip = static_cast<UInt128>(-static_cast<Int128>(negativeSum));
+  UInt128 magnitude = (sum ^ flip) - flip;
+  const bool cancelled = magnitude == 0;
+  const int zeros = leadingZeros(magnitude | static_cast<UInt128>(cancelled));
+  magnitude <<= zeros;
+  const SoftExtended result = rounded(negativeSum != 0, exponent + 2 - zeros, static_cast<std::uint64_t>(magnitude >> 64),
+                                      static_cast<std::uint64_t>(magnitude));
+  // Bitwise, so that an exact zero takes no branch.
+  const bool negative = (negativeSum != 0) | (a.negative & b.negative & cancelled);
+  return {negative, result.significand, result.exponent};
 }
 
 inline SoftExtended operator-(SoftExtended a, SoftExtended b) { return a + -b; }
 
 // The product of the significands lies in [2^126, 2^128): its top 64 bits,
-// after at most one shift, rounded by the 64 below.
+// after at most one shift, rounded by the 64 below. A zero factor gives a
+// zero product, which rounds to the zero of the product's sign.
 inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
   assert(isNormalised(a) && isNormalised(b));
   const bool negative = a.negative != b.negative;
-  if (a.significand == 0 || b.significand == 0) return {negative, 0, 0};
   UInt128 product = static_cast<UInt128>(a.significand) * b.significand;
-  std::int32_t exponent = a.exponent + b.exponent;
-  if ((product >> 127) != 0) {
-    ++exponent;
-  } else {
-    product <<= 1;
-  }
-  return soft_extended_detail::rounded(negative, exponent, static_cast<std::uint64_t>(product >> 64),
-                                       static_cast<std::uint64_t>(product));
+  const bool top = (product >> 127) != 0;
+  // Doubled, by an addition, when the top bit is clear.
+  product += product & static_cast<UInt128>(-static_cast<Int128>(!top));
+  return soft_extended_detail::rounded(negative, a.exponent + b.exponent + static_cast<std::int32_t>(top),
+                                       static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product));
 }
 
 // Long division of the aligned dividend by the divisor's significand.
 inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
   assert(isNormalised(a) && isNormalised(b) && b.significand != 0);
-  const bool negative = a.negative != b.negative;
-  if (a.significand == 0) return {negative, 0, 0};
   const soft_extended_detail::Dividend dividend = soft_extended_detail::dividendFor(a, b);
-  const auto quotient = static_cast<std::uint64_t>(dividend.bits / b.significand);
-  const auto remainder = static_cast<std::uint64_t>(dividend.bits) - quotient * b.significand;
-  return soft_extended_detail::roundedQuotient(negative, dividend.exponent, quotient, remainder, b.significand);
+  const UInt128 bits = static_cast<UInt128>(dividend.high) << 64 | dividend.low;
+  const auto quotient = static_cast<std::uint64_t>(bits / b.significand);
+  const auto remainder = dividend.low - quotient * b.significand;
+  return soft_extended_detail::roundedQuotient(a.negative != b.negative, dividend.exponent, quotient, remainder,
+                                               b.significand);
 }
 
 // The same steps as a / d.value; the two-word dividend (high word below
 // the divisor) is divided by the method of the reciprocal: an estimate
-// from one product, corrected at most twice.
+// from one product, corrected at most twice, each correction by masks.
 inline SoftExtended operator/(SoftExtended a, SoftDivisor d) {
+  using namespace soft_extended_detail;
   assert(isNormalised(a));
   const std::uint64_t divisor = d.value.significand;
-  const bool negative = a.negative != d.value.negative;
-  if (a.significand == 0) return {negative, 0, 0};
-  const soft_extended_detail::Dividend dividend = soft_extended_detail::dividendFor(a, d.value);
-  const auto high = static_cast<std::uint64_t>(dividend.bits >> 64);
-  const auto low = static_cast<std::uint64_t>(dividend.bits);
-  const UInt128 estimate = static_cast<UInt128>(d.reciprocal) * high + dividend.bits;
+  const Dividend dividend = dividendFor(a, d.value);
+  const UInt128 estimate =
+      static_cast<UInt128>(d.reciprocal) * dividend.high + (static_cast<UInt128>(dividend.high) << 64 | dividend.low);
   std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
-  std::uint64_t remainder = low - quotient * divisor;
-  if (remainder > static_cast<std::uint64_t>(estimate)) {
-    --quotient;
-    remainder += divisor;
-  }
-  if (remainder >= divisor) {
-    ++quotient;
-    remainder -= divisor;
-  }
-  return soft_extended_detail::roundedQuotient(negative, dividend.exponent, quotient, remainder, divisor);
+  std::uint64_t remainder = dividend.low - quotient * divisor;
+  const std::uint64_t over = maskOf(remainder > static_cast<std::uint64_t>(estimate));
+  quotient += over;  // minus 1
+  remainder += divisor & over;
+  const std::uint64_t under = maskOf(remainder >= divisor);
+  quotient -= under;  // plus 1
+  remainder -= divisor & under;
+  return roundedQuotient(a.negative != d.value.negative, dividend.exponent, quotient, remainder, divisor);
 }
 
 // A normal double keeps the top 53 bits, a subnormal fewer: its last place
 // is 2^-1074 whatever the exponent. The rounded bits are added to the
 // biased exponent field, so that a carry into the next binade, into the
-// smallest normal or into the infinity falls out of the addition.
+// smallest normal or into the infinity falls out of the addition. A zero
+// goes the normal way and is masked to its sign; values outside the normal
+// range, which the program meets rarely if ever, take a branch.
 inline double toDouble(SoftExtended v) {
   using soft_extended_detail::roundedShift;
   assert(isNormalised(v));
-  const std::uint64_t sign = v.negative ? std::uint64_t{1} << 63 : 0;
-  if (v.significand == 0) return bitCast<double>(sign);
-  constexpr std::uint64_t kInfinity = 0x7FF0000000000000;
-  if (v.exponent > 1023) return bitCast<double>(sign | kInfinity);
-  std::uint64_t bits;
-  if (v.exponent >= -1022) {
-    bits = (static_cast<std::uint64_t>(v.exponent + 1022) << 52) + roundedShift(v.significand, 11);
-  } else {
-    bits = roundedShift(v.significand, -1011 - v.exponent);
+  const std::uint64_t sign = static_cast<std::uint64_t>(v.negative) << 63;
+  if (v.exponent > 1023 || v.exponent < -1022) [[unlikely]] {
+    constexpr std::uint64_t kInfinity = 0x7FF0000000000000;
+    if (v.exponent > 1023) return bitCast<double>(sign | kInfinity);
+    return bitCast<double>(sign | roundedShift(v.significand, -1011 - v.exponent));
   }
-  return bitCast<double>(sign | bits);
+  const std::uint64_t bits = (static_cast<std::uint64_t>(v.exponent + 1022) << 52) + roundedShift(v.significand, 11);
+  return bitCast<double>(sign | soft_extended_detail::choose(v.significand == 0, std::uint64_t{0}, bits));
 }
 
 inline std::uint64_t nearestInteger(SoftExtended v) {

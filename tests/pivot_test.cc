@@ -267,6 +267,32 @@ TEST(PivotTest, ZeroDividedByNegativePivotIsNegativeZero) {
   EXPECT_EQ(tableau.decimalCells[1][3], -1.5);
 }
 
+// Under a zero of the pivot row the elimination d - (f * z) / p subtracts a
+// zero whose sign is the product of the three signs: d stays as it is, and
+// a zero d follows the rule of rounding to nearest (the difference is -0
+// only for -0 - +0). Zeros of both signs beside values in the pivot row,
+// so that zero and non-zero columns meet in one step.
+TEST(PivotTest, CellsUnderAZeroOfThePivotRowKeepTheirBits) {
+  for (const double pivot : {2.0, -2.0}) {
+    for (const double factor : {3.0, -3.0, 0.0, -0.0}) {
+      for (const double zero : {0.0, -0.0}) {
+        for (const double cell : {0.0, -0.0, 2.5, -1e-300}) {
+          Tableau tableau = decimalTableau({{pivot, zero, 1.0, zero}, {factor, cell, 4.0, cell}});
+          pivotStep(tableau, kDecimal, 1, 1);
+          const bool subtractedNegative = (std::signbit(factor) != std::signbit(zero)) != std::signbit(pivot);
+          const bool expectNegative = cell != 0.0 ? std::signbit(cell) : std::signbit(cell) && !subtractedNegative;
+          for (const int j : {2, 4}) {
+            const double result = tableau.decimalCells[2][j];
+            EXPECT_EQ(result, cell) << pivot << " " << factor << " " << zero << " " << cell;
+            EXPECT_EQ(std::signbit(result), expectNegative) << pivot << " " << factor << " " << zero << " " << cell;
+          }
+          EXPECT_EQ(tableau.decimalCells[2][3], 4.0 - factor * 1.0 / pivot);  // exact here
+        }
+      }
+    }
+  }
+}
+
 TEST(PivotTest, PivotRowTakesTheColumnLabel) {
   struct Case {
     int column;
