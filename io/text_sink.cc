@@ -77,6 +77,16 @@ void writeText(TextSink& sink, std::string_view text) {
   }
 }
 
+char* roomFor(TextSink& sink, std::size_t size) {
+  assert(sink.kind != SinkKind::None && !sink.buffer.empty());
+  return size < sink.buffer.size() - sink.used ? sink.buffer.data() + sink.used : nullptr;
+}
+
+void holdWritten(TextSink& sink, std::size_t count) {
+  assert(count < sink.buffer.size() - sink.used);
+  sink.used += count;
+}
+
 void writeChar(TextSink& sink, char c) { writeText(sink, std::string_view(&c, 1)); }
 
 void writeLine(TextSink& sink, std::string_view text) {

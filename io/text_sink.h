@@ -50,6 +50,16 @@ void writeChar(TextSink& sink, char c);
 // text followed by CR LF.
 void writeLine(TextSink& sink, std::string_view text = {});
 
+// Room for up to size bytes behind the held ones, to be written in place:
+// a pointer to it when that many bytes leave the buffer short of full (so
+// that holding them passes nothing on), else nullptr. What is written there
+// is not held until holdWritten says so.
+char* roomFor(TextSink& sink, std::size_t size);
+
+// The next count bytes of the room are held, as if written by writeText;
+// count leaves the buffer short of full.
+void holdWritten(TextSink& sink, std::size_t count);
+
 // Passes on everything held. A sink whose write failed drops what it held,
 // so a later flush never repeats the failed bytes.
 void flushSink(TextSink& sink);

@@ -28,11 +28,13 @@ struct RowTarget {
   CellFormat format;
 };
 
-// Rows 1 to m of the tableau (m its shown row count) on every target, each
-// row as rowLabels[i], "|", the cells of columns 1..n and the line end. The
-// targets take each piece of a row in turn (label and bar, then cell by
-// cell, then the line ends), so that when two targets are one sink, as when
-// the transcript goes to standard output, the pieces interleave there.
+// Rows 1 to m of the tableau (m its shown row count) on one or two
+// targets, each row as rowLabels[i], "|", the cells of columns 1..n and the
+// line end. The targets take each piece of a row in turn (label and bar,
+// then cell by cell, then the line ends), so that when two targets are one
+// sink, as when the transcript goes to standard output, the pieces
+// interleave there, and when a write of one fails, the other holds the
+// pieces before it and no more.
 void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau, ArithmeticMode mode);
 
 // The text of cell (i, j), both within 0..kMaxDim, in the given format.

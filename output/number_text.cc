@@ -7,54 +7,33 @@
 // from zero, and so does 0.045, whose double lies a little below the half
 // but whose held digits show a 5. The digits come from integer arithmetic
 // on D: no text is parsed back, nothing is allocated.
+//
+// A table's cells take a short way: a text of at most eight integer digits
+// and seven decimals in a field of at most 16 is rounded by multiplications
+// with prepared reciprocals of the powers of ten, its digits made eight at
+// a time in one 64-bit word, its blanks and sign put in by masks, and the
+// whole field written with one 16-byte store; every other text takes the
+// general way, digit by digit.
 #include "output/number_text.h"
 
+#include <array>
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
+#include "core/int128.h"
 #include "core/soft_extended.h"
 
 namespace kvadrix5 {
 
+using namespace number_text_detail;
+
 namespace {
 
-constexpr int kHeldDecimals = 17;
-// 10^17 = 2^17 * 5^17 with 5^17 < 2^53: exact as a double, so known when
-// compiling.
-constexpr SoftExtended kHeldScale = SoftExtended(1e17);
 // From 2^120 (about 1.33e36) on, the scientific form.
 constexpr double kScientificFrom = 0x1p120;
 constexpr int kMaxDecimals = 64;
-
-constexpr std::uint64_t kPow10[20] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-    10000000000000000000ULL,
-};
-
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819"
-    "2021222324252627282930313233343536373839"
-    "4041424344454647484950515253545556575859"
-    "6061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
 
 // The digits stand for digits·10^exponent.
 struct HeldDigits {
@@ -70,14 +49,17 @@ int decimalStepOf(int binaryExponent) { return (binaryExponent * 78913) >> 18; }
 // as it is; from 16 on it is divided by 10^step, step being the integer
 // part of e·log10(2) for its binary exponent e, until it is below 16 (a
 // magnitude from 10 to 16 is therefore not divided). Each division leaves
-// a quotient below 2^(e+1)/10^step < 20, so there are at most two.
+// a quotient below 2^(e+1)/10^step < 20, so there are at most two, the
+// second by 10. A magnitude below 16 is divided by 10^0 = 1, which leaves
+// it as it is, so that no branch tells the two apart.
 [[gnu::always_inline]] inline HeldDigits holdDigits(double magnitude) {
   SoftExtended quotient = magnitude;
-  int scale = 0;
-  while (quotient.exponent >= 4) {  // 2^4 = 16
-    const int step = decimalStepOf(quotient.exponent);
-    quotient = quotient / powerOfTenDivisor(step);
-    scale += step;
+  const int exponent = quotient.exponent;
+  int scale = decimalStepOf(exponent) & -static_cast<int>(exponent >= 4);  // 2^4 = 16
+  quotient = quotient / powerOfTenDivisor(scale);
+  if (quotient.exponent >= 4) [[unlikely]] {
+    quotient = quotient / powerOfTenDivisor(1);
+    ++scale;
   }
   return {nearestInteger(quotient * kHeldScale), scale - kHeldDecimals};
 }
@@ -198,43 +180,175 @@ char* putScientific(char* end, bool negative, HeldDigits held) {
   return end;
 }
 
+// The short way. Its texts have at most eight integer digits (seven after
+// a "-") and one to seven decimals, in a field of at most nine characters
+// more than the decimals: the whole field then fits in 16 bytes.
+constexpr int kShortDigits = 8;
+constexpr std::uint64_t kShortLimit = 100000000;  // 10^8
+
+// floor(n / 10^e) for n < 2^61 and 1 <= e <= 17, by a multiplication: with
+// l = ceil(log2(10^e)) and M = ceil(2^(61+l) / 10^e) < 2^62 + 1, M·10^e
+// lies within 10^e <= 2^l above 2^(61+l), so floor(n·M / 2^(61+l)) is the
+// quotient for every n below 2^61 (Granlund and Montgomery, "Division by
+// invariant integers using multiplication", 1994, theorem 4.2).
+struct Reciprocal {
+  std::uint64_t multiplier;
+  int shift;  // applied to the high word of the product: l - 3
+};
+
+constexpr int kMaxReciprocal = 17;
+
+constexpr std::array<Reciprocal, kMaxReciprocal + 1> makeReciprocals() {
+  std::array<Reciprocal, kMaxReciprocal + 1> table{};
+  for (int e = 1; e <= kMaxReciprocal; ++e) {
+    const UInt128 divisor = kPow10[e];
+    const int l = std::bit_width(kPow10[e] - 1);
+    const UInt128 power = UInt128{1} << (61 + l);
+    const UInt128 multiplier = (power + divisor - 1) / divisor;
+    // The bound of the theorem, checked when compiling.
+    if (multiplier * divisor - power > (UInt128{1} << l) || (multiplier >> 64) != 0) throw "not a reciprocal";
+    table[static_cast<std::size_t>(e)] = {static_cast<std::uint64_t>(multiplier), l - 3};
+  }
+  return table;
+}
+
+constexpr std::array<Reciprocal, kMaxReciprocal + 1> kReciprocals = makeReciprocals();
+
+// The digits held stay below 1.6·10^18 (a quotient below 16 times 10^17),
+// and with half of a dropped place added below 2^61.
+constexpr std::uint64_t kMaxHeld = 1600000000000000000;
+static_assert(kMaxHeld + kPow10[kMaxReciprocal] / 2 < (std::uint64_t{1} << 61));
+
+inline std::uint64_t dividedByPowerOfTen(std::uint64_t n, int e) {
+  const Reciprocal& r = kReciprocals[static_cast<std::size_t>(e)];
+  return static_cast<std::uint64_t>((static_cast<UInt128>(n) * r.multiplier) >> 64) >> r.shift;
+}
+
+// The decimal digits of n < 10^8 as eight bytes of 0 to 9, the first digit
+// in the lowest byte: two halves of four digits side by side in one word,
+// each split into pairs and the pairs into digits by multiplications that
+// divide every lane at once (10486 / 2^20 and 103 / 2^10 stand for 1/100
+// and 1/10 below 10^4 and 10^2).
+inline std::uint64_t eightDigits(std::uint64_t n) {
+  const std::uint64_t halves = n / 10000 | (n % 10000) << 32;
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
+  const std::uint64_t pairs = (halves - 100 * hundreds) << 16 | hundreds;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
+  return (pairs - 10 * tens) << 8 | tens;
+}
+
+constexpr std::uint64_t kZeroBytes = 0x3030303030303030;
+constexpr std::uint64_t kBlankBytes = 0x2020202020202020;
+
+// n < 10^8 (below 10^7 when negative) right-aligned in eight characters:
+// blanks, the sign, the digits (at least one). length: the text's own.
+inline std::uint64_t shortInteger(std::uint64_t n, bool negative, int& length) {
+  const std::uint64_t digits = eightDigits(n);
+  // The leading zeros, all but the last digit's: the lowest set bit of
+  // the digits, bit 56 standing for the last one.
+  const int zeros = std::countr_zero(digits | std::uint64_t{1} << 56) / 8;
+  const std::uint64_t blanks = (std::uint64_t{1} << (8 * zeros)) - 1;
+  std::uint64_t text = ((digits + kZeroBytes) & ~blanks) | (kBlankBytes & blanks);
+  // The "-" on the blank before the first digit ('-' is ' ' + 13).
+  text += (std::uint64_t{13} << ((8 * zeros - 8) & 63)) & -static_cast<std::uint64_t>(negative);
+  length = kShortDigits - zeros + static_cast<int>(negative);
+  return text;
+}
+
+// The text of a number rounded to units + fraction / 10^decimals (fraction
+// below 10^decimals, 1 <= decimals <= 7) in a field of width (at most
+// 9 + decimals), by one 16-byte store. Returns the length.
+inline std::size_t writeShortFixed(char* out, bool negative, std::uint64_t units, std::uint64_t fraction, int width,
+                                   int decimals) {
+  int length = 0;
+  const std::uint64_t integer = shortInteger(units, negative, length);
+  const std::uint64_t decimalDigits = (eightDigits(fraction) + kZeroBytes) >> (8 * (kShortDigits - decimals));
+  // The integer field, the point, the decimals: 9 + decimals bytes.
+  const UInt128 slot = static_cast<UInt128>('.' | decimalDigits << 8) << 64 | integer;
+  length += 1 + decimals;
+  const int field = width > length ? width : length;
+  const UInt128 text = slot >> (8 * (9 + decimals - field));
+  std::memcpy(out, &text, sizeof text);
+  return static_cast<std::size_t>(field);
+}
+
 }  // namespace
 
 std::size_t formatInteger(char* out, std::int64_t value, int width) {
   // Unsigned negation keeps INT64_MIN's magnitude.
   const std::uint64_t magnitude =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  const std::size_t length = (value < 0 ? 1 : 0) + static_cast<std::size_t>(digitCount(magnitude));
+  const bool negative = value < 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (width <= kShortDigits && magnitude < (negative ? kShortLimit / 10 : kShortLimit)) {
+      int length = 0;
+      const std::uint64_t integer = shortInteger(magnitude, negative, length);
+      const int field = width > length ? width : length;
+      const std::uint64_t text = integer >> (8 * (kShortDigits - field));
+      std::memcpy(out, &text, sizeof text);
+      return static_cast<std::size_t>(field);
+    }
+  }
+  const std::size_t length = (negative ? 1 : 0) + static_cast<std::size_t>(digitCount(magnitude));
   const std::size_t blanks = putBlanks(out, width, length);
   char* start = putDigits(out + blanks + length, magnitude);
-  if (value < 0) *--start = '-';
+  if (negative) *--start = '-';
   return blanks + length;
 }
 
-std::size_t formatFixed(char* out, double value, int width, int decimals) {
+FixedDigits number_text_detail::fixedDigitsOtherwise(double value) {
+  FixedDigits held{value, 0, 0};
+  if (std::isfinite(value)) {
+    const HeldDigits magnitude = holdDigits(std::fabs(value));
+    held.digits = magnitude.digits;
+    held.exponent = magnitude.exponent;
+  }
+  return held;
+}
+
+std::size_t number_text_detail::formatFixedOtherwise(char* out, const FixedDigits& digits, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
   // The sign bit, not the comparison with zero, decides the "-": -0.0 and a
   // negative value that rounds to zero both keep their sign.
-  const bool negative = std::signbit(value);
-  const double magnitude = std::fabs(value);
-  if (std::isfinite(value) && magnitude < kScientificFrom) {
-    HeldDigits held = holdDigits(magnitude);
+  const bool negative = std::signbit(digits.value);
+  const double magnitude = std::fabs(digits.value);
+  HeldDigits held{digits.digits, digits.exponent};
+  if (std::isfinite(digits.value) && magnitude < kScientificFrom) {
+    // The dropped digits: at least one, as below 10^8 (held digits with an
+    // exponent of -9 at most), so that the rounding has a next digit.
+    const int dropped = -held.exponent - decimals;
+    if (std::endian::native == std::endian::little && decimals >= 1 && decimals <= 7 && width <= 9 + decimals &&
+        dropped >= 1) {
+      assert(held.digits <= kMaxHeld && -held.exponent <= kMaxReciprocal);
+      // Rounded by the next digit: half of the last kept place added, then
+      // the dropped digits cut.
+      const std::uint64_t halfUp = held.digits + 5 * kPow10[dropped - 1];
+      const std::uint64_t units = dividedByPowerOfTen(halfUp, -held.exponent);
+      if (units < (negative ? kShortLimit / 10 : kShortLimit)) {
+        const std::uint64_t fraction = dividedByPowerOfTen(halfUp, dropped) - units * kPow10[decimals];
+        return writeShortFixed(out, negative, units, fraction, width, decimals);
+      }
+    }
     roundAtDecimal(held, decimals);
     return writeFixed(out, negative, held, width, decimals);
   }
   char text[16];
   char* const end = text + sizeof text;
   char* start;
-  if (std::isfinite(value)) {
-    start = putScientific(end, negative, holdDigits(magnitude));
+  if (std::isfinite(digits.value)) {
+    start = putScientific(end, negative, held);
   } else {
     // Never produced by the program, which ends on overflow first.
     start = end - 4;
-    std::memcpy(start, std::isnan(value) ? " NaN" : " Inf", 4);
+    std::memcpy(start, std::isnan(digits.value) ? " NaN" : " Inf", 4);
     if (negative) *start = '-';
   }
   return placeInField(out, start, static_cast<std::size_t>(end - start), width);
+}
+
+std::size_t formatFixed(char* out, double value, int width, int decimals) {
+  return formatFixed(out, fixedDigits(value), width, decimals);
 }
 
 std::string integerText(std::int64_t value, int width) {

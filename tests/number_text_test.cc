@@ -5,9 +5,15 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "core/soft_extended.h"
 
 namespace kvadrix5 {
 namespace {
@@ -207,6 +213,186 @@ TEST(FixedText, StaysWithinItsBuffer) {
   EXPECT_EQ(fixedText(std::numeric_limits<double>::infinity(), 6, 2), "   Inf");
   EXPECT_EQ(fixedText(-std::numeric_limits<double>::infinity(), 6, 2), "  -Inf");
   EXPECT_EQ(fixedText(std::numeric_limits<double>::quiet_NaN(), 6, 2), "   NaN");
+}
+
+// ---------------------------------------------------------------------------
+// The texts against an oracle that follows the documented steps plainly:
+// the held digits from the extended format (the x87 unit where long double
+// is its format, else the software type, itself checked against the unit
+// and MPFR), the text from the digits by string arithmetic.
+
+constexpr bool kLongDoubleIsX87 = LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
+
+// D and the exponent of D·10^exponent: the magnitude divided by 10^step
+// (step the integer part of e·log10(2) for its binary exponent e) until
+// it is below 16, then times 10^17, each rounded to 64 bits, then D the
+// nearest integer. Both ways round 10^step once, as strtold does.
+std::pair<std::uint64_t, int> oracleDigits(double magnitude) {
+  int scale = 0;
+  if (kLongDoubleIsX87) {
+    long double quotient = magnitude;
+    while (quotient >= 16) {
+      int e = 0;
+      std::frexp(quotient, &e);
+      const int step = static_cast<int>(std::floor((e - 1) * std::log10(2.0L)));
+      quotient /= std::strtold(("1e" + std::to_string(step)).c_str(), nullptr);
+      scale += step;
+    }
+    return {static_cast<std::uint64_t>(std::nearbyint(quotient * 1e17L)), scale - 17};
+  }
+  SoftExtended quotient = magnitude;
+  while (quotient.exponent >= 4) {
+    const int step = static_cast<int>(std::floor(quotient.exponent * std::log10(2.0L)));
+    quotient = quotient / powerOfTenDivisor(step).value;
+    scale += step;
+  }
+  return {nearestInteger(quotient * SoftExtended(1e17)), scale - 17};
+}
+
+// The text of value at width:decimals, for a finite value below 2^120.
+std::string oracleText(double value, int width, int decimals) {
+  const auto [digits, exponent] = oracleDigits(std::fabs(value));
+  std::string integer = std::to_string(digits);
+  std::string fraction;
+  if (exponent >= 0) {
+    integer.append(static_cast<std::size_t>(exponent), '0');
+  } else {
+    const auto places = static_cast<std::size_t>(-exponent);
+    if (integer.size() <= places) integer.insert(0, places + 1 - integer.size(), '0');
+    fraction = integer.substr(integer.size() - places);
+    integer.erase(integer.size() - places);
+  }
+  std::string text = integer + fraction;  // every digit, the point after integer.size()
+  const std::size_t kept = integer.size() + static_cast<std::size_t>(decimals);
+  if (text.size() > kept) {
+    const bool up = text[kept] >= '5';
+    text.erase(kept);
+    for (std::size_t k = text.size(); up; --k) {
+      if (k == 0) {
+        text.insert(0, 1, '1');
+        break;
+      }
+      if (text[k - 1] == '9') {
+        text[k - 1] = '0';
+      } else {
+        ++text[k - 1];
+        break;
+      }
+    }
+  }
+  text.append(kept > text.size() ? kept - text.size() : 0, '0');
+  const std::size_t point = text.size() - static_cast<std::size_t>(decimals);
+  text.insert(point, 1, '.');
+  // Leading zeros of the integer part go, but for the one before the point.
+  const std::size_t first = std::min(text.find_first_not_of('0'), point - 1);
+  text.erase(0, first);
+  if (std::signbit(value)) text.insert(0, 1, '-');
+  if (text.size() < static_cast<std::size_t>(width)) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+struct Checker {
+  int failures = 0;
+  std::uint64_t checked = 0;
+  void check(double value) {
+    if (!(std::fabs(value) < 0x1p120)) return;
+    for (const auto& [width, decimals] : {std::pair{6, 2}, std::pair{10, 4}}) {
+      ++checked;
+      const std::string expected = oracleText(value, width, decimals);
+      const std::string text = fixedText(value, width, decimals);
+      if (text != expected && ++failures <= 20) {
+        ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << " (" << value << ") at " << width << ":"
+                      << decimals << ": \"" << text << "\", expected \"" << expected << "\"";
+      }
+    }
+  }
+  // value and the 2,000 doubles on each side of it.
+  void around(double value) {
+    double below = value;
+    double above = value;
+    check(value);
+    for (int k = 0; k < 2000; ++k) {
+      below = std::nextafter(below, -INFINITY);
+      above = std::nextafter(above, INFINITY);
+      check(below);
+      check(above);
+    }
+  }
+};
+
+// The edges of the ways a text is made and of its field: where the
+// magnitude is first divided (16) and where the division changes (every
+// power of two up to 2^70), where the short way ends (10^7 with a sign,
+// 10^8), where a text outgrows its field (10^3 and 10^2 at 6:2, 10^5 and
+// 10^4 at 10:4, a sign included), where the held digits end (10^17) and
+// where every digit is held as 0 beyond them, halves at every place up to
+// a new leading digit (0.005 to 99999999.995, and at four decimals), and
+// zero with its smallest neighbours; every one with both signs.
+TEST(FixedTextAgainstOracle, AroundEveryEdge) {
+  std::vector<double> edges = {0.0, 16.0, 10.0, 1e7, 1e8, 1e16, 1e17, 1e18, 1e2, 1e3, 1e4, 1e5, 1e6, 1.0, 0.1};
+  for (int e = -70; e <= 70; ++e) edges.push_back(std::ldexp(1.0, e));
+  for (double place = 1; place <= 1e8; place *= 10) {
+    edges.push_back(place - 0.005);
+    edges.push_back(place - 0.00005);
+    edges.push_back(place + 0.005);
+    edges.push_back(place + 0.00005);
+    edges.push_back(place / 2 + 0.005);
+  }
+  for (double half = 0.5; half < 1e8; half *= 10) edges.push_back(half);
+  Checker checker;
+  for (const double edge : edges) {
+    checker.around(edge);
+    checker.around(-edge);
+  }
+  EXPECT_EQ(checker.failures, 0);
+}
+
+// Random values: a tableau's (a few digits over a small divisor), every
+// magnitude from 10^-20 to 10^36 with every significand, and any bits.
+TEST(FixedTextAgainstOracle, RandomValues) {
+  std::mt19937_64 random(20261225);
+  const std::uint64_t count = std::getenv("KVADRIX5_TEXT_VALUES") != nullptr
+                                  ? std::strtoull(std::getenv("KVADRIX5_TEXT_VALUES"), nullptr, 10)
+                                  : 300000;
+  Checker checker;
+  for (std::uint64_t k = 0; k < count && checker.failures == 0; ++k) {
+    const double digits = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000);
+    checker.check(digits / static_cast<double>(1 + random() % 10000));
+    checker.check(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 240) - 170) *
+                  (random() % 2 == 0 ? 1 : -1));
+    double any = 0;
+    const std::uint64_t bits = random();
+    std::memcpy(&any, &bits, sizeof any);
+    checker.check(any);
+  }
+  EXPECT_EQ(checker.failures, 0);
+  EXPECT_GE(checker.checked, count * 2);
+}
+
+// The short integer texts against std::to_string: every width up to 9
+// around the edges of the short way and at random.
+TEST(IntegerText, AgainstToString) {
+  std::vector<std::int64_t> values;
+  for (const std::int64_t edge : {0LL, 10LL, 100LL, 10000000LL, 100000000LL, 1000000000LL}) {
+    for (std::int64_t d = -3; d <= 3; ++d) {
+      values.push_back(edge + d);
+      values.push_back(-edge + d);
+    }
+  }
+  std::mt19937_64 random(852);
+  for (int k = 0; k < 100000; ++k) {
+    values.push_back(static_cast<std::int64_t>(random()) >> (random() % 64));
+  }
+  values.push_back(std::numeric_limits<std::int64_t>::min());
+  for (const std::int64_t value : values) {
+    for (int width = -1; width <= 9; ++width) {
+      std::string expected = std::to_string(value);
+      if (expected.size() < static_cast<std::size_t>(std::max(width, 0))) {
+        expected.insert(0, static_cast<std::size_t>(width) - expected.size(), ' ');
+      }
+      ASSERT_EQ(integerText(value, width), expected) << value << " in " << width;
+    }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "core/failure.h"
 #include "output/cell_text.h"
 #include "tests/output_test_text.h"
 #include "tests/test_support.h"
@@ -244,6 +246,90 @@ TEST(StepDisplay, TranscriptOnTheScreenInterleavesCellByCell) {
                                 " -0.38 " "   -0.3750 "
                                 " 11.75 " "   11.7500 "
                                 "\n\n"));
+}
+
+// The rows on the screen and a transcript of its own, with the N-th write
+// of either failing, for every N. The pieces of a row go to the screen and
+// the transcript in turn (label and bar, each cell, the line end), each
+// sink passing its buffer on when it is full. When a write fails, the
+// other sink must hold exactly the pieces before the failing one; what
+// the failing sink passed on before stays, its failing block is lost.
+// Cells of every way a text is made: zeros of both signs, values below 16,
+// wider ones and one past its field.
+TEST(StepDisplay, AFailingWriteLeavesTheOtherSinkThePiecesBeforeIt) {
+  Tableau tableau = columnsOnly(7);
+  tableau.rowCount = 5;
+  const double cells[] = {0.0, -0.0, 1.0, -2.5, 0.125, 15.9999, 123.456, -98765.4321, 7.0 / 3, 1e9};
+  for (int i = 1; i <= 5; ++i) {
+    for (int j = 1; j <= 7; ++j) tableau.decimalCells[i][j] = cells[(i * 3 + j) % 10];
+  }
+  // The pieces in the order the sinks take them: screen, transcript, ...
+  struct Piece {
+    bool toTranscript;
+    std::string text;
+  };
+  std::vector<Piece> pieces;
+  for (int i = 1; i <= 5; ++i) {
+    for (const bool transcript : {false, true}) pieces.push_back({transcript, tableau.rowLabels[i] + "|"});
+    for (int j = 1; j <= 7; ++j) {
+      pieces.push_back({false, cellText(tableau, i, j, kDecimal, CellFormat::ScreenValues)});
+      pieces.push_back({true, cellText(tableau, i, j, kDecimal, CellFormat::TranscriptValues)});
+    }
+    for (const bool transcript : {false, true}) pieces.push_back({transcript, "\r\n"});
+  }
+  for (const std::size_t screenBuffer : {kConsoleBufferSize, std::size_t{100}, std::size_t{333}}) {
+    for (std::int64_t failAt = 1;; ++failAt) {
+      SCOPED_TRACE("screen buffer " + std::to_string(screenBuffer) + ", failing write " + std::to_string(failAt));
+      // What the model of the pieces says: the writes in order until the
+      // failing one, and what each sink passed on or still holds then.
+      const std::size_t blocks[2] = {screenBuffer, kFileBufferSize};
+      std::string streams[2];
+      std::size_t passed[2] = {0, 0};
+      std::int64_t writes = 0;
+      int failedSink = -1;
+      for (const Piece& piece : pieces) {
+        std::string& stream = streams[piece.toTranscript];
+        for (const char c : piece.text) {
+          stream += c;
+          if (stream.size() - passed[piece.toTranscript] == blocks[piece.toTranscript]) {
+            if (++writes == failAt) {
+              failedSink = piece.toTranscript;
+              break;
+            }
+            passed[piece.toTranscript] = stream.size();
+          }
+        }
+        if (failedSink >= 0) break;
+      }
+      std::string expected[2] = {streams[0], streams[1]};
+      if (failedSink >= 0) expected[failedSink].resize(passed[failedSink]);
+
+      std::string shown;
+      std::string recorded;
+      WriteFaults faults{failAt, 0};
+      TextSink screen = memorySink(shown, screenBuffer);
+      TextSink file = memorySink(recorded, kFileBufferSize);
+      screen.faults = &faults;
+      file.faults = &faults;
+      const RowTarget targets[] = {{screen, CellFormat::ScreenValues}, {file, CellFormat::TranscriptValues}};
+      bool failed = false;
+      try {
+        writeTableauRows(targets, tableau, kDecimal);
+      } catch (const Failure&) {
+        failed = true;
+      }
+      // As the failure ending does, each sink passes on what it holds (the
+      // model counts no write beyond the rows).
+      screen.faults = nullptr;
+      file.faults = nullptr;
+      flushQuietly(screen);
+      flushQuietly(file);
+      EXPECT_EQ(failed, failedSink >= 0);
+      EXPECT_EQ(shown, expected[0]);
+      EXPECT_EQ(recorded, expected[1]);
+      if (!failed) break;
+    }
+  }
 }
 
 TEST(ScreenDisplay, CountsOutsideTheStoreKeepToTheGrids) {
