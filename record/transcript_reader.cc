@@ -1,6 +1,7 @@
 #include "record/transcript_reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -128,7 +129,14 @@ bool decimalOf(std::string_view text, double& value) {
     }
   }
   const auto result = decimalToDouble(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+  if (result.ptr != text.data() + text.size()) return false;
+  // The largest doubles, up to about 1.798E+0308, are written rounded to
+  // "1.8E+0308", beyond the double range: the nearest double stands for it.
+  if (scientific && result.ec == std::errc::result_out_of_range && rest[4] == '+') {
+    value = std::copysign(std::numeric_limits<double>::max(), text.starts_with('-') ? -1.0 : 1.0);
+    return true;
+  }
+  return result.ec == std::errc();
 }
 
 // One cell of a row, taken off its text with the blank that ends it.

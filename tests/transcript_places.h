@@ -5,8 +5,11 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <system_error>
 
 #include "core/decimal_conversion.h"
 #include "output/number_text.h"
@@ -14,11 +17,16 @@
 
 namespace kvadrix5::testing {
 
+// The largest doubles are written "1.8E+0308", beyond the double range:
+// the nearest double, the largest, stands for that text.
 inline double atTranscriptPlaces(double value) {
   const std::string text = fixedText(value, 10, 4);
   const std::size_t start = text.find_first_not_of(' ');
   double read = 0;
-  decimalToDouble(text.data() + start, text.data() + text.size(), read);
+  const auto result = decimalToDouble(text.data() + start, text.data() + text.size(), read);
+  if (result.ec == std::errc::result_out_of_range) {
+    return std::copysign(std::numeric_limits<double>::max(), value);
+  }
   return read;
 }
 

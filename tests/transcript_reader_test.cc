@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -194,15 +195,18 @@ TEST(TranscriptReader, NamesTheLineWhereAFileIsNoTranscript) {
 // of 32 bits, a negative zero and texts with a lone CR, in one run.
 TEST(TranscriptReader, ReadsWideCellsAndTypedTextsAsWritten) {
   const std::string decimal =
-      replacedLine(replacedLine(transcriptOf(".True.", "1 ; 4", "           A1         A2         A3         A4",
-                                             std::string(44, '-'),
-                                             " e1|123456.5000  1.3E+0036 -2.7E+0040    -0.0000 \n\n"),
+      replacedLine(replacedLine(transcriptOf(".True.", "1 ; 6", "           A1         A2         A3         A4         A5         A6",
+                                             std::string(66, '-'),
+                                             " e1|123456.5000  1.3E+0036 -2.7E+0040    -0.0000  1.8E+0308 -1.8E+0308 \n\n"),
                                 1, " filename: t\r.txt"),
                    11, "a remark\r with a CR");
   const TranscriptReading reading = readTranscript(decimal);
   EXPECT_EQ(reading.error, "");
   ASSERT_EQ(reading.tableaux, 1);
-  EXPECT_EQ(decimals(reading.record.entered), (std::vector<double>{123456.5, 1.3e36, -2.7e40, -0.0}));
+  // The largest doubles round to a text beyond the double range.
+  const double largest = std::numeric_limits<double>::max();
+  EXPECT_EQ(decimals(reading.record.entered),
+            (std::vector<double>{123456.5, 1.3e36, -2.7e40, -0.0, largest, -largest}));
   EXPECT_TRUE(std::signbit(reading.record.entered.at(1, 4).decimal));
 
   const std::string rational = transcriptOf(".False.", "1 ; 3", "           A1         A2         A3",
