@@ -306,11 +306,11 @@ TEST(StepDisplay, AFailingWriteLeavesTheOtherSinkThePiecesBeforeIt) {
 
       std::string shown;
       std::string recorded;
-      WriteFaults faults{failAt, 0};
-      TextSink screen = memorySink(shown, screenBuffer);
-      TextSink file = memorySink(recorded, kFileBufferSize);
-      screen.faults = &faults;
-      file.faults = &faults;
+      testing::WriteFaults faults(failAt);
+      testing::MemoryStreams console("", shown, {}, &faults);
+      testing::MemoryStreams fileStreams("", recorded, {}, &faults);
+      TextSink screen = console.outputSink(screenBuffer);
+      TextSink file = fileStreams.outputSink(kFileBufferSize);
       const RowTarget targets[] = {{screen, CellFormat::ScreenValues}, {file, CellFormat::TranscriptValues}};
       bool failed = false;
       try {
@@ -320,8 +320,7 @@ TEST(StepDisplay, AFailingWriteLeavesTheOtherSinkThePiecesBeforeIt) {
       }
       // As the failure ending does, each sink passes on what it holds (the
       // model counts no write beyond the rows).
-      screen.faults = nullptr;
-      file.faults = nullptr;
+      faults.failAt = 0;
       flushQuietly(screen);
       flushQuietly(file);
       EXPECT_EQ(failed, failedSink >= 0);
