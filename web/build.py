@@ -4,9 +4,9 @@
   build.py --program BUILD/kvadrix5.js --companions BUILD/kvadrix5-companions.js
            --output BUILD/kvadrix5.html
 
-The page holds everything it runs: the program's WebAssembly (base64, beside
-kvadrix5.js) and the companions' (kvadrix5-export and kvadrix5-check as
-calls, beside kvadrix5-companions.js), their JavaScript, the terminal (xterm.js and its fit addon, from
+The page holds everything it runs: the program's WebAssembly (gzipped and
+base64, beside kvadrix5.js) and the companions' (kvadrix5-export and
+kvadrix5-check as calls, beside kvadrix5-companions.js), their JavaScript, the terminal (xterm.js and its fit addon, from
 web/node_modules as pinned by web/package-lock.json), the code page 852 table
 taken from text/cp852.h, the dialog's texts taken from text/dialog_texts.h
 (the page knows the program's questions by them), the page's own scripts and
@@ -18,6 +18,7 @@ The table is also written beside the page as cp852-table.json, for the tests.
 
 import argparse
 import base64
+import gzip
 import json
 import os
 import re
@@ -81,10 +82,12 @@ def module_path(modules, *parts):
 
 
 def wasm_element(element_id, program_js):
-    """The WebAssembly beside a module's JavaScript, as base64 in an element."""
+    """The WebAssembly beside a module's JavaScript, gzipped (the page has
+    the browser's DecompressionStream undo it) and as base64 in an element:
+    a third of its size. The same bytes give the same page."""
     with open(os.path.splitext(program_js)[0] + ".wasm", "rb") as f:
-        wasm = base64.b64encode(f.read()).decode("ascii")
-    return '<script type="application/wasm-base64" id="%s">%s</script>' % (element_id, wasm)
+        wasm = base64.b64encode(gzip.compress(f.read(), 9, mtime=0)).decode("ascii")
+    return '<script type="application/gzip-base64" id="%s">%s</script>' % (element_id, wasm)
 
 
 def build_page(program_js, companions_js, modules, table, texts):

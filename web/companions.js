@@ -5,15 +5,18 @@
 // text is theirs.
 'use strict';
 
-// The module's bytes are in an element of the page, as base64.
-function wasmBytes(elementId) {
-  return Uint8Array.from(atob(document.getElementById(elementId).textContent), (c) => c.charCodeAt(0));
+// A promise of a module's WebAssembly: its bytes are in an element of the
+// page, gzipped and as base64 (web/build.py).
+async function wasmBytes(elementId) {
+  const gzipped = Uint8Array.from(atob(document.getElementById(elementId).textContent), (c) => c.charCodeAt(0));
+  const stream = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
 // A promise of the calls, once the module is ready.
-function loadCompanions() {
+async function loadCompanions() {
   return createKvadrix5Companions({
-    wasmBinary: wasmBytes('kvadrix5-companions-wasm'),
+    wasmBinary: await wasmBytes('kvadrix5-companions-wasm'),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   }).then((module) => {

@@ -81,8 +81,11 @@
     return true;
   });
 
-  const wasmBinary = wasmBytes('kvadrix5-wasm');
-  const companions = loadCompanions();
+  const wasmBinary = wasmBytes('kvadrix5-wasm');  // a promise, the same bytes for every run
+  // The companions' module is loaded once the program first waits: the
+  // first prompt comes sooner, and the first table later.
+  let startCompanions;
+  const companions = new Promise((resolve) => { startCompanions = resolve; }).then(loadCompanions);
   let calls = null;  // the companions' calls, once loaded
 
   const pageState = {
@@ -92,6 +95,7 @@
     exitStatus: null,    // of the last run that ended; null while running or after a crash
     outputBytes: 0,      // bytes the current run has written to the console
     reads: 0,            // console reads the current run has made
+    firstPromptMs: null, // when the page's first run first waited, from the navigation's start
   };
   window.kvadrix5Page = pageState;
 
@@ -130,6 +134,11 @@
     calls = loaded;
     view.redraw();
   });
+
+  // Printing prints the tables, every tableau of the run, not the terminal.
+  const printed = document.getElementById('print-tables');
+  window.addEventListener('beforeprint', () => view.printTables(printed));
+  window.addEventListener('afterprint', () => printed.replaceChildren());
 
   // The texts of a tableau's cells, by the exporters' rounding, kept for
   // the decimals last asked for.
@@ -313,6 +322,10 @@
           deliverInput(current);
           if (current.pendingRead === null) return;  // answered at once
           // The program waits for the user.
+          if (pageState.firstPromptMs === null) {
+            pageState.firstPromptMs = performance.now();
+            startCompanions();
+          }
           folder.take(current.module, true);
           speak(current.unspoken);
           current.unspoken = '';
@@ -371,7 +384,7 @@
   // The program's exit status (runMain, web/arguments.js).
   async function runProgram(current) {
     const module = await createKvadrix5({
-      wasmBinary,
+      wasmBinary: await wasmBinary,
       kvadrix5Console: consoleFor(current),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),

@@ -70,22 +70,19 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
     return shown === tableaux.length - 1;
   }
 
-  function showTable() {
-    const hadFocus = table.contains(document.activeElement);
-    const tableau = tableaux[shown];
-    const next = nextPivot(shown);
-    const clickable = choosing && isNewest();
-    table.classList.toggle('choosing', clickable);
-    table.classList.toggle('pattern', pattern);
-    // The caption for screen readers; the same words stand above the
-    // scrolling table, where they stay in view.
-    const captionElement = element('caption', 'visually-hidden', caption(tableau));
-    title.replaceChildren(caption(tableau));
-    if (next !== null) {
-      const words = ' · a következő föelem kiemelve: ' + next.row + '. sor, ' + next.column + '. oszlop';
-      captionElement.append(words);
-      title.appendChild(element('span', 'next-note', words));
-    }
+  function nextPivotWords(next) {
+    return ' · a következő föelem kiemelve: ' + next.row + '. sor, ' + next.column + '. oszlop';
+  }
+
+  // The table of a step: its caption (hidden where the words stand above
+  // the table), the labels as header cells, the next pivot and a check's
+  // differing cells marked; the cells one tab stop (tabindex) where the
+  // table is the page's own.
+  function tableContent(step, {captionClass, tabStops}) {
+    const tableau = tableaux[step];
+    const next = nextPivot(step);
+    const captionElement = element('caption', captionClass, caption(tableau));
+    if (next !== null) captionElement.append(nextPivotWords(next));
     const head = element('thead');
     const headRow = element('tr');
     headRow.appendChild(element('td', 'corner'));
@@ -97,7 +94,6 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
     head.appendChild(headRow);
     const texts = pattern ? null : cellTexts(tableau, decimals);
     const body = element('tbody');
-    focus = {row: Math.min(focus.row, tableau.rows) || 1, column: Math.min(focus.column, tableau.columns) || 1};
     tableau.cells.forEach((cells, i) => {
       const row = element('tr');
       const header = element('th', next !== null && next.row === i + 1 ? 'in-pivot' : '', tableau.rowLabels[i]);
@@ -107,12 +103,12 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
         const data = element('td');
         data.dataset.row = i + 1;
         data.dataset.column = j + 1;
-        data.tabIndex = focus.row === i + 1 && focus.column === j + 1 ? 0 : -1;
+        if (tabStops) data.tabIndex = focus.row === i + 1 && focus.column === j + 1 ? 0 : -1;
         if (next !== null && next.row === i + 1 && next.column === j + 1) {
           data.classList.add('next-pivot');
           data.setAttribute('aria-description', 'a következő lépés föeleme');
         }
-        if (differing.step === shown && differing.cells.has((i + 1) + ',' + (j + 1))) {
+        if (differing.step === step && differing.cells.has((i + 1) + ',' + (j + 1))) {
           data.classList.add('differs');
           data.setAttribute('aria-description', 'eltér a saját táblától');
         }
@@ -121,8 +117,35 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
       });
       body.appendChild(row);
     });
-    table.replaceChildren(captionElement, head, body);
+    return [captionElement, head, body];
+  }
+
+  function showTable() {
+    const hadFocus = table.contains(document.activeElement);
+    const tableau = tableaux[shown];
+    const next = nextPivot(shown);
+    table.classList.toggle('choosing', choosing && isNewest());
+    table.classList.toggle('pattern', pattern);
+    // The caption's words stand above the scrolling table too, where they
+    // stay in view.
+    title.replaceChildren(caption(tableau));
+    if (next !== null) title.appendChild(element('span', 'next-note', nextPivotWords(next)));
+    focus = {row: Math.min(focus.row, tableau.rows) || 1, column: Math.min(focus.column, tableau.columns) || 1};
+    table.replaceChildren(...tableContent(shown, {captionClass: 'visually-hidden', tabStops: true}));
     if (hadFocus) table.querySelector('td[tabindex="0"]')?.focus();
+  }
+
+  // Every tableau of the run, for printing, each under its caption's words.
+  function printTables(container) {
+    container.replaceChildren(...tableaux.map((tableau, step) => {
+      const section = element('section', 'print-tableau');
+      const next = nextPivot(step);
+      section.appendChild(element('h2', '', caption(tableau) + (next === null ? '' : nextPivotWords(next))));
+      const printed = element('table', pattern ? 'pattern' : '');
+      printed.append(...tableContent(step, {captionClass: 'visually-hidden', tabStops: false}));
+      section.appendChild(printed);
+      return section;
+    }));
   }
 
   // The list keeps its buttons (and the focus on one) as steps are added.
@@ -254,6 +277,7 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
     },
     // Draws again: the texts of the cells are known now.
     redraw,
+    printTables,
     shownStep: () => shown,
     // Whether the program waits for a pivot, which a click may then give.
     setChoosing(on) {

@@ -75,6 +75,8 @@ export async function openPage(url = pageUrl) {
   const downloads = scratchDirectory('downloads');
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  // Each page starts with the page's own settings, whatever another kept.
+  await page.evaluateOnNewDocument(() => localStorage.clear());
   await page.goto(url);
   await page.waitForFunction(() => window.kvadrix5Page && window.kvadrix5Page.state === 'waiting',
                              {timeout: kTimeout});
