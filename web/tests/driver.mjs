@@ -66,8 +66,11 @@ after(async () => {
 
 // A fresh page with the program waiting for its first answer. Every request
 // it makes is kept, to show that it reaches nothing but its own file.
-export async function openPage(url = pageUrl) {
+// A viewport, when given, is set before the page is opened: setting one of
+// a phone later reloads the page.
+export async function openPage(url = pageUrl, {viewport = null} = {}) {
   const page = await browser.newPage();
+  if (viewport !== null) await page.setViewport(viewport);
   const requests = [];
   const errors = [];
   page.on('request', (request) => requests.push(request.url()));

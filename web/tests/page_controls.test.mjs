@@ -96,11 +96,11 @@ test('two clicks at once on "Új futás" start one run', async (t) => {
 });
 
 test('on a phone the prompt stays on screen when the keyboard takes half the height', async () => {
-  const opened = await openPage();
+  const phone = {width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
+  const opened = await openPage(undefined, {viewport: phone});
   const {page} = opened;
-  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
   await typeLines(page, sessionInput('keyboard_rational').slice(0, 10));
-  await page.setViewport({width: 390, height: 480, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+  await page.setViewport({...phone, height: 480});
   await page.waitForFunction(() => window.innerHeight === 480);
   await new Promise((resolve) => setTimeout(resolve, 300));
   const layout = await page.evaluate(() => {
@@ -152,9 +152,8 @@ async function inkOfCells(page, clip, cellWidth, cells) {
 }
 
 test('É and Ö keep their accents at a pixel density of 1', async () => {
-  const opened = await openPage();
+  const opened = await openPage(undefined, {viewport: {width: 1000, height: 700, deviceScaleFactor: 1}});
   const {page} = opened;
-  await page.setViewport({width: 1000, height: 700, deviceScaleFactor: 1});
   await page.keyboard.type('EÉOÖ');
   await terminalIdle(page);
   await new Promise((resolve) => setTimeout(resolve, 100));

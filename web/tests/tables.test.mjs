@@ -118,9 +118,10 @@ async function tableLayout(page) {
 for (const [width, height] of [[1366, 768], [1280, 720], [390, 844]]) {
   test(`a 30 × 30 Decimal run at ${width} × ${height}: every cell, the pivot marked, no wrapped row`, async () => {
     const {data, lines} = benchSession('decimal');
-    const opened = await openPage();
+    const opened = await openPage(undefined, {
+      viewport: {width, height, deviceScaleFactor: 1, isMobile: width < 500, hasTouch: width < 500},
+    });
     const {page} = opened;
-    await page.setViewport({width, height, deviceScaleFactor: 1, isMobile: width < 500, hasTouch: width < 500});
     await addByButton(page, [data]);
     await page.click('#terminal');
     await typeLines(page, lines);
