@@ -292,7 +292,8 @@ test('closing the page warns while it holds a file a run wrote, and only then', 
 const transcriptRun = (file) => ['n', 'i', file, 'megjegyzés', 'n', '1', '1', 'r', '5 1', 'e', '1', '1', 'n'];
 const dataRun = (file) => ['n', 'n', 'i', file];
 
-for (const [typed, listed] of [['../fent.txt', '/fent.txt'], ['/tmp/gyoker.txt', '/tmp/gyoker.txt']]) {
+for (const [typed, listed] of [['../fent.txt', '/fent.txt'], ['/x.txt', '/x.txt'],
+                               ['/tmp/gyoker.txt', '/tmp/gyoker.txt']]) {
   test(`a transcript named ${typed} is listed as ${listed}, kept there and not in the working folder`, async () => {
     const opened = await openPage();
     const {page} = opened;
