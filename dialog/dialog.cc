@@ -9,6 +9,7 @@
 #include "core/tableau.h"
 #include "dialog/entry.h"
 #include "dialog/question.h"
+#include "os/os.h"
 #include "output/screen.h"
 #include "output/transcript.h"
 #include "record/run_record.h"
@@ -137,6 +138,9 @@ int runDialog(DialogIo& io) {
   bool another = true;
   while (another) {
     const auto [row, column] = askPivot(io, tableau, options.arithmeticMode);
+    // Answers already read may hold many more steps: an interruption ends
+    // the run before the next one.
+    os::pauseForInterruption();
     if (transcript != nullptr) writePivotRecord(*transcript, row, column);
     takeStep(io, tableau, options, transcript, row, column);
     another = askAnother(io);

@@ -25,9 +25,11 @@ ByteSource openDataFile(const DialogIo& io, const std::string& name) {
 }
 
 std::string endAfterFailure(DialogIo& io, const Failure& failure, std::string_view moduleName) {
-  flushQuietly(io.screen);
+  // The transcript first: a screen whose reader has paused cannot keep
+  // it from its file.
   closeQuietly(io.transcriptFile);
   closeQuietly(io.recordFile.sink);
+  flushQuietly(io.screen);
   return failureReport(failure, moduleName);
 }
 

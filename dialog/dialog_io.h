@@ -52,8 +52,9 @@ void createRecordFile(DialogIo& io, const std::string& name);
 // A data file opened for reading.
 ByteSource openDataFile(const DialogIo& io, const std::string& name);
 
-// The failure ending after runDialog raised: passes on what the screen, the
-// transcript and the record still hold, closes the files, and returns the
+// The failure ending after runDialog raised: passes on what the transcript,
+// the record and then the screen still hold (the rest of a write that an
+// interruption cut short included), closes the files, and returns the
 // report for standard error. Never raises.
 std::string endAfterFailure(DialogIo& io, const Failure& failure, std::string_view moduleName);
 

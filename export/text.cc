@@ -24,8 +24,9 @@ class StringOutput final : public Streams {
  public:
   explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
   std::size_t readSome(os::Handle, char*, std::size_t, FailureSite) override { return 0; }
-  int writeAll(os::Handle, const char* data, std::size_t size) override {
+  int writeAll(os::Handle, const char* data, std::size_t size, std::size_t* written) override {
     bytes_.append(data, size);
+    if (written != nullptr) *written = size;
     return 0;
   }
   int closeHandle(os::Handle) override { return 0; }

@@ -11,8 +11,8 @@ class SystemStreams final : public Streams {
   std::size_t readSome(os::Handle handle, char* buffer, std::size_t size, FailureSite site) override {
     return os::readSome(handle, buffer, size, site);
   }
-  int writeAll(os::Handle handle, const char* data, std::size_t size) override {
-    return os::writeAll(handle, data, size);
+  int writeAll(os::Handle handle, const char* data, std::size_t size, std::size_t* written) override {
+    return os::writeAll(handle, data, size, written);
   }
   int closeHandle(os::Handle handle) override { return os::closeHandle(handle); }
   os::Handle openForReading(const std::string& name, FailureSite site) override {

@@ -10,10 +10,12 @@ namespace kvadrix5 {
 
 namespace {
 
-// One write of the held bytes; returns 0 or the error number.
-int passOn(TextSink& sink, const char* data, std::size_t size) {
+// One write of the held bytes; returns 0 or the error number, with the
+// count of bytes that went out.
+int passOn(TextSink& sink, const char* data, std::size_t size, std::size_t& written) {
+  written = 0;
   if (sink.stream.kind == StreamKind::None) return 0;
-  return sink.stream.streams->writeAll(sink.stream.handle, data, size);
+  return sink.stream.streams->writeAll(sink.stream.handle, data, size, &written);
 }
 
 TextSink sinkOf(Stream stream, std::size_t bufferSize) {
@@ -56,11 +58,21 @@ TextSink fileSink(Streams& streams, os::Handle handle, std::size_t bufferSize, S
 
 void flushSink(TextSink& sink) {
   if (sink.used == 0) return;
-  const std::size_t size = sink.used;
+  os::checkInterruption();
+  std::size_t written = 0;
+  const int error = passOn(sink, sink.buffer.data(), sink.used, written);
+  if (error == 0) {
+    sink.used = 0;
+    return;
+  }
+  if (os::interruption() != 0) {
+    // The bytes the interruption kept from going out stay held, for the
+    // failure ending to pass on.
+    std::memmove(sink.buffer.data(), sink.buffer.data() + written, sink.used - written);
+    sink.used -= written;
+    os::checkInterruption();
+  }
   sink.used = 0;
-  const int error = passOn(sink, sink.buffer.data(), size);
-  if (error == 0) return;
-  if (os::interruption() != 0) raiseInterrupted(sink.sites.write);
   raiseIoError(error, sink.sites.write);
 }
 
@@ -103,7 +115,8 @@ void flushQuietly(TextSink& sink) noexcept {
   if (sink.used == 0) return;
   const std::size_t size = sink.used;
   sink.used = 0;
-  passOn(sink, sink.buffer.data(), size);
+  std::size_t written = 0;
+  passOn(sink, sink.buffer.data(), size, written);
 }
 
 void closeQuietly(TextSink& sink) noexcept {

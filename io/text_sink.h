@@ -61,7 +61,10 @@ char* roomFor(TextSink& sink, std::size_t size);
 void holdWritten(TextSink& sink, std::size_t count);
 
 // Passes on everything held. A sink whose write failed drops what it held,
-// so a later flush never repeats the failed bytes.
+// so a later flush never repeats the failed bytes; but when an interruption
+// ended the write, the bytes that did not go out stay held, for the failure
+// ending to pass on. An interruption noted before the write raises an
+// Interrupted failure with every byte still held.
 void flushSink(TextSink& sink);
 
 // Flushes, then closes a file sink's handle; the sink is None afterwards.

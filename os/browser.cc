@@ -6,11 +6,16 @@
 // and standard error go to the page as they are written. A page has no
 // signals: it interrupts a run (Ctrl-C, or a new run started in its place)
 // through the read, which the interruption ends, or which it answers at
-// once when the program next reads. The host that loads the program
-// supplies all of it as Module.kvadrix5Console:
+// once when the program next reads or pauses between two pivot steps (a
+// run on answers already read would otherwise keep the page from its
+// events until the end). The host that loads the program supplies all of
+// it as Module.kvadrix5Console:
 //   read(size)          -> Promise of a Uint8Array of 1..size bytes (an
 //                          empty one at the end of the input), or of the
 //                          signal number of an interruption
+//   pause()             -> Promise, settled once the page has run what
+//                          waits, of the signal number of an interruption
+//                          or 0
 //   write(handle, bytes) -> 0, or an error number
 //   isTerminal(handle)   -> whether a person types at it
 // Files live in emscripten's file system in memory, reached through its
@@ -41,6 +46,10 @@ EM_ASYNC_JS(int, readFromPage, (char* buffer, int size), {
   return Math.min(answer.length, size);
 });
 
+EM_ASYNC_JS(int, pauseForPage, (), {
+  return await Module.kvadrix5Console.pause();
+});
+
 EM_JS(int, pageHasTerminal, (int handle), {
   return Module.kvadrix5Console.isTerminal(handle) ? 1 : 0;
 });
@@ -61,7 +70,18 @@ int noted = 0;
 
 }  // namespace
 
+void checkInterruption() {
+  if (noted != 0) raiseInterrupted(FailureSite::Interrupted);
+}
+
+void pauseForInterruption() {
+  const int signal = pauseForPage();
+  if (signal != 0 && noted == 0) noted = signal;
+  checkInterruption();
+}
+
 std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {
+  checkInterruption();
   if (handle == kStandardInput) {
     const int got = readFromPage(buffer, static_cast<int>(size));
     if (got >= 0) return static_cast<std::size_t>(got);
@@ -75,18 +95,27 @@ std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite 
   }
 }
 
-int writeAll(Handle handle, const char* data, std::size_t size) {
-  if (isConsole(handle)) return writeToPage(handle, data, static_cast<int>(size));
-  while (size > 0) {
-    const ssize_t written = ::write(handle, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
+// Nothing here waits, so no interruption can come during a write.
+int writeAll(Handle handle, const char* data, std::size_t size, std::size_t* written) {
+  if (written != nullptr) *written = 0;
+  if (isConsole(handle)) {
+    const int error = writeToPage(handle, data, static_cast<int>(size));
+    if (error == 0 && written != nullptr) *written = size;
+    return error;
   }
-  return 0;
+  std::size_t done = 0;
+  int error = 0;
+  while (done < size) {
+    const ssize_t count = ::write(handle, data + done, size - done);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  if (written != nullptr) *written = done;
+  return error;
 }
 
 int closeHandle(Handle handle) {

@@ -25,7 +25,9 @@ constexpr Handle kStandardError = 2;
 
 // An existing file, for reading. Raises "File not found", "Invalid
 // filename", "File access denied" (also for a directory), "Too many open
-// files", otherwise "I/O error <n>", at the caller's site.
+// files", otherwise "I/O error <n>", at the caller's site. An interruption
+// (below) noted before the opening, or while it waits (a FIFO whose other
+// end nobody has opened yet), raises an Interrupted failure.
 Handle openForReading(const std::string& name, FailureSite site);
 
 // Created, or emptied when it exists; the same failures.
@@ -37,14 +39,19 @@ Handle openForWriting(const std::string& name, FailureSite site);
 Handle openForWritingAsGiven(const std::string& name, FailureSite site);
 
 // Up to size bytes into buffer; 0 at the end of the input. A failed read
-// raises "I/O error <n>"; a read that an interruption (below) ends, or that
-// would wait after one, raises an Interrupted failure.
+// raises "I/O error <n>"; an interruption noted before the read, or while
+// it waits, raises an Interrupted failure.
 std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site);
 
 // Writes every byte; returns 0, or the system's error number of the write
-// that failed (also when an interruption ended it). Never raises, so that
-// the failure ending can use it.
-int writeAll(Handle handle, const char* data, std::size_t size);
+// that failed, with `written` (where given) set to the count of bytes that
+// went out. An interruption that comes while the write goes on (a full
+// pipe, a reader that pauses) ends it with the interruption's error number
+// (EINTR), so that the program can end; one that was already noted when
+// the write began does not, so that the failure ending can complete what
+// an interruption cut short. Never raises, so that the failure ending can
+// use it.
+int writeAll(Handle handle, const char* data, std::size_t size, std::size_t* written = nullptr);
 
 // Returns 0, or the system's error number.
 int closeHandle(Handle handle);
@@ -78,13 +85,26 @@ bool consoleClosesWithProgram();
 // what the exit status of an interruption is, and where the manual is.
 std::string_view helpForThisSystem();
 
-// From now on an interruption (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl-C,
-// Ctrl-Break or closing the console; in a page its Ctrl-C) does not end the
-// program at once: it is noted, and the read it interrupts or the next read
-// or failed write raises an Interrupted failure, so that the failure ending
-// can pass on what the transcript holds before endByInterruption. A signal
-// that was ignored when the program started stays ignored.
+// From now on an interruption (SIGINT, SIGTERM, SIGHUP, SIGQUIT; on Windows
+// Ctrl-C, Ctrl-Break or closing the console; in a page its Ctrl-C) does not
+// end the program at once: it is noted, and the next read, write or opening
+// of a file, or the next pivot step, raises an Interrupted failure; a wait
+// in progress (for input, for a partner of a FIFO, for room in a full pipe)
+// ends at once. The failure ending then passes on what the transcript
+// holds before endByInterruption. It takes no descriptor, so it holds with
+// every descriptor in use. A signal that was ignored when the program
+// started stays ignored.
 void watchInterruptions();
+
+// Raises an Interrupted failure when an interruption has been noted. One
+// load of a flag: it is called before every write and every read, so that
+// work that never waits still ends within one block of output.
+void checkInterruption();
+
+// The same between two pivot steps, so that a run that works through
+// buffered answers ends within one step. A page has no signals: there it
+// first lets the page run its events, among them the Ctrl-C it notes.
+void pauseForInterruption();
 
 // The signal number of the interruption noted, or 0.
 int interruption();

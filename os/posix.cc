@@ -1,7 +1,6 @@
 // The operating-system seam on POSIX systems (Linux, macOS, the BSDs).
 // Files are opened by name, and the program named, in os/posix_files.cc.
-#include <fcntl.h>
-#include <sys/select.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,65 +12,91 @@ namespace kvadrix5::os {
 
 namespace {
 
-// The interruption noted by the handler, and the pipe it writes a byte to,
-// so that a read waiting for input wakes at once: the handler does nothing
-// else, and a signal that arrives just before the wait is not missed.
-volatile std::sig_atomic_t noted = 0;
-int wakeRead = -1;
-int wakeWrite = -1;
-constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+// The handlers below are installed without SA_RESTART, so an interruption
+// that comes while the program waits in a system call ends the call with
+// EINTR. One that comes just before the call would be missed by it: so
+// from the first interruption on, a timer interrupts every wait again and
+// again (each kPokeInterval) until the program has seen the note, and no
+// wait can outlast an interruption by more than that. This needs no
+// descriptor, unlike a wake-up pipe.
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr suseconds_t kPokeInterval = 10000;  // microseconds
 
-extern "C" void noteInterruption(int signal) {
-  const int savedErrno = errno;
-  noted = signal;
-  const char byte = 1;
-  (void)!::write(wakeWrite, &byte, 1);
-  errno = savedErrno;
+// The signal number of the first interruption, and how many have come:
+// a write that began after one gives up only when another comes.
+volatile std::sig_atomic_t noted = 0;
+volatile std::sig_atomic_t interruptions = 0;
+
+extern "C" void poke(int) {}
+
+void setPokes(suseconds_t interval) {
+  itimerval timer{};
+  timer.it_interval.tv_usec = interval;
+  timer.it_value.tv_usec = interval;
+  ::setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
-// Waits until the handle has input or an interruption is noted. A handle
-// select cannot watch is simply read.
-void waitForInput(Handle handle) {
-  if (wakeRead < 0) return;
-  for (;;) {
-    if (noted != 0) raiseInterrupted(FailureSite::Interrupted);
-    if (handle >= FD_SETSIZE || wakeRead >= FD_SETSIZE) return;
-    fd_set ready;
-    FD_ZERO(&ready);
-    FD_SET(handle, &ready);
-    FD_SET(wakeRead, &ready);
-    const int count = ::select((handle > wakeRead ? handle : wakeRead) + 1, &ready, nullptr, nullptr, nullptr);
-    if (count < 0 && errno == EINTR) continue;
-    if (noted != 0) raiseInterrupted(FailureSite::Interrupted);
-    // Input, or an error that the read itself then reports.
-    return;
-  }
+// SIGALRM is taken only from the first interruption on: until then it
+// keeps its usual meaning. (setitimer is a plain system call on the
+// systems this file serves, as safe in a handler as sigaction.)
+void startPokes() {
+  struct sigaction action {};
+  action.sa_handler = poke;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGALRM, &action, nullptr);
+  setPokes(kPokeInterval);
+}
+
+// Every interruption handler runs with the others held, so the count is
+// never raced.
+extern "C" void noteInterruption(int signal) {
+  const int savedErrno = errno;
+  if (noted == 0) noted = signal;
+  interruptions = interruptions + 1;
+  startPokes();
+  errno = savedErrno;
 }
 
 }  // namespace
 
+void checkInterruption() {
+  if (noted == 0) return;
+  // Seen: the failure ending's writes wait again, until a further
+  // interruption starts the pokes anew.
+  setPokes(0);
+  raiseInterrupted(FailureSite::Interrupted);
+}
+
+void pauseForInterruption() { checkInterruption(); }
+
 std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {
   for (;;) {
-    waitForInput(handle);
+    checkInterruption();
     const ssize_t got = ::read(handle, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) raiseIoError(errno, site);
   }
 }
 
-int writeAll(Handle handle, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(handle, data, size);
-    if (written < 0) {
-      // A write that an interruption ends (one blocked on a full pipe, say)
-      // gives up, so that the program can end.
-      if (errno == EINTR && noted == 0) continue;
-      return errno;
+int writeAll(Handle handle, const char* data, std::size_t size, std::size_t* written) {
+  const std::sig_atomic_t before = interruptions;
+  std::size_t done = 0;
+  int error = 0;
+  while (done < size) {
+    if (interruptions != before) {
+      error = EINTR;
+      break;
     }
-    data += written;
-    size -= static_cast<std::size_t>(written);
+    const ssize_t count = ::write(handle, data + done, size - done);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    done += static_cast<std::size_t>(count);
   }
-  return 0;
+  if (written != nullptr) *written = done;
+  return error;
 }
 
 int closeHandle(Handle handle) {
@@ -103,23 +128,11 @@ std::string_view helpForThisSystem() {
 }
 
 void watchInterruptions() {
-  int ends[2];
-  if (::pipe(ends) != 0) return;  // then the system's default ends the program
-  // Above the standard streams, which may be closed: the pipe must never
-  // stand in for one of them.
-  for (int& end : ends) {
-    const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, 3);
-    ::close(end);
-    if (moved < 0) return;
-    end = moved;
-    ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
-  }
-  wakeRead = ends[0];
-  wakeWrite = ends[1];
   struct sigaction action {};
   action.sa_handler = noteInterruption;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked write returns EINTR
+  for (const int signal : kInterruptions) sigaddset(&action.sa_mask, signal);
+  action.sa_flags = 0;  // no SA_RESTART: a wait in progress ends with EINTR
   for (const int signal : kInterruptions) {
     struct sigaction old {};
     if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
@@ -130,6 +143,9 @@ void watchInterruptions() {
 int interruption() { return noted; }
 
 void endByInterruption(int signal) {
+  // No poke may end the program in place of the interruption.
+  setPokes(0);
+  std::signal(SIGALRM, SIG_IGN);
   std::signal(signal, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);

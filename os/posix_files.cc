@@ -54,12 +54,22 @@ bool directoryOfExists(const std::string& path) {
   }
 }
 
+// Opening a FIFO waits until its other end is opened too: an interruption
+// ends that wait.
+Handle openPath(const std::string& path, int flags, bool forReading, FailureSite site) {
+  for (;;) {
+    checkInterruption();
+    const Handle handle = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (handle >= 0) return handle;
+    if (errno != EINTR) raiseOpenFailure(errno, path, forReading, site);
+  }
+}
+
 }  // namespace
 
 Handle openForReading(const std::string& name, FailureSite site) {
   const std::string path = systemName(name);
-  const Handle handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) raiseOpenFailure(errno, path, true, site);
+  const Handle handle = openPath(path, O_RDONLY, true, site);
   struct stat info;
   if (::fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(handle);
@@ -69,9 +79,7 @@ Handle openForReading(const std::string& name, FailureSite site) {
 }
 
 Handle openForWritingAsGiven(const std::string& name, FailureSite site) {
-  const Handle handle = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (handle < 0) raiseOpenFailure(errno, name, false, site);
-  return handle;
+  return openPath(name, O_WRONLY | O_CREAT | O_TRUNC, false, site);
 }
 
 Handle openForWriting(const std::string& name, FailureSite site) {

@@ -167,6 +167,7 @@ std::wstring argumentName(const std::string& name) {
 }
 
 Handle open(const std::wstring& name, DWORD access, DWORD disposition, FailureSite site) {
+  checkInterruption();
   const HANDLE file = ::CreateFileW(name.c_str(), access,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -191,7 +192,7 @@ Handle openForWritingAsGiven(const std::string& name, FailureSite site) {
 }
 
 std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {
-  if (noted.load() != 0) raiseSeenInterruption();
+  checkInterruption();
   const HANDLE from = systemHandle(handle);
   const DWORD wanted = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
   DWORD got = 0;
@@ -212,22 +213,28 @@ std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite 
   return got;
 }
 
-int writeAll(Handle handle, const char* data, std::size_t size) {
+int writeAll(Handle handle, const char* data, std::size_t size, std::size_t* written) {
   const HANDLE to = systemHandle(handle);
-  while (size > 0) {
-    const DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
-    DWORD written = 0;
-    if (::WriteFile(to, data, chunk, &written, nullptr) == 0) {
-      const DWORD error = ::GetLastError();
+  std::size_t done = 0;
+  int error = 0;
+  while (done < size) {
+    const std::size_t left = size - done;
+    const DWORD chunk = left > 0x10000000 ? 0x10000000 : static_cast<DWORD>(left);
+    DWORD wrote = 0;
+    const BOOL succeeded = ::WriteFile(to, data + done, chunk, &wrote, nullptr);
+    done += wrote;
+    if (succeeded == 0) {
+      const DWORD failed = ::GetLastError();
       // A write that an interruption cancelled gives up, so that the
-      // program can end.
+      // program can end; once it is seen, nothing cancels the failure
+      // ending's writes.
       if (noted.load() != 0) markSeen();
-      return error != 0 ? static_cast<int>(error) : -1;
+      error = failed != 0 ? static_cast<int>(failed) : -1;
+      break;
     }
-    data += written;
-    size -= written;
   }
-  return 0;
+  if (written != nullptr) *written = done;
+  return error;
 }
 
 int closeHandle(Handle handle) {
@@ -315,6 +322,12 @@ void watchInterruptions() {
   ::InitializeCriticalSection(&seeing);
   ::SetConsoleCtrlHandler(noteInterruption, TRUE);
 }
+
+void checkInterruption() {
+  if (noted.load(std::memory_order_relaxed) != 0) raiseSeenInterruption();
+}
+
+void pauseForInterruption() { checkInterruption(); }
 
 int interruption() {
   const int signal = noted.load();

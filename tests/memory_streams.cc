@@ -39,15 +39,17 @@ std::size_t MemoryStreams::readSome(os::Handle handle, char* buffer, std::size_t
   return got;
 }
 
-int MemoryStreams::writeAll(os::Handle handle, const char* data, std::size_t size) {
+int MemoryStreams::writeAll(os::Handle handle, const char* data, std::size_t size, std::size_t* written) {
+  if (written != nullptr) *written = 0;
   if (faults_ != nullptr && ++faults_->writes == faults_->failAt) {
     faults_->failed = handle;
     const auto file = fileNames_.find(handle);
     faults_->failedFile = file == fileNames_.end() ? std::string() : file->second;
     return ENOSPC;
   }
-  if (handle != os::kStandardOutput) return os::writeAll(handle, data, size);
+  if (handle != os::kStandardOutput) return os::writeAll(handle, data, size, written);
   output_.append(data, size);
+  if (written != nullptr) *written = size;
   return 0;
 }
 

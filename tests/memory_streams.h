@@ -50,7 +50,7 @@ class MemoryStreams final : public Streams {
   // and a source passes the screen on before each read, so a run in memory
   // writes the screen when a run at a terminal would.
   std::size_t readSome(os::Handle handle, char* buffer, std::size_t size, FailureSite site) override;
-  int writeAll(os::Handle handle, const char* data, std::size_t size) override;
+  int writeAll(os::Handle handle, const char* data, std::size_t size, std::size_t* written) override;
   int closeHandle(os::Handle handle) override;
   os::Handle openForReading(const std::string& name, FailureSite site) override;
   os::Handle openForWriting(const std::string& name, FailureSite site) override;
