@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +121,7 @@ struct Relay {
   int childErr = -1;  // read end of the child's standard error
   bool inputOpen = true;  // this process's standard input not yet at its end
   bool outputFailed = false;  // this process's standard output failed
+  bool outputLost = false;    // its reader went away before it had everything
   std::string pending;    // converted input the child has not taken yet
   std::size_t sent = 0;   // bytes of pending already written
   Utf8Decoder decoder;
@@ -128,9 +131,10 @@ struct Relay {
 
 // Passes on one read of what the child has written. When the child's side
 // ends, or this side can no longer write, the read end is closed: a child
-// that goes on writing meets a broken pipe, as it would have met ours. A
-// broken pipe on this side is the reader's doing and the child's to report;
-// any other failure of standard output is this process's own, said here.
+// that goes on writing meets a broken pipe, as it would have met ours, and
+// reports it itself; a child that had already written everything does not
+// (bridgeChild then reports it). Any other failure of standard output is
+// this process's own, said here.
 void passOutput(Relay& r, int& from, int to) {
   ssize_t n = 0;
   do {
@@ -144,7 +148,9 @@ void passOutput(Relay& r, int& from, int to) {
   r.converted.clear();
   appendCp852AsUtf8(r.converted, std::string_view(r.chunk.data(), static_cast<std::size_t>(n)));
   if (!writeAll(to, r.converted)) {
-    if (to == STDOUT_FILENO && errno != EPIPE) {
+    if (to == STDOUT_FILENO && errno == EPIPE) {
+      r.outputLost = true;
+    } else if (to == STDOUT_FILENO) {
       r.outputFailed = true;
       reportError("standard output", errno);
     }
@@ -288,32 +294,70 @@ Signals setUpSignals() {
   return s;
 }
 
+// The child's side of the start, between fork and exec: only calls that
+// are safe there. Ends the child when the exec fails, after writing the
+// error number to `report`.
+[[noreturn]] void becomeChild(const std::string& program, char* const* argv, const Pipes& pipes,
+                              const Signals& signals, pid_t parent, int report) {
+  ::setpgid(0, 0);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&signals.childDefaults, signal) == 1) ::signal(signal, SIG_DFL);
+  }
+  ::dup2(pipes.childIn[0], STDIN_FILENO);
+  ::dup2(pipes.childOut[1], STDOUT_FILENO);
+  ::dup2(pipes.childErr[1], STDERR_FILENO);
+#ifdef __linux__
+  // The companion's end, however it comes (SIGKILL too), is a hang-up for
+  // the child, which then passes its transcript on and ends, even while
+  // it waits where no pipe of ours reaches it (opening a FIFO). A
+  // companion already gone is the same.
+  ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+  if (::getppid() != parent) ::kill(::getpid(), SIGHUP);
+#else
+  (void)parent;
+#endif
+  ::sigprocmask(SIG_SETMASK, &signals.startMask, nullptr);
+  ::execve(program.c_str(), argv, environ);
+  const int error = errno;
+  (void)!::write(report, &error, sizeof error);
+  ::_exit(127);
+}
+
 // Starts the child on the pipes' ends, in a process group of its own: a
 // signal from the terminal then reaches it once, through the companion,
-// and not a second time directly. Returns the spawn's error number.
+// and not a second time directly. Returns the error number of a start
+// that failed, which the child reports through a pipe that a successful
+// exec closes.
 int spawnChild(const std::string& program, const std::vector<std::string>& args,
                const Pipes& pipes, const Signals& signals, pid_t& pid) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipes.childIn[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipes.childOut[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipes.childErr[1], STDERR_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setsigdefault(&attributes, &signals.childDefaults);
-  posix_spawnattr_setsigmask(&attributes, &signals.startMask);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
-  const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return error;
+  int report[2];
+  if (!openPipe(report)) return errno;
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child == 0) becomeChild(program, argv.data(), pipes, signals, parent, report[1]);
+  const int forkError = errno;
+  ::close(report[1]);
+  if (child < 0) {
+    ::close(report[0]);
+    return forkError;
+  }
+  int error = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof error)) {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return error;
+  }
+  pid = child;
+  return 0;
 }
 
 }  // namespace
@@ -375,7 +419,12 @@ int bridgeChild(const std::string& program, const std::vector<std::string>& args
   closeFd(r.childOut);
   closeFd(r.childErr);
   const int status = waitForChild(pid);
-  return r.outputFailed ? 1 : status;
+  if (r.outputFailed) return 1;
+  if (r.outputLost && status == 0) {
+    reportError("standard output", EPIPE);
+    return 1;
+  }
+  return status;
 }
 
 }  // namespace kvadrix5

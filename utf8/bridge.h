@@ -14,8 +14,11 @@ namespace kvadrix5 {
 // process's standard input to the child, UTF-8 to code page 852; the end of
 // that input closes the child's input. Returns the child's exit status, or
 // 128 + the number of the signal that ended it; 1 when this process's own
-// standard output is closed or fails (said on standard error). When the
+// standard output is closed or fails (said on standard error), also when
+// its reader goes away after the child has written everything. When the
 // child cannot be started, writes why on standard error and returns 127.
+// On Linux the child ends (as by SIGHUP) when this process does, however
+// it ends.
 int bridgeChild(const std::string& program, const std::vector<std::string>& args);
 
 // Writes the companion's own text (its help, its version) to standard
