@@ -73,6 +73,9 @@ std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite 
   for (;;) {
     checkInterruption();
     const ssize_t got = ::read(handle, buffer, size);
+    // An interruption during a read that still brought bytes, or the end
+    // of the input, is seen here: its handler has run before read returns.
+    checkInterruption();
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) raiseIoError(errno, site);
   }

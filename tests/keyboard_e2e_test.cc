@@ -1,9 +1,11 @@
 // The real program at a keyboard: a terminal on standard input, interruption
-// by a signal, and file names typed in code page 852.
+// by a signal (also with few descriptors free), and file names typed in
+// code page 852.
 #include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,11 +47,14 @@ const char* const kSteps[] = {"1\n1\n", "2\n2\n", "1\n1\n"};
 const std::string kAnotherPrompt = toProgramText(" Kér újabb bázistranszformációt? (y/n) ");
 const std::string kPivotRecord = toProgramText("\nA föelem sora");
 
+// The same tableau typed at the keyboard.
+const char kKeyboardAnswersBeforeSteps[] = "n\ni\nt.txt\n\nn\n2\n2\nt\n2\n1\n1\n3\ne\n";
+
 // The transcript of the whole run without interruption.
-std::string cleanTranscript() {
+std::string cleanTranscript(const std::string& answersBeforeSteps = kAnswersBeforeSteps) {
   ScratchDirectory scratch;
   writeFile(scratch.path() / "d.txt", kDataFile);
-  std::string input = kAnswersBeforeSteps;
+  std::string input = answersBeforeSteps;
   for (const char* step : kSteps) input += std::string(step) + "y\n";
   input.replace(input.size() - 2, 1, "n");
   const ProgramRun run =
@@ -90,7 +95,7 @@ TEST(Interruption, CtrlCAtAWindowsConsolePassesTheTranscriptOn) {
 
 TEST(Interruption, PassesTheTranscriptOnAndEndsAsTheSignalWould) {
   const std::string clean = cleanTranscript();
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     for (int steps = 1; steps <= 3; ++steps) {
       SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(steps) + " steps");
       ScratchDirectory scratch;
@@ -109,6 +114,49 @@ TEST(Interruption, PassesTheTranscriptOnAndEndsAsTheSignalWould) {
       EXPECT_EQ(run.standardError, "");
       EXPECT_EQ(readFile(scratch.path() / "t.txt"), transcriptAfter(clean, steps));
     }
+  }
+}
+
+// The descriptors the process holds, with what each names.
+std::map<int, fs::path> descriptorsOf(int pid) {
+  std::map<int, fs::path> open;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+    std::error_code gone;
+    open[std::stoi(entry.path().filename().string())] = fs::read_symlink(entry.path(), gone);
+  }
+  return open;
+}
+
+// With few descriptors free (a limit of 4 leaves one, for the transcript;
+// of 5 two, for the transcript and the data file) an interruption still
+// passes the transcript on, and the program holds no descriptor but those
+// of its streams and its files.
+TEST(Interruption, KeepsTheTranscriptWithFewDescriptorsAndHoldsNoOther) {
+  const struct {
+    int limit;
+    const char* answersBeforeSteps;
+  } cases[] = {{4, kKeyboardAnswersBeforeSteps}, {5, kAnswersBeforeSteps}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("at most " + std::to_string(c.limit) + " descriptors");
+    const std::string clean = cleanTranscript(c.answersBeforeSteps);
+    ScratchDirectory scratch;
+    writeFile(scratch.path() / "d.txt", kDataFile);
+    const std::string limited = "ulimit -n " + std::to_string(c.limit) + " && exec \"$0\"";
+    Process live({.argv = {"/bin/sh", "-c", limited, KVADRIX5_BINARY}, .directory = scratch.path(),
+                  .input = Input::Pipe});
+    live.send(c.answersBeforeSteps);
+    live.send(kSteps[0]);
+    ASSERT_TRUE(live.readUntil(kAnotherPrompt)) << live.output();
+    const std::map<int, fs::path> open = descriptorsOf(live.pid());
+    ASSERT_EQ(open.size(), 4u);
+    EXPECT_EQ(open.count(0) + open.count(1) + open.count(2), 3u);
+    EXPECT_EQ(open.rbegin()->second.filename(), "t.txt");
+    live.signal(SIGTERM);
+    live.closeInput();
+    const ProgramRun run = live.finish();
+    EXPECT_EQ(run.exitStatus, 128 + SIGTERM);
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(readFile(scratch.path() / "t.txt"), transcriptAfter(clean, 1));
   }
 }
 

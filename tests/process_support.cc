@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -192,6 +193,12 @@ Process::Process(const Launch& launch) {
     case Output::Full:
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
       break;
+    case Output::Broken:
+      makePipe(ends);
+      ::close(ends[0]);
+      posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+      processEnds.push_back(ends[1]);
+      break;
     case Output::Descriptor:
       posix_spawn_file_actions_adddup2(&actions, launch.outputFd, 1);
       break;
@@ -201,6 +208,9 @@ Process::Process(const Launch& launch) {
   processEnds.push_back(ends[1]);
   errorPipe_ = ends[0];
   posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
+  // Nothing but its standard streams, whatever started the test has left
+  // open without close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
   pid_t pid = 0;
   const int error = spawn(launch, actions, flags, pid);
@@ -292,14 +302,17 @@ ProgramRun Process::finish(std::chrono::milliseconds pause) {
   rusage usage{};
   for (;;) {
     const pid_t done = ::wait4(pid_, &waitStatus, WNOHANG, &usage);
-    if (done == pid_) break;
+    if (done == pid_) {
+      run.ended = Clock::now();
+      break;
+    }
     if ((done < 0 && errno != EINTR) || Clock::now() > deadline) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
       pid_ = -1;
       return run;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   pid_ = -1;
   run.exitStatus = statusOf(waitStatus);
@@ -309,5 +322,20 @@ ProgramRun Process::finish(std::chrono::milliseconds pause) {
 }
 
 ProgramRun runProcess(const Launch& launch) { return Process(launch).finish(); }
+
+bool waitsIn(int pid, const std::vector<std::string_view>& functions) {
+  const fs::path wchan = "/proc/" + std::to_string(pid) + "/wchan";
+  const auto deadline = Clock::now() + kTimeout;
+  while (Clock::now() < deadline) {
+    std::ifstream in(wchan);
+    std::string function;
+    if (!std::getline(in, function) && !in.eof()) return false;  // the process has gone
+    for (const std::string_view name : functions) {
+      if (function == name) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
 
 }  // namespace kvadrix5::testing

@@ -1,6 +1,7 @@
 // Running a program (kvadrix5, the companion, or a stand-in script) as a
 // process of its own from a test: to its end with given input, or live,
-// answering what it writes as it comes. Standard error comes back to the
+// answering what it writes as it comes. It inherits no descriptor but its
+// standard streams. Standard error comes back to the
 // test through a pipe; standard output too, unless a fault or a descriptor
 // of the test's takes its place.
 #pragma once
@@ -28,6 +29,7 @@ enum class Output {
   Captured,    // a pipe the test reads
   Closed,      // descriptor 1 closed
   Full,        // a device that is always full
+  Broken,      // a pipe whose reader has gone before the process starts
   Descriptor,  // Launch::outputFd
 };
 
@@ -52,6 +54,8 @@ struct ProgramRun {
   // test's own at the start (the process begins in the test's memory): a
   // bound from above for the program's.
   long peakResidentKilobytes = 0;
+  // When the test found it ended (within a millisecond of its end).
+  std::chrono::steady_clock::time_point ended{};
 };
 
 // How long a process may take to end, and a read to find its text.
@@ -73,6 +77,8 @@ class Process {
   bool nothingPending() const { return consumed_ == output_.size(); }
   // Standard output read so far.
   const std::string& output() const { return output_; }
+  // The process's id while it has not been waited for, else -1.
+  int pid() const { return pid_; }
 
   // Whether the process is still running `wait` from now (it is not reaped).
   bool stillRunningAfter(std::chrono::milliseconds wait) const;
@@ -105,5 +111,13 @@ class Process {
 
 // Starts the process and finishes it at once.
 ProgramRun runProcess(const Launch& launch);
+
+// Whether the process comes to wait in the kernel in one of the functions
+// named (as /proc/PID/wchan names them) within kTimeout.
+bool waitsIn(int pid, const std::vector<std::string_view>& functions);
+// Those of a wait to open a FIFO whose other end is not open, and of a
+// write to a full pipe.
+inline const std::vector<std::string_view> kFifoOpening = {"wait_for_partner", "fifo_open"};
+inline const std::vector<std::string_view> kPipeWrite = {"pipe_write", "anon_pipe_write"};
 
 }  // namespace kvadrix5::testing

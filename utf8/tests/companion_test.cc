@@ -146,6 +146,9 @@ TEST_F(Companion, ReportsItsOwnOutputFailing) {
       {"full", Output::Full, {}, "No space left on device"},
       {"full, the version", Output::Full, {"--version"}, "No space left on device"},
       {"full, the help", Output::Full, {"--help"}, "No space left on device"},
+      // The child has written everything and ended well: only the
+      // companion knows that its reader did not take it.
+      {"its reader gone", Output::Broken, {}, "Broken pipe"},
   };
   const std::string companion = withStandIn("printf 'x\\n'");
   for (const auto& c : cases) {

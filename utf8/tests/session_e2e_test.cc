@@ -1,11 +1,15 @@
 // Whole sessions of the real kvadrix5 through the companion.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "tests/batch_interruptions.h"
 #include "tests/process_support.h"
 #include "tests/test_support.h"
 #include "utf8/tests/iconv_convert.h"
@@ -151,16 +155,16 @@ TEST_F(Session, AccentedFileNamesAreTheFilesTheTerminalShows) {
 }
 
 // The processes whose working directory is dir.
-int processesIn(const ScratchDirectory& dir) {
+std::vector<int> processesIn(const ScratchDirectory& dir) {
   // The system shows a working directory with its links resolved.
   const std::filesystem::path path = std::filesystem::canonical(dir.path());
-  int count = 0;
+  std::vector<int> found;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::error_code error;
     const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
-    if (!error && cwd == path) ++count;
+    if (!error && cwd == path) found.push_back(std::stoi(entry.path().filename().string()));
   }
-  return count;
+  return found;
 }
 
 // Interrupted after a step, through the companion: the transcript holds all
@@ -181,8 +185,39 @@ TEST_F(Session, AnInterruptionKeepsTheTranscriptAndLeavesNoChild) {
     live.signal(signal);
     EXPECT_EQ(live.finish().exitStatus, 128 + signal);
     EXPECT_EQ(readFile(dir.path() / "t.txt"), transcript);
-    EXPECT_EQ(processesIn(dir), 0);
+    EXPECT_EQ(processesIn(dir).size(), 0u);
   }
+}
+
+// SIGKILL ends the companion without a word to the program, which waits to
+// open a FIFO as its transcript, where neither its input nor its output
+// can reach it: it must end all the same, and nobody is left.
+TEST_F(Session, TheProgramEndsWhenTheCompanionIsKilled) {
+  ScratchDirectory dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "t.txt").c_str(), 0644), 0);
+  Process live(piped(dir, KVADRIX5_UTF8_BINARY));
+  live.send(lines({"n", "i", "t.txt"}));
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<int> both = processesIn(dir);
+  while (both.size() < 2 && std::chrono::steady_clock::now() - started < kTimeout) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    both = processesIn(dir);
+  }
+  ASSERT_EQ(both.size(), 2u);
+  ASSERT_TRUE(waitsIn(both[0] == live.pid() ? both[1] : both[0], kFifoOpening));
+  live.signal(SIGKILL);
+  EXPECT_EQ(live.finish().exitStatus, 128 + SIGKILL);
+  const auto killed = std::chrono::steady_clock::now();
+  while (!processesIn(dir).empty() && std::chrono::steady_clock::now() - killed < kInterruptionBound * 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(processesIn(dir).size(), 0u);
+}
+
+// Through the companion, the interruptions of the batch session end the
+// run as they do without it.
+TEST_F(Session, AnInterruptionEndsABatchSessionAtOnce) {
+  interruptBatchSessions({KVADRIX5_UTF8_BINARY, true});
 }
 
 }  // namespace
