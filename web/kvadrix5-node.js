@@ -89,6 +89,8 @@ async function main() {
         const got = readStandardInput(buffer);
         return new Uint8Array(buffer.buffer, buffer.byteOffset, got);
       },
+      // A signal ends node itself: there is no interruption to report.
+      pause: () => 0,
       write: (handle, bytes) => writeAll(handle, bytes),
       isTerminal: (handle) => tty.isatty(handle),
     },

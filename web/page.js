@@ -96,6 +96,7 @@
     outputBytes: 0,      // bytes the current run has written to the console
     reads: 0,            // console reads the current run has made
     firstPromptMs: null, // when the page's first run first waited, from the navigation's start
+    pauses: 0,           // pauses the current run has made between pivot steps
   };
   window.kvadrix5Page = pageState;
 
@@ -306,6 +307,19 @@
 
   // --- One run ---------------------------------------------------------------
 
+  // Settles once the events already waiting have run: a message is a task
+  // of its own, queued behind them, and unlike a timer it is not held back
+  // for a run that pauses again and again.
+  const pauseChannel = new MessageChannel();
+  const pausesWaiting = [];
+  pauseChannel.port1.onmessage = () => pausesWaiting.shift()();
+  function afterWaitingEvents() {
+    return new Promise((resolve) => {
+      pausesWaiting.push(resolve);
+      pauseChannel.port2.postMessage(null);
+    });
+  }
+
   function consoleFor(current) {
     return {
       read(size) {
@@ -335,6 +349,12 @@
           current.notice = null;
         });
       },
+      // Between two pivot steps the program lets the page run what waits
+      // (a typed Ctrl-C among it), then learns of an interruption.
+      pause() {
+        pageState.pauses += 1;
+        return afterWaitingEvents().then(() => current.interruption);
+      },
       write(handle, bytes) {
         pageState.outputBytes += bytes.length;
         const text = codec.decode(bytes);
@@ -358,6 +378,7 @@
     pageState.exitStatus = null;
     pageState.outputBytes = 0;
     pageState.reads = 0;
+    pageState.pauses = 0;
     setState('starting', 'Indul…');
     current.ready = new Promise((resolve) => { current.isReady = resolve; });
     // Through the terminal's queue, behind what the last run wrote.

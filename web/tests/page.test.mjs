@@ -3,7 +3,8 @@
 // compared line by line with the session's expected dialog, the transcript
 // downloaded and compared with what the native program writes for the same
 // input, data files added by the button and by drag and drop, Ctrl-D, a new
-// run, and the 100-step batch session pasted in.
+// run, and the batch sessions pasted in (100 steps to their end, 1,000
+// interrupted by Ctrl-C).
 //
 //   KVADRIX5_WEB_BUILD=build-web KVADRIX5_NATIVE=build/kvadrix5 node --test web/tests/
 import assert from 'node:assert/strict';
@@ -141,6 +142,45 @@ test('Ctrl-C interrupts the run and keeps its transcript', async () => {
   assert.deepEqual(await terminalLines(opened.page),
                    expectedDialog(stdout, [...echoes, {offset: outputBytes, line: '^C'}], '', outputBytes));
   assert.deepEqual(await download(opened, 'r.txt', 'utf8', 'r-utf8.txt'), utf8Of(transcriptAfterFirstStep()));
+  await closePage(opened);
+});
+
+// The 1,000-step batch session pasted in, and Ctrl-C while the program works
+// through it: the page takes the key between two steps, the run ends before
+// the next one, as SIGINT ends a program, and its transcript is the native
+// run's up to there.
+test('Ctrl-C during the pasted 1000-step session ends it within a step', async () => {
+  const generated = scratchDirectory('bench');
+  scratches.push(generated);
+  const made = spawnSync('python3', [path.join(repository, 'bench', 'make_sessions.py'), generated,
+                                     '--steps', '1000']);
+  assert.equal(made.status, 0, String(made.stderr));
+  const dataFile = path.join(generated, 'decimal', 'data.txt');
+  const answers = fs.readFileSync(path.join(generated, 'decimal', 'answers-1000.txt'));
+  const opened = await openPage();
+  await addByButton(opened.page, [dataFile]);
+  await opened.page.click('#terminal');
+  await opened.page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    document.querySelector('#terminal textarea').dispatchEvent(
+        new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  }, codec.decode(answers));
+  await opened.page.waitForFunction(() => window.kvadrix5Page.pauses >= 50, {timeout: kTimeout});
+  // The count and the key in one task: the program waits in a pause.
+  const pauses = await opened.page.evaluate(() => {
+    const before = window.kvadrix5Page.pauses;
+    document.querySelector('#terminal textarea').dispatchEvent(new KeyboardEvent('keydown', {
+      key: 'c', code: 'KeyC', keyCode: 67, ctrlKey: true, bubbles: true, cancelable: true}));
+    return before;
+  });
+  await expectEnded(opened.page, 128 + 2);
+  const transcript = await download(opened, 'transcript.txt', 0, 'transcript.txt');
+  const native = nativeFile(answers, [dataFile], 'transcript.txt');
+  assert.ok(transcript.equals(native.subarray(0, transcript.length)), 'the native transcript\'s beginning');
+  // The pause before a step comes before its pivot record.
+  const steps = transcript.toString('latin1').split('\r\nA f\x94elem sora').length - 1;
+  assert.ok(steps >= pauses - 1 && steps <= pauses, `${steps} steps recorded, Ctrl-C at pause ${pauses}`);
   await closePage(opened);
 });
 
