@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "io/text_sink.h"
 #include "os/os.h"
 #include "tests/test_support.h"
 
@@ -144,6 +146,27 @@ TEST(WindowsStreams, FailuresCarryWindowsErrorNumbers) {
   // ERROR_NO_DATA from Windows, ERROR_PIPE_NOT_CONNECTED from wine.
   EXPECT_TRUE(error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED) << error;
   ::CloseHandle(writeEnd);
+}
+
+// Ctrl-C while the program works without waiting for anything: the
+// console's control handler notes it on a thread of its own, and the next
+// look, between two steps or before a write, raises the interruption; the
+// sink keeps what it held for the failure ending to pass on.
+TEST(WindowsInterruptions, CtrlCDuringBufferedWorkIsSeenAtTheNextStepAndWrite) {
+  ScratchDirectory scratch;
+  TextSink transcript = fileSink(os::openForWriting((scratch.path() / "t.txt").string(), 1), 128);
+  writeText(transcript, "held");
+  // A console of the test's own, as the program has at a keyboard.
+  ::FreeConsole();
+  ASSERT_TRUE(::AllocConsole());
+  os::watchInterruptions();
+  ASSERT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  for (int waited = 0; os::interruption() == 0 && waited < 5000; ++waited) ::Sleep(1);
+  ASSERT_EQ(os::interruption(), SIGINT);
+  EXPECT_EQ(failureOf([] { os::pauseForInterruption(); }).kind, FailureKind::Interrupted);
+  EXPECT_EQ(failureOf([&] { flushSink(transcript); }).kind, FailureKind::Interrupted);
+  closeQuietly(transcript);
+  EXPECT_EQ(readFile(scratch.path() / "t.txt"), "held");
 }
 
 // The report names the file that runs, however it was started.
