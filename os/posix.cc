@@ -141,6 +141,11 @@ void watchInterruptions() {
     if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);
   }
+  // The pokes must arrive, also when the program was started with SIGALRM held.
+  sigset_t pokes;
+  sigemptyset(&pokes);
+  sigaddset(&pokes, SIGALRM);
+  ::sigprocmask(SIG_UNBLOCK, &pokes, nullptr);
 }
 
 int interruption() { return noted; }

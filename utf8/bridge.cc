@@ -314,6 +314,10 @@ Signals setUpSignals() {
   ::prctl(PR_SET_PDEATHSIG, SIGHUP);
   if (::getppid() != parent) ::kill(::getpid(), SIGHUP);
 #else
+  // Elsewhere the child learns of the companion's end only at its next
+  // read (the end of its input) or write (a broken pipe). FreeBSD's
+  // procctl(PROC_PDEATHSIG_CTL) would serve as Linux's request does; macOS
+  // has none.
   (void)parent;
 #endif
   ::sigprocmask(SIG_SETMASK, &signals.startMask, nullptr);
