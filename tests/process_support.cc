@@ -134,6 +134,24 @@ void readChunk(const pollfd& polled, int& fd, std::string& into) {
   into.append(chunk, static_cast<std::size_t>(n));
 }
 
+// What the program wrote to standard error. qemu-user adds a line of its
+// own when a signal whose default action dumps core (SIGQUIT) ends the
+// program.
+std::string withoutEmulatorNotes(std::string errors) {
+#ifdef KVADRIX5_UNDER_EMULATOR
+  const std::string_view note = "qemu: uncaught target signal ";
+  for (std::size_t at = errors.find(note); at != std::string::npos; at = errors.find(note, at)) {
+    if (at == 0 || errors[at - 1] == '\n') {
+      const std::size_t end = errors.find('\n', at);
+      errors.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    } else {
+      at += note.size();
+    }
+  }
+#endif
+  return errors;
+}
+
 }  // namespace
 
 Process::Process(const Launch& launch) {
@@ -296,7 +314,7 @@ ProgramRun Process::finish(std::chrono::milliseconds pause) {
   }
   ProgramRun run;
   run.standardOutput = output_;
-  run.standardError = errors_;
+  run.standardError = withoutEmulatorNotes(errors_);
   if (pid_ <= 0) return run;
   int waitStatus = 0;
   rusage usage{};

@@ -47,7 +47,7 @@ struct Launch {
 
 struct ProgramRun {
   std::string standardOutput;      // empty unless captured
-  std::string standardError;
+  std::string standardError;      // an emulator's own notes left out
   int exitStatus = -1;             // 128 + n when signal n ended it; -1: killed after kTimeout
   double cpuSeconds = 0;           // processor time, its children's included
   // Its peak resident set as the system counts it, which includes the
