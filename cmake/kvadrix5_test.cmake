@@ -1,7 +1,7 @@
 # How a test is declared: tests/CMakeLists.txt lists the program's tests,
 # utf8/tests/CMakeLists.txt the companion's, one line each.
 #
-#   kvadrix5_test(NAME [E2E] [POSIX_ONLY] [WINDOWS_ONLY] [MPFR]
+#   kvadrix5_test(NAME [E2E] [POSIX_ONLY] [WINDOWS_ONLY] [MPFR] [ALONE]
 #                 [PREFIX FOLDER] [LIBRARIES TARGET...])
 #
 # builds the test executable NAME from NAME.cc of the current source folder,
@@ -21,6 +21,8 @@
 #   WINDOWS_ONLY  Built for Windows alone.
 #   MPFR          Built with GNU MPFR where it is installed, and then with
 #                 KVADRIX5_HAVE_MPFR defined.
+#   ALONE         Its tests time the programs they start: each runs while
+#                 no other test does (RUN_SERIAL), so that none slows them.
 #   PREFIX        A companion's test: the executable is FOLDER_NAME and
 #                 its tests are FOLDER.*.
 #   LIBRARIES     Linked as well.
@@ -30,7 +32,7 @@
 add_custom_target(kvadrix5_e2e_tests)
 
 function(kvadrix5_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "E2E;POSIX_ONLY;WINDOWS_ONLY;MPFR" "PREFIX" "LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "E2E;POSIX_ONLY;WINDOWS_ONLY;MPFR;ALONE" "PREFIX" "LIBRARIES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kvadrix5_test(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -66,6 +68,10 @@ function(kvadrix5_test name)
     target_include_directories(${target} PRIVATE ${KVADRIX5_MPFR_INCLUDE})
     target_link_libraries(${target} PRIVATE ${KVADRIX5_MPFR_LIBRARY})
   endif()
+  set(alone FALSE)
+  if(arg_ALONE)
+    set(alone TRUE)
+  endif()
   gtest_discover_tests(${target} TEST_PREFIX "${test_prefix}"
-    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} RUN_SERIAL ${alone})
 endfunction()
