@@ -151,7 +151,6 @@ test('Ctrl-C interrupts the run and keeps its transcript', async () => {
 // run's up to there.
 test('Ctrl-C during the pasted 1000-step session ends it within a step', async () => {
   const generated = scratchDirectory('bench');
-  scratches.push(generated);
   const made = spawnSync('python3', [path.join(repository, 'bench', 'make_sessions.py'), generated,
                                      '--steps', '1000']);
   assert.equal(made.status, 0, String(made.stderr));
@@ -175,7 +174,7 @@ test('Ctrl-C during the pasted 1000-step session ends it within a step', async (
     return before;
   });
   await expectEnded(opened.page, 128 + 2);
-  const transcript = await download(opened, 'transcript.txt', 0, 'transcript.txt');
+  const transcript = await download(opened, 'transcript.txt', 'cp852', 'transcript.txt');
   const native = nativeFile(answers, [dataFile], 'transcript.txt');
   assert.ok(transcript.equals(native.subarray(0, transcript.length)), 'the native transcript\'s beginning');
   // The pause before a step comes before its pivot record.
