@@ -8,7 +8,8 @@
 // through the read, which the interruption ends, or which it answers at
 // once when the program next reads or pauses between two pivot steps (a
 // run on answers already read would otherwise keep the page from its
-// events until the end). The host that loads the program supplies all of
+// events until the end). A pause lets the page draw, which costs more than
+// a step: the program pauses once in kPauseInterval of work at most. The host that loads the program supplies all of
 // it as Module.kvadrix5Console:
 //   read(size)          -> Promise of a Uint8Array of 1..size bytes (an
 //                          empty one at the end of the input), or of the
@@ -68,6 +69,10 @@ namespace {
 // The signal number of the interruption the page reported, or 0.
 int noted = 0;
 
+// When the page last ran its events: at a read or a pause.
+constexpr double kPauseInterval = 50.0;  // milliseconds
+double lastPause = 0.0;
+
 }  // namespace
 
 void checkInterruption() {
@@ -75,8 +80,11 @@ void checkInterruption() {
 }
 
 void pauseForInterruption() {
-  const int signal = pauseForPage();
-  if (signal != 0 && noted == 0) noted = signal;
+  if (emscripten_get_now() - lastPause >= kPauseInterval) {
+    const int signal = pauseForPage();
+    lastPause = emscripten_get_now();
+    if (signal != 0 && noted == 0) noted = signal;
+  }
   checkInterruption();
 }
 
@@ -84,6 +92,7 @@ std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite 
   checkInterruption();
   if (handle == kStandardInput) {
     const int got = readFromPage(buffer, static_cast<int>(size));
+    lastPause = emscripten_get_now();
     if (got >= 0) return static_cast<std::size_t>(got);
     noted = -got;
     raiseInterrupted(FailureSite::Interrupted);

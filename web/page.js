@@ -97,6 +97,7 @@
     reads: 0,            // console reads the current run has made
     firstPromptMs: null, // when the page's first run first waited, from the navigation's start
     pauses: 0,           // pauses the current run has made between pivot steps
+    tableaux: 0,         // tableaux the current run has recorded: the entered one, one a step
   };
   window.kvadrix5Page = pageState;
 
@@ -290,6 +291,7 @@
     line.cellsText = text.slice(text.indexOf('"cells":') + '"cells":'.length, -1);
     current.record.push(line);
     current.recordText += text + '\n';
+    pageState.tableaux = current.record.length;
     view.add(line);
     stepBackButton.disabled = current.record.length < 2;
   }
@@ -349,8 +351,9 @@
           current.notice = null;
         });
       },
-      // Between two pivot steps the program lets the page run what waits
-      // (a typed Ctrl-C among it), then learns of an interruption.
+      // Between two pivot steps (after 50 ms of work at most) the program
+      // lets the page run what waits, a typed Ctrl-C among it, then learns
+      // of an interruption.
       pause() {
         pageState.pauses += 1;
         return afterWaitingEvents().then(() => current.interruption);
@@ -379,6 +382,7 @@
     pageState.outputBytes = 0;
     pageState.reads = 0;
     pageState.pauses = 0;
+    pageState.tableaux = 0;
     setState('starting', 'Indul…');
     current.ready = new Promise((resolve) => { current.isReady = resolve; });
     // Through the terminal's queue, behind what the last run wrote.

@@ -146,9 +146,9 @@ test('Ctrl-C interrupts the run and keeps its transcript', async () => {
 });
 
 // The 1,000-step batch session pasted in, and Ctrl-C while the program works
-// through it: the page takes the key between two steps, the run ends before
-// the next one, as SIGINT ends a program, and its transcript is the native
-// run's up to there.
+// through it: the page takes the key at a pause between two steps, the run
+// ends before the next one, as SIGINT ends a program, and its transcript is
+// the native run's up to there.
 test('Ctrl-C during the pasted 1000-step session ends it within a step', async () => {
   const generated = scratchDirectory('bench');
   const made = spawnSync('python3', [path.join(repository, 'bench', 'make_sessions.py'), generated,
@@ -165,10 +165,11 @@ test('Ctrl-C during the pasted 1000-step session ends it within a step', async (
     document.querySelector('#terminal textarea').dispatchEvent(
         new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
   }, codec.decode(answers));
-  await opened.page.waitForFunction(() => window.kvadrix5Page.pauses >= 50, {timeout: kTimeout});
-  // The count and the key in one task: the program waits in a pause.
-  const pauses = await opened.page.evaluate(() => {
-    const before = window.kvadrix5Page.pauses;
+  await opened.page.waitForFunction(() => window.kvadrix5Page.tableaux >= 50, {timeout: kTimeout});
+  // The count and the key in one task, while the program waits in a pause
+  // before a step: the entered tableau and one for every step before it.
+  const tableaux = await opened.page.evaluate(() => {
+    const before = window.kvadrix5Page.tableaux;
     document.querySelector('#terminal textarea').dispatchEvent(new KeyboardEvent('keydown', {
       key: 'c', code: 'KeyC', keyCode: 67, ctrlKey: true, bubbles: true, cancelable: true}));
     return before;
@@ -177,9 +178,10 @@ test('Ctrl-C during the pasted 1000-step session ends it within a step', async (
   const transcript = await download(opened, 'transcript.txt', 'cp852', 'transcript.txt');
   const native = nativeFile(answers, [dataFile], 'transcript.txt');
   assert.ok(transcript.equals(native.subarray(0, transcript.length)), 'the native transcript\'s beginning');
-  // The pause before a step comes before its pivot record.
+  // The pause comes before the step's pivot record: the run ends with the
+  // steps before it, or with the next one at most.
   const steps = transcript.toString('latin1').split('\r\nA f\x94elem sora').length - 1;
-  assert.ok(steps >= pauses - 1 && steps <= pauses, `${steps} steps recorded, Ctrl-C at pause ${pauses}`);
+  assert.ok(steps >= tableaux - 1 && steps <= tableaux, `${steps} steps in the transcript, Ctrl-C after ${tableaux - 1}`);
   await closePage(opened);
 });
 
