@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
