@@ -90,7 +90,7 @@ void writeText(TextSink& sink, std::string_view text) {
 }
 
 char* roomFor(TextSink& sink, std::size_t size) {
-  assert(sink.kind != SinkKind::None && !sink.buffer.empty());
+  assert(sink.stream.kind != StreamKind::None && !sink.buffer.empty());
   return size < sink.buffer.size() - sink.used ? sink.buffer.data() + sink.used : nullptr;
 }
 
