@@ -154,7 +154,8 @@ TEST(WindowsStreams, FailuresCarryWindowsErrorNumbers) {
 // sink keeps what it held for the failure ending to pass on.
 TEST(WindowsInterruptions, CtrlCDuringBufferedWorkIsSeenAtTheNextStepAndWrite) {
   ScratchDirectory scratch;
-  TextSink transcript = fileSink(os::openForWriting((scratch.path() / "t.txt").string(), FailureSite::OpenForWriting), 128);
+  const std::string name = (scratch.path() / "t.txt").string();
+  TextSink transcript = fileSink(systemStreams(), os::openForWriting(name, FailureSite::OpenForWriting), 128);
   writeText(transcript, "held");
   // A console of the test's own, as the program has at a keyboard.
   ::FreeConsole();
