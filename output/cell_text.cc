@@ -58,12 +58,23 @@ CellWriter cellWriter(CellFormat format) {
   return writer;
 }
 
+// A decimal value's text at the writer's format with its blank, from its
+// held digits made once for every target; a zero's is made already.
+std::size_t writeDecimalValue(char* out, const CellWriter& writer, const FixedDigits& digits) {
+  const std::size_t length = formatFixed(out, digits, writer.value.width, writer.value.decimals);
+  out[length] = ' ';
+  return length + 1;
+}
+
+std::size_t writeZero(char* out, const CellWriter& writer, double zero) {
+  const bool negative = std::signbit(zero);
+  std::memcpy(out, writer.zeroText[negative].data(), kTextSlack);
+  return writer.zeroLength[negative];
+}
+
 // The text of cell (i, j) with its blank, written into out (at least
-// kMaxCellText + kTextSlack bytes); returns the length. digits: the
-// decimal cell's held digits, made once for every target, unless the
-// cell is a zero.
-std::size_t writeCell(char* out, const CellWriter& writer, const Tableau& tableau, int i, int j, ArithmeticMode mode,
-                      const FixedDigits& digits, bool decimalZero) {
+// kMaxCellText + kTextSlack bytes); returns the length.
+std::size_t writeCell(char* out, const CellWriter& writer, const Tableau& tableau, int i, int j, ArithmeticMode mode) {
   if (writer.format == CellFormat::Pattern) {
     const bool zero = mode == ArithmeticMode::Decimal ? std::fabs(tableau.decimalCells[i][j]) <= kZeroTolerance
                                                       : tableau.numerators[i][j] == 0;
@@ -71,19 +82,14 @@ std::size_t writeCell(char* out, const CellWriter& writer, const Tableau& tablea
     out[1] = zero ? 'o' : '1';
     return 2;
   }
-  std::size_t length = 0;
   if (mode == ArithmeticMode::Decimal) {
-    if (decimalZero) {
-      const bool negative = std::signbit(tableau.decimalCells[i][j]);
-      std::memcpy(out, writer.zeroText[negative].data(), kTextSlack);
-      return writer.zeroLength[negative];
-    }
-    length = formatFixed(out, digits, writer.value.width, writer.value.decimals);
-  } else {
-    length = formatInteger(out, tableau.numerators[i][j], writer.value.fractionField);
-    out[length++] = '/';
-    length += formatInteger(out + length, tableau.denominators[i][j], writer.value.fractionField);
+    const double value = tableau.decimalCells[i][j];
+    if (value == 0.0) return writeZero(out, writer, value);  // either sign
+    return writeDecimalValue(out, writer, fixedDigits(value));
   }
+  std::size_t length = formatInteger(out, tableau.numerators[i][j], writer.value.fractionField);
+  out[length++] = '/';
+  length += formatInteger(out + length, tableau.denominators[i][j], writer.value.fractionField);
   out[length++] = ' ';
   return length;
 }
@@ -96,28 +102,30 @@ struct RowText {
   std::array<char, kMaxRowText> buffer;
 };
 
-// Every target's text of row i, cell by cell, the held digits of a
-// decimal cell made once for all targets.
-void composeRow(std::span<RowText> rows, std::span<const CellWriter> writers, const Tableau& tableau, int i, int n,
-                ArithmeticMode mode) {
-  const bool decimalValues =
-      mode == ArithmeticMode::Decimal &&
-      std::any_of(writers.begin(), writers.end(), [](const CellWriter& w) { return w.format != CellFormat::Pattern; });
-  std::array<std::size_t, 2> at{};
+// Every target's text of row i, cell by cell, for Count targets (one or
+// two, known when compiling, so that the loops over them unroll). When
+// every target shows decimal values, a cell's held digits are made once
+// for all of them.
+template <std::size_t Count>
+void composeRow(RowText* rows, const CellWriter* writers, const Tableau& tableau, int i, int n, ArithmeticMode mode) {
+  bool sharedDigits = mode == ArithmeticMode::Decimal;
+  for (std::size_t t = 0; t < Count; ++t) sharedDigits &= writers[t].format != CellFormat::Pattern;
+  std::array<std::size_t, Count> at{};
   for (int j = 1; j <= n; ++j) {
-    FixedDigits digits{};
-    bool decimalZero = false;
-    if (decimalValues) {
+    if (sharedDigits) {
       const double value = tableau.decimalCells[i][j];
-      decimalZero = value == 0.0;  // either sign
-      if (!decimalZero) digits = fixedDigits(value);
+      if (value == 0.0) {
+        for (std::size_t t = 0; t < Count; ++t) at[t] += writeZero(rows[t].text + at[t], writers[t], value);
+      } else {
+        const FixedDigits digits = fixedDigits(value);
+        for (std::size_t t = 0; t < Count; ++t) at[t] += writeDecimalValue(rows[t].text + at[t], writers[t], digits);
+      }
+    } else {
+      for (std::size_t t = 0; t < Count; ++t) at[t] += writeCell(rows[t].text + at[t], writers[t], tableau, i, j, mode);
     }
-    for (std::size_t t = 0; t < writers.size(); ++t) {
-      at[t] += writeCell(rows[t].text + at[t], writers[t], tableau, i, j, mode, digits, decimalZero);
-      rows[t].ends[static_cast<std::size_t>(j)] = at[t];
-    }
+    for (std::size_t t = 0; t < Count; ++t) rows[t].ends[static_cast<std::size_t>(j)] = at[t];
   }
-  for (std::size_t t = 0; t < writers.size(); ++t) {
+  for (std::size_t t = 0; t < Count; ++t) {
     std::memcpy(rows[t].text + at[t], "\r\n", 2);
     rows[t].ends[static_cast<std::size_t>(n) + 1] = at[t] + 2;
   }
@@ -171,8 +179,6 @@ void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau
   assert(targets.size() >= 1 && targets.size() <= writers.size());
   const std::size_t count = targets.size();
   for (std::size_t t = 0; t < count; ++t) writers[t] = cellWriter(targets[t].format);
-  const std::span<RowText> rowTexts(rows.data(), count);
-  const std::span<const CellWriter> cellWriters(writers.data(), count);
   // One target, or the screen and a transcript of its own: the first
   // target's row goes straight into its buffer when it has room for it.
   const bool inPlace = count == 1 || &targets[0].sink != &targets[1].sink;
@@ -184,7 +190,11 @@ void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau
     char* const room = inPlace ? roomFor(targets[0].sink, kMaxRowText) : nullptr;
     for (std::size_t t = 0; t < count; ++t) rows[t].text = rows[t].buffer.data();
     if (room != nullptr) rows[0].text = room;
-    composeRow(rowTexts, cellWriters, tableau, i, n, mode);
+    if (count == 1) {
+      composeRow<1>(rows.data(), writers.data(), tableau, i, n, mode);
+    } else {
+      composeRow<2>(rows.data(), writers.data(), tableau, i, n, mode);
+    }
     if (room != nullptr && count == 1) {
       holdWritten(targets[0].sink, rows[0].ends[static_cast<std::size_t>(pieces)]);
     } else if (room != nullptr) {
@@ -202,10 +212,7 @@ void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau
 
 std::string cellText(const Tableau& tableau, int i, int j, ArithmeticMode mode, CellFormat format) {
   char cell[kMaxCellText + kTextSlack];
-  const double value = tableau.decimalCells[i][j];
-  const bool zero = mode == ArithmeticMode::Decimal && value == 0.0;
-  const FixedDigits digits = mode == ArithmeticMode::Decimal ? fixedDigits(value) : FixedDigits{};
-  return std::string(cell, writeCell(cell, cellWriter(format), tableau, i, j, mode, digits, zero));
+  return std::string(cell, writeCell(cell, cellWriter(format), tableau, i, j, mode));
 }
 
 }  // namespace kvadrix5

@@ -224,26 +224,13 @@ inline std::uint64_t dividedByPowerOfTen(std::uint64_t n, int e) {
   return static_cast<std::uint64_t>((static_cast<UInt128>(n) * r.multiplier) >> 64) >> r.shift;
 }
 
-// The decimal digits of n < 10^8 as eight bytes of 0 to 9, the first digit
-// in the lowest byte: two halves of four digits side by side in one word,
-// each split into pairs and the pairs into digits by multiplications that
-// divide every lane at once (10486 / 2^20 and 103 / 2^10 stand for 1/100
-// and 1/10 below 10^4 and 10^2).
-inline std::uint64_t eightDigits(std::uint64_t n) {
-  const std::uint64_t halves = n / 10000 | (n % 10000) << 32;
-  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
-  const std::uint64_t pairs = (halves - 100 * hundreds) << 16 | hundreds;
-  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
-  return (pairs - 10 * tens) << 8 | tens;
-}
-
 constexpr std::uint64_t kZeroBytes = 0x3030303030303030;
 constexpr std::uint64_t kBlankBytes = 0x2020202020202020;
 
 // n < 10^8 (below 10^7 when negative) right-aligned in eight characters:
 // blanks, the sign, the digits (at least one). length: the text's own.
 inline std::uint64_t shortInteger(std::uint64_t n, bool negative, int& length) {
-  const std::uint64_t digits = eightDigits(n);
+  const std::uint64_t digits = eightDigits(n) - kZeroBytes;  // 0 to 9 each
   // The leading zeros, all but the last digit's: the lowest set bit of
   // the digits, bit 56 standing for the last one.
   const int zeros = std::countr_zero(digits | std::uint64_t{1} << 56) / 8;
@@ -262,7 +249,7 @@ inline std::size_t writeShortFixed(char* out, bool negative, std::uint64_t units
                                    int decimals) {
   int length = 0;
   const std::uint64_t integer = shortInteger(units, negative, length);
-  const std::uint64_t decimalDigits = (eightDigits(fraction) + kZeroBytes) >> (8 * (kShortDigits - decimals));
+  const std::uint64_t decimalDigits = eightDigits(fraction) >> (8 * (kShortDigits - decimals));
   // The integer field, the point, the decimals: 9 + decimals bytes.
   const UInt128 slot = static_cast<UInt128>('.' | decimalDigits << 8) << 64 | integer;
   length += 1 + decimals;
@@ -297,11 +284,15 @@ std::size_t formatInteger(char* out, std::int64_t value, int width) {
 }
 
 FixedDigits number_text_detail::fixedDigitsOtherwise(double value) {
-  FixedDigits held{value, 0, 0};
+  FixedDigits held{value, 0, 0, 0};
   if (std::isfinite(value)) {
     const HeldDigits magnitude = holdDigits(std::fabs(value));
     held.digits = magnitude.digits;
     held.exponent = magnitude.exponent;
+    // Cut at five decimals below 160 (see FixedDigits).
+    if (held.exponent <= 1 - kHeldDecimals) {
+      held.fiveDecimals = static_cast<std::uint32_t>(magnitude.digits / kPow10[-held.exponent - 5]);
+    }
   }
   return held;
 }

@@ -42,6 +42,9 @@ struct FixedDigits {
   double value;
   std::uint64_t digits;   // digits * 10^exponent, when the value is finite
   std::int32_t exponent;
+  // Below 160 (the exponent -17 or -16): the magnitude's held digits cut
+  // at five decimals, from which texts of up to four decimals round.
+  std::uint32_t fiveDecimals;
 };
 
 inline FixedDigits fixedDigits(double value);
@@ -110,39 +113,48 @@ inline constexpr char kDigitPairs[] =
 FixedDigits fixedDigitsOtherwise(double value);
 std::size_t formatFixedOtherwise(char* out, const FixedDigits& digits, int width, int decimals);
 
-// A magnitude below 16 (held digits D·10^-17) rounds to at most 16.999...
-// and its text fits in 4 + decimals characters: the sign or a blank, the
-// tens digit or the sign or a blank, the units digit, the point and the
-// decimals. At the program's decimals (2 and 4) that is at most eight
-// characters, made in one word with constant divisors and written behind
-// blanks: the field is exactly width characters, for width from 4 +
-// decimals to 16.
+// The decimal digits of n < 10^8 as eight bytes of '0' to '9', the first
+// digit in the lowest byte: two halves of four digits side by side in one
+// word, each split into pairs and the pairs into digits by multiplications
+// that divide every lane at once (10486 / 2^20 and 103 / 2^10 stand for
+// 1/100 and 1/10 below 10^4 and 10^2).
+inline std::uint64_t eightDigits(std::uint64_t n) {
+  const std::uint64_t halves = n / 10000 | (n % 10000) << 32;
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
+  const std::uint64_t pairs = (halves - 100 * hundreds) << 16 | hundreds;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
+  return ((pairs - 10 * tens) << 8 | tens) + 0x3030303030303030;
+}
+
+// A magnitude that rounds to less than 100 has a text of at most 4 +
+// decimals characters: the sign or a blank, the tens digit or the sign or
+// a blank, the units digit, the point and the decimals. With at most four
+// decimals that is at most eight characters, rounded from the held digits
+// cut at five decimals by constant divisors, its digits made at once and
+// put in place in one word, written behind blanks: the field is exactly
+// width characters, for width from 4 + decimals to 16. Returns 0, and
+// writes nothing, for a magnitude that rounds to 100 or more.
 template <int Decimals>
-std::size_t writeBelowSixteen(char* out, bool negative, std::uint64_t held, int width) {
+[[gnu::always_inline]] inline std::size_t writeBelowHundred(char* out, bool negative, std::uint32_t fiveDecimals,
+                                                            int width) {
   static_assert(Decimals >= 1 && Decimals <= 4);
-  constexpr int kDropped = kHeldDecimals - Decimals;
+  constexpr auto kDropped = static_cast<std::uint32_t>(kPow10[5 - Decimals]);
   // Rounded by the next digit: half of the last kept place added, then
   // the dropped digits cut.
-  const std::uint64_t halfUp = held + 5 * kPow10[kDropped - 1];
-  const std::uint64_t units = halfUp / kPow10[kHeldDecimals];
-  std::uint64_t fraction = halfUp / kPow10[kDropped] - units * kPow10[Decimals];
-  // The decimals' characters, the first in the lowest byte, two at a time
-  // from the last pair.
-  std::uint64_t decimalText = 0;
-  for (int k = Decimals; k > 0; k -= 2) {
-    std::uint16_t pair = 0;
-    std::memcpy(&pair, kDigitPairs + 2 * (fraction % 100), 2);
-    decimalText = decimalText << 16 | pair;
-    fraction /= 100;
-  }
-  if constexpr (Decimals % 2 == 1) decimalText >>= 8;  // the odd pair's leading "0"
-  std::uint16_t unitPair = 0;
-  std::memcpy(&unitPair, kDigitPairs + 2 * units, 2);
+  const std::uint32_t rounded = (fiveDecimals + kDropped / 2) / kDropped;
+  if (rounded >= 100 * kPow10[Decimals]) [[unlikely]] return 0;
+  // Its digits "000uuddd" (the last Decimals the decimals): the decimals
+  // go to the top bytes as they are, the units digit before the point,
+  // the tens digit (or the sign) before it.
+  const std::uint64_t digits = eightDigits(rounded);
+  constexpr int kUnits = 8 - Decimals - 1;  // the byte of the units digit
+  const std::uint64_t decimalBytes = digits >> (8 * (kUnits + 1)) << (8 * 4);
+  const std::uint64_t unitsByte = (digits >> (8 * kUnits) & 0xFF) << 16;
+  const std::uint64_t tensByte = digits >> (8 * (kUnits - 1)) & 0xFF;
   const std::uint64_t sign = ' ' + 13 * static_cast<std::uint64_t>(negative);  // '-' is ' ' + 13
-  const std::uint64_t twoDigits = -static_cast<std::uint64_t>(units >= 10);
-  const std::uint64_t lead = ((' ' | sign << 8) & ~twoDigits) | ((sign | (unitPair & 0xFFu) << 8) & twoDigits);
-  const std::uint64_t text = lead | static_cast<std::uint64_t>(unitPair >> 8) << 16 | std::uint64_t{'.'} << 24 |
-                             decimalText << 32;
+  const std::uint64_t twoDigits = -static_cast<std::uint64_t>(rounded >= 10 * kPow10[Decimals]);
+  const std::uint64_t lead = ((' ' | sign << 8) & ~twoDigits) | ((sign | tensByte << 8) & twoDigits);
+  const std::uint64_t text = lead | unitsByte | std::uint64_t{'.'} << 24 | decimalBytes;
   std::memcpy(out, "                ", 16);
   std::memcpy(out + width - (4 + Decimals), &text, sizeof text);
   return static_cast<std::size_t>(width);
@@ -158,18 +170,23 @@ inline FixedDigits fixedDigits(double value) {
   const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   if (biased >= 1 && biased < 1023 + 4) [[likely]] {
     const SoftExtended magnitude(false, bits << 11 | std::uint64_t{1} << 63, biased - 1023);
-    return {value, nearestInteger(magnitude * kHeldScale), -kHeldDecimals};
+    const std::uint64_t digits = nearestInteger(magnitude * kHeldScale);
+    return {value, digits, -kHeldDecimals, static_cast<std::uint32_t>(digits / kPow10[kHeldDecimals - 5])};
   }
   return fixedDigitsOtherwise(value);
 }
 
-// Only a finite value below 16 keeps all 17 decimals.
+// Only a finite value below 16 keeps all 17 decimals, and only one below
+// 160 all but one.
 inline std::size_t formatFixed(char* out, const FixedDigits& digits, int width, int decimals) {
   using namespace number_text_detail;
-  if (std::endian::native == std::endian::little && digits.exponent == -kHeldDecimals && width <= 16) {
+  if (std::endian::native == std::endian::little && digits.exponent >= -kHeldDecimals &&
+      digits.exponent <= 1 - kHeldDecimals && width <= 16) {
     const bool negative = (bitCast<std::uint64_t>(digits.value) >> 63) != 0;
-    if (decimals == 2 && width >= 6) return writeBelowSixteen<2>(out, negative, digits.digits, width);
-    if (decimals == 4 && width >= 8) return writeBelowSixteen<4>(out, negative, digits.digits, width);
+    std::size_t length = 0;
+    if (decimals == 2 && width >= 6) length = writeBelowHundred<2>(out, negative, digits.fiveDecimals, width);
+    if (decimals == 4 && width >= 8) length = writeBelowHundred<4>(out, negative, digits.fiveDecimals, width);
+    if (length != 0) return length;
   }
   return formatFixedOtherwise(out, digits, width, decimals);
 }
