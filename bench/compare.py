@@ -1,40 +1,48 @@
 #!/usr/bin/env python3
-"""The batch benchmark: kvadrix5 against the snprintf baseline, its
-software extended arithmetic against the x87 unit, and the physical floor.
+"""The batch benchmark: kvadrix5 against the machine's floor, the same
+bytes written by the same write calls with nothing computed.
 
   python3 bench/compare.py [--runs N] [--keep DIR] [--no-build]
+                           [--tmpfs DIR] [--disk DIR] [--cases memory disk]
 
-Builds kvadrix5, kvadrix5_baseline, kvadrix5_replay and kvadrix5_bench in
+Builds kvadrix5, kvadrix5_replay, kvadrix5_baseline and kvadrix5_bench in
 release mode in build-bench/ and, where long double is the x87 format (x86),
 kvadrix5 and kvadrix5_bench with -DKVADRIX5_SOFT_EXTENDED=ON in
 build-bench-soft/. It generates the sessions (bench/make_sessions.py: a
-30 x 30 tableau, 1,000 pivot steps, transcript on, Values display, once in
-Decimal and once in Rational arithmetic), checks that every run completes
-(and that the software build writes the same bytes), records the write
-calls of the Decimal run with strace, then runs kvadrix5 on the Decimal
-session, the baseline on the same session, kvadrix5 on the Rational
-session, the software build on the Decimal session and the replay of the
-Decimal run's writes, in turn, N times (the order rotating from round to
-round), with the screen and the transcript written to files. It prints:
+30 x 30 tableau, transcript on, Values display, once in Decimal and once in
+Rational arithmetic; 10 to 10,000 pivot steps, each length with a
+transcript of its own), checks that every run completes and that the
+software build writes the same bytes, and records the write calls of the
+1,000-step runs with strace: the screen's writes in their sizes and the
+transcript's 128-byte writes, which kvadrix5_replay repeats from the run's
+own bytes.
 
-  - the median over the rounds of kvadrix5's wall time divided by the
-    baseline's on the Decimal session (target: at most 1.5);
-  - the Rational session's median time and its ratio to the Decimal one
-    (target: at most 1.5);
-  - the peak resident memory of kvadrix5 and of the baseline, for 100 and
-    for 1,000 steps (target: the same within 1 MB);
-  - the median ratio of the software build to the hardware one on the
-    Decimal session (target: at most 1.25), and both builds' time for one
-    pivot step on a full 30 x 30 tableau (kvadrix5_bench BM_PivotDecimal);
-  - the median ratio of kvadrix5 (each build) to the physical floor: the
-    same bytes written to the same files by the same write calls (the
-    run's screen in its own write sizes, the transcript in its 128-byte
-    writes), replayed by kvadrix5_replay with nothing computed.
+Then, for each case, it runs in turn, N rounds (the order rotating from
+round to round), each process timed from its start to its end: kvadrix5
+on the Decimal session, the software build on it, the replay of its
+writes, the baseline on it, kvadrix5 on the Rational session and the
+replay of that run's writes. The cases:
 
-Wall times are taken around each process from its start to its end; peak
-memory is reported by GNU time (/usr/bin/time), left out when it is missing.
-The generated files live in a temporary directory, removed at the end unless
---keep names one.
+  memory  the session (and so the transcript) on tmpfs, the screen to
+          /dev/null: the case that shows the program most, as the floor
+          is then little more than the system calls;
+  disk    the session on a disk file system, the screen to a file there.
+
+It prints first, for each case, the median over the rounds of kvadrix5's
+time divided by the floor's in the same round, for the x87 unit (target in
+the memory case: at most 1.25) and for the software extended type (at most
+1.45); then the other figures: the median times, the ratio to the baseline
+(which formats with snprintf and writes one row at a time: how far the
+program is from a plain C program doing the same work, not a floor), the
+Rational session against the Decimal one and against its own floor, the
+software type against the x87 unit with one pivot step of each
+(kvadrix5_bench BM_PivotDecimal, a session's steps in turn), and the peak
+resident memory and time per step from 10 to 10,000 steps.
+
+Peak memory is reported by GNU time (/usr/bin/time), left out when it is
+missing; the floor needs strace. The generated files live in temporary
+directories, removed at the end unless --keep names one (its memory/ and
+disk/ hold the two cases' sessions).
 """
 
 import argparse
@@ -42,9 +50,9 @@ import json
 import os
 import platform
 import re
-import struct
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -63,7 +71,8 @@ HAS_X87 = platform.machine().lower() in ("x86_64", "amd64", "i386", "i686")
 STRACE = shutil.which("strace")
 TIME = "/usr/bin/time"
 STEPS = 1000
-FEW_STEPS = 100
+SCALING_STEPS = (10, 100, 1000, 10000)
+TARGETS = {"program": 1.25, "software": 1.45}  # the memory case's floor ratios
 
 
 def dialog_texts():
@@ -99,6 +108,23 @@ def build():
                        stdout=subprocess.DEVNULL)
 
 
+def file_system(path):
+    """The type of the file system that holds path, from /proc/self/mounts
+    (the longest mount point above it); None where that is not readable."""
+    try:
+        with open("/proc/self/mounts") as f:
+            mounts = [line.split()[1:3] for line in f]
+    except OSError:
+        return None
+    path = os.path.realpath(path)
+    best = None
+    for point, kind in mounts:
+        point = point.replace("\\040", " ")
+        if (path == point or path.startswith(point.rstrip("/") + "/")) and (best is None or len(point) > len(best[0])):
+            best = (point, kind)
+    return best[1] if best else None
+
+
 class Run:
     def __init__(self, seconds, status, stderr):
         self.seconds = seconds
@@ -108,8 +134,8 @@ class Run:
 
 def timed(command, directory, answers, screen):
     """Runs command in directory with answers on standard input and standard
-    output into the file screen; the wall time from the start to the end of
-    the process."""
+    output into screen (a path, /dev/null included); the wall time from the
+    start to the end of the process."""
     with open(os.path.join(directory, answers), "rb") as stdin, \
             open(os.path.join(directory, screen), "wb") as stdout, \
             tempfile.TemporaryFile() as stderr:
@@ -120,7 +146,7 @@ def timed(command, directory, answers, screen):
         return Run(seconds, status, stderr.read())
 
 
-def peak_kb(command, directory, answers, screen):
+def peak_kb(command, directory, answers):
     """The peak resident memory of command (kilobytes), run as in timed().
 
     GNU time reports it from the rusage of its own small child. The rusage
@@ -130,79 +156,10 @@ def peak_kb(command, directory, answers, screen):
     if not os.path.exists(TIME):
         return None
     with tempfile.NamedTemporaryFile(mode="r") as report:
-        run = timed([TIME, "-f", "%M", "-o", report.name] + command, directory, answers, screen)
+        run = timed([TIME, "-f", "%M", "-o", report.name] + command, directory, answers, os.devnull)
         if run.status != 0:
             sys.exit("%s: exit status %d: %r" % (command[0], run.status, run.stderr))
         return int(report.read().split()[-1])
-
-
-def program_command():
-    return [PROGRAM]
-
-
-WRITE_CALL = re.compile(r"^write\((\d+), .*\)\s+= (-?\d+)$")
-
-
-def record_plan(directory, steps, plan):
-    """Runs kvadrix5 under strace on the session and writes the plan of its
-    write calls for kvadrix5_replay: one 32-bit word per call, the byte
-    count, with the top bit set for a write to the transcript. Returns the
-    number of calls to the screen and to the transcript."""
-    trace = os.path.join(directory, "writes.trace")
-    with open(os.path.join(directory, "answers-%d.txt" % steps), "rb") as stdin, \
-            open(os.path.join(directory, "screen.txt"), "wb") as stdout:
-        subprocess.run([STRACE, "-qq", "-s", "0", "-e", "trace=write,writev,pwrite64", "-e", "signal=none",
-                        "-o", trace, PROGRAM], cwd=directory, stdin=stdin, stdout=stdout, check=True)
-    words = []
-    counts = [0, 0]
-    with open(trace) as lines:
-        for line in lines:
-            match = WRITE_CALL.match(line.strip())
-            if not match or int(match.group(2)) < 0:
-                sys.exit("strace: a write call that the replay cannot repeat: %r" % line)
-            to_transcript = int(match.group(1)) != 1
-            words.append(int(match.group(2)) | (1 << 31 if to_transcript else 0))
-            counts[to_transcript] += 1
-    os.remove(trace)
-    with open(os.path.join(directory, plan), "wb") as f:
-        f.write(struct.pack("<%dI" % len(words), *words))
-    return counts
-
-
-def replay_command(plan):
-    return [REPLAY, plan, "recorded-screen.txt", "recorded-transcript.txt", "transcript-replay.txt"]
-
-
-def pivot_step_microseconds(bench):
-    """The median time of one pivot step on a full 30 x 30 tableau in
-    Decimal arithmetic, from the micro-benchmark."""
-    result = subprocess.run([bench, "--benchmark_filter=^BM_PivotDecimal$", "--benchmark_repetitions=5",
-                             "--benchmark_format=json"], check=True, capture_output=True, text=True)
-    for entry in json.loads(result.stdout)["benchmarks"]:
-        if entry.get("aggregate_name") == "median":
-            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[entry["time_unit"]]
-            return entry["real_time"] * scale
-    sys.exit("%s: no median in the benchmark's report" % bench)
-
-
-def baseline_command(steps):
-    return [BASELINE, "data.txt", "answers-%d.txt" % steps, "transcript-baseline.txt"]
-
-
-def program_run(directory, steps):
-    return timed(program_command(), directory, "answers-%d.txt" % steps, "screen.txt")
-
-
-def baseline_run(directory, steps):
-    return timed(baseline_command(steps), directory, "answers-%d.txt" % steps, "screen-baseline.txt")
-
-
-def software_run(directory, steps):
-    return timed([SOFT_PROGRAM], directory, "answers-%d.txt" % steps, "screen-soft.txt")
-
-
-def replay_run(directory, steps, plan):
-    return timed(replay_command(plan), directory, "answers-%d.txt" % steps, "screen-replay.txt")
 
 
 def read(path):
@@ -210,7 +167,15 @@ def read(path):
         return f.read()
 
 
-def check_complete(name, run, steps, directory, screen, transcript):
+def answers(steps):
+    return "answers-%d.txt" % steps
+
+
+def transcript(steps):
+    return "transcript-%d.txt" % steps
+
+
+def check_complete(name, run, steps, directory, screen):
     """A run that met a refused pivot or any failure has left the session:
     it must end with status 0, no report, the closing words, no zero pivot
     message, and a step display and a pivot record for every step. Returns
@@ -227,7 +192,7 @@ def check_complete(name, run, steps, directory, screen, transcript):
         problems.append("a pivot was refused as zero")
     if out.count(STEP_TITLE) != steps:
         problems.append("%d step displays" % out.count(STEP_TITLE))
-    record = read(os.path.join(directory, transcript))
+    record = read(os.path.join(directory, transcript(steps)))
     if record.count(PIVOT_RECORD) != steps:
         problems.append("%d pivot records in the transcript" % record.count(PIVOT_RECORD))
     if problems:
@@ -235,152 +200,249 @@ def check_complete(name, run, steps, directory, screen, transcript):
     return out, record
 
 
+WRITE_CALL = re.compile(r"^write\((\d+), .*\)\s+= (-?\d+)$")
+
+
+def record_plan(directory, steps):
+    """Runs kvadrix5 under strace on the session and writes the plan of its
+    write calls for kvadrix5_replay, writes.plan: one 32-bit word per call,
+    the byte count, with the top bit set for a write to the transcript;
+    beside it the run's bytes, recorded-screen.txt and
+    recorded-transcript.txt. Returns the number of calls to the screen and
+    to the transcript."""
+    trace = os.path.join(directory, "writes.trace")
+    with open(os.path.join(directory, answers(steps)), "rb") as stdin, \
+            open(os.path.join(directory, "recorded-screen.txt"), "wb") as stdout:
+        subprocess.run([STRACE, "-qq", "-s", "0", "-e", "trace=write,writev,pwrite64", "-e", "signal=none",
+                        "-o", trace, PROGRAM], cwd=directory, stdin=stdin, stdout=stdout, check=True)
+    shutil.copyfile(os.path.join(directory, transcript(steps)), os.path.join(directory, "recorded-transcript.txt"))
+    words = []
+    counts = [0, 0]
+    with open(trace) as lines:
+        for line in lines:
+            match = WRITE_CALL.match(line.strip())
+            if not match or int(match.group(2)) < 0:
+                sys.exit("strace: a write call that the replay cannot repeat: %r" % line)
+            to_transcript = int(match.group(1)) != 1
+            words.append(int(match.group(2)) | (1 << 31 if to_transcript else 0))
+            counts[to_transcript] += 1
+    os.remove(trace)
+    with open(os.path.join(directory, "writes.plan"), "wb") as f:
+        f.write(struct.pack("<%dI" % len(words), *words))
+    return counts
+
+
+REPLAY_COMMAND = [REPLAY, "writes.plan", "recorded-screen.txt", "recorded-transcript.txt", "transcript-replay.txt"]
+
+
+def pivot_step_microseconds(bench):
+    """The median time of one pivot step of the Decimal session (a full
+    30 x 30 tableau, the session's steps in turn), from the micro-benchmark."""
+    result = subprocess.run([bench, "--benchmark_filter=^BM_PivotDecimal$", "--benchmark_repetitions=5",
+                             "--benchmark_format=json"], check=True, capture_output=True, text=True)
+    for entry in json.loads(result.stdout)["benchmarks"]:
+        if entry.get("aggregate_name") == "median":
+            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[entry["time_unit"]]
+            return entry["real_time"] * scale
+    sys.exit("%s: no median in the benchmark's report" % bench)
+
+
+class Case:
+    """The sessions of one case in a directory of their own, and where the
+    screen goes."""
+
+    def __init__(self, name, directory, screen_to_null):
+        self.name = name
+        self.decimal = os.path.join(directory, "decimal")
+        self.rational = os.path.join(directory, "rational")
+        self.screen_to_null = screen_to_null
+        self.kind = file_system(directory)
+
+    def screen(self, name):
+        return os.devnull if self.screen_to_null else name
+
+    def describe(self):
+        where = "on %s" % self.kind if self.kind else "in %s" % os.path.dirname(self.decimal)
+        screen = "the screen to /dev/null" if self.screen_to_null else "the screen to a file there"
+        return "session and transcript %s, %s" % (where, screen)
+
+
+def prepare(case):
+    """Every session of the case run once and checked; the software build's
+    bytes compared; the floors recorded. Returns the sizes written and the
+    write counts of the Decimal run."""
+    sizes = {}
+    for label, directory in (("Decimal", case.decimal), ("Rational", case.rational)):
+        for steps in SCALING_STEPS:
+            run = timed([PROGRAM], directory, answers(steps), "screen.txt")
+            screen, record = check_complete("kvadrix5 %s %d" % (label, steps), run, steps, directory, "screen.txt")
+            sizes[(label, steps)] = (len(screen), len(record))
+    if HAS_X87:
+        run = timed([PROGRAM], case.decimal, answers(STEPS), "screen.txt")
+        screen, record = check_complete("kvadrix5 Decimal %d" % STEPS, run, STEPS, case.decimal, "screen.txt")
+        run = timed([SOFT_PROGRAM], case.decimal, answers(STEPS), "screen-soft.txt")
+        soft = check_complete("kvadrix5 software Decimal %d" % STEPS, run, STEPS, case.decimal, "screen-soft.txt")
+        if soft != (screen, record):
+            sys.exit("the software build wrote other bytes than the hardware build")
+    counts = None
+    for directory in (case.decimal, case.rational):
+        written = record_plan(directory, STEPS)
+        counts = counts or written
+        run = timed(REPLAY_COMMAND, directory, answers(STEPS), "screen-replay.txt")
+        if (run.status != 0 or read(os.path.join(directory, "screen-replay.txt")) !=
+                read(os.path.join(directory, "recorded-screen.txt")) or
+                read(os.path.join(directory, "transcript-replay.txt")) !=
+                read(os.path.join(directory, "recorded-transcript.txt"))):
+            sys.exit("the replay did not write the run's bytes: status %d %r" % (run.status, run.stderr))
+    return sizes, counts
+
+
+def timed_rounds(case, rounds):
+    """The interleaved rounds of the case: every runner once a round, the
+    order rotating."""
+    runners = [
+        ("program", [PROGRAM], case.decimal, "screen.txt"),
+        ("replay", REPLAY_COMMAND, case.decimal, "screen-replay.txt"),
+        ("baseline", [BASELINE, "data.txt", answers(STEPS), "transcript-baseline.txt"], case.decimal,
+         "screen-baseline.txt"),
+        ("rational", [PROGRAM], case.rational, "screen.txt"),
+        ("rational replay", REPLAY_COMMAND, case.rational, "screen-replay.txt"),
+    ]
+    if HAS_X87:
+        runners.insert(1, ("software", [SOFT_PROGRAM], case.decimal, "screen-soft.txt"))
+    times = {name: [] for name, _, _, _ in runners}
+    for k in range(rounds):
+        for offset in range(len(runners)):
+            name, command, directory, screen = runners[(k + offset) % len(runners)]
+            run = timed(command, directory, answers(STEPS), case.screen(screen))
+            if run.status != 0:
+                sys.exit("%s: exit status %d during the timed runs" % (name, run.status))
+            times[name].append(run.seconds)
+    return times
+
+
+def ratio(times, name, other):
+    """The median of the round by round ratios."""
+    return statistics.median(a / b for a, b in zip(times[name], times[other]))
+
+
+def verdict(value, target):
+    return "target <= %.2f: %s" % (target, "met" if value <= target else "NOT met")
+
+
+def scaling(case):
+    """Peak memory (the largest of three runs) and the median time of three
+    runs, of the x87 build on the Decimal and the Rational sessions, for
+    every length."""
+    figures = {}
+    for label, directory in (("Decimal", case.decimal), ("Rational", case.rational)):
+        for steps in SCALING_STEPS:
+            peaks = [peak_kb([PROGRAM], directory, answers(steps)) for _ in range(3)]
+            seconds = [timed([PROGRAM], directory, answers(steps), case.screen("screen.txt")).seconds
+                       for _ in range(3)]
+            figures[(label, steps)] = (None if None in peaks else max(peaks), statistics.median(seconds))
+    return figures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=11, help="rounds of timed runs (default 11)")
     parser.add_argument("--keep", metavar="DIR", help="generate the sessions into DIR and keep them")
     parser.add_argument("--no-build", action="store_true", help="use build-bench/ as it is")
+    parser.add_argument("--tmpfs", metavar="DIR", default="/dev/shm",
+                        help="where the memory case's sessions go (default /dev/shm)")
+    parser.add_argument("--disk", metavar="DIR", default=tempfile.gettempdir(),
+                        help="where the disk case's sessions go (default %(default)s)")
+    parser.add_argument("--cases", nargs="+", choices=("memory", "disk"), default=["memory", "disk"])
     args = parser.parse_args()
+    if not STRACE:
+        sys.exit("strace is needed to record the floor's write calls")
 
     if not args.no_build:
         build()
-    work = args.keep or tempfile.mkdtemp(prefix="kvadrix5-bench-")
-    try:
-        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_sessions.py"), work,
-                        "--steps", str(STEPS), str(FEW_STEPS)], check=True)
-        decimal = os.path.join(work, "decimal")
-        rational = os.path.join(work, "rational")
-
-        # Every session once, checked, before anything is timed.
-        sizes = {}
-        for label, directory in (("Decimal", decimal), ("Rational", rational)):
-            for steps in (FEW_STEPS, STEPS):
-                run = program_run(directory, steps)
-                screen, transcript = check_complete("kvadrix5 %s %d" % (label, steps), run, steps,
-                                                    directory, "screen.txt", "transcript.txt")
-                sizes[(label, steps)] = (len(screen), len(transcript))
-        # The last Decimal run above was the one of 1,000 steps.
-        program_screen = read(os.path.join(decimal, "screen.txt"))
-        program_transcript = read(os.path.join(decimal, "transcript.txt"))
-        run = baseline_run(decimal, STEPS)
-        if run.status != 0:
-            sys.exit("baseline: exit status %d: %r" % (run.status, run.stderr))
-        baseline_screen = read(os.path.join(decimal, "screen-baseline.txt"))
-        baseline_transcript = read(os.path.join(decimal, "transcript-baseline.txt"))
-        if (len(program_screen), len(program_transcript)) != (len(baseline_screen), len(baseline_transcript)):
-            sys.exit("the baseline wrote %d + %d bytes, kvadrix5 %d + %d: not the same work" %
-                     (len(baseline_screen), len(baseline_transcript),
-                      len(program_screen), len(program_transcript)))
-        identical = program_screen == baseline_screen and program_transcript == baseline_transcript
-        del baseline_screen, baseline_transcript
-
-        # The software build must write exactly the hardware build's bytes.
-        if HAS_X87:
-            run = software_run(decimal, STEPS)
-            check_complete("kvadrix5 software Decimal %d" % STEPS, run, STEPS, decimal,
-                           "screen-soft.txt", "transcript.txt")
-            if (read(os.path.join(decimal, "screen-soft.txt")) != program_screen or
-                    read(os.path.join(decimal, "transcript.txt")) != program_transcript):
-                sys.exit("the software build wrote other bytes than the hardware build")
-
-        # The physical floor: the Decimal run's writes, recorded and replayed.
-        plan = None
-        if STRACE:
-            plan = "writes.plan"
-            write_counts = record_plan(decimal, STEPS, plan)
-            shutil.copyfile(os.path.join(decimal, "screen.txt"), os.path.join(decimal, "recorded-screen.txt"))
-            shutil.copyfile(os.path.join(decimal, "transcript.txt"),
-                            os.path.join(decimal, "recorded-transcript.txt"))
-            run = replay_run(decimal, STEPS, plan)
-            if (run.status != 0 or read(os.path.join(decimal, "screen-replay.txt")) != program_screen or
-                    read(os.path.join(decimal, "transcript-replay.txt")) != program_transcript):
-                sys.exit("the replay did not write the run's bytes: status %d %r" % (run.status, run.stderr))
-        del program_screen, program_transcript
-
-        # Peak memory: the largest of three runs each.
-        peaks = {}
-        for steps in (FEW_STEPS, STEPS):
-            answers = "answers-%d.txt" % steps
-            for _ in range(3):
-                for key, command, directory, screen in (
-                        ("Decimal", program_command(), decimal, "screen.txt"),
-                        ("Rational", program_command(), rational, "screen.txt"),
-                        ("baseline", baseline_command(steps), decimal, "screen-baseline.txt")):
-                    kb = peak_kb(command, directory, answers, screen)
-                    if kb is not None:
-                        peaks[(key, steps)] = max(peaks.get((key, steps), 0), kb)
-
-        times = {"program": [], "baseline": [], "rational": [], "software": [], "replay": []}
-        runners = [("program", lambda: program_run(decimal, STEPS)),
-                   ("baseline", lambda: baseline_run(decimal, STEPS)),
-                   ("rational", lambda: program_run(rational, STEPS))]
-        if HAS_X87:
-            runners.append(("software", lambda: software_run(decimal, STEPS)))
-        if plan:
-            runners.append(("replay", lambda: replay_run(decimal, STEPS, plan)))
-        for k in range(args.runs):
-            for offset in range(len(runners)):
-                name, runner = runners[(k + offset) % len(runners)]
-                run = runner()
-                if run.status != 0:
-                    sys.exit("%s: exit status %d during the timed runs" % (name, run.status))
-                times[name].append(run.seconds)
-
-        ratio = statistics.median(p / b for p, b in zip(times["program"], times["baseline"]))
-        rational_ratio = statistics.median(r / p for r, p in zip(times["rational"], times["program"]))
-        screen_bytes, transcript_bytes = sizes[("Decimal", STEPS)]
-        r_screen, r_transcript = sizes[("Rational", STEPS)]
-
-        print("Batch sessions: 30 x 30, %d pivot steps, transcript on, Values display; %d rounds" %
-              (STEPS, args.runs))
-        print("  Decimal:  %d bytes to the screen, %d to the transcript (baseline: the same count, %s)" %
-              (screen_bytes, transcript_bytes,
-               "identical bytes" if identical else "texts differ where halves round differently"))
-        print("  Rational: %d bytes to the screen, %d to the transcript" % (r_screen, r_transcript))
-        print("Median wall time: kvadrix5 %.3f s, baseline %.3f s, kvadrix5 Rational %.3f s" %
-              (statistics.median(times["program"]), statistics.median(times["baseline"]),
-               statistics.median(times["rational"])))
-        print("Median ratio kvadrix5 / baseline (Decimal):  %.2f   (target <= 1.5: %s)" %
-              (ratio, "met" if ratio <= 1.5 else "NOT met"))
-        print("Median ratio Rational / Decimal (kvadrix5):  %.2f   (target <= 1.5: %s)" %
-              (rational_ratio, "met" if rational_ratio <= 1.5 else "NOT met"))
-        if not peaks:
-            print("Peak resident memory: not measured (%s not found)" % TIME)
+    made = []
+    cases = []
+    for name in args.cases:
+        if args.keep:
+            directory = os.path.join(args.keep, name)
+            os.makedirs(directory, exist_ok=True)
         else:
-            print("Peak resident memory, %d steps / %d steps:" % (FEW_STEPS, STEPS))
-            for key, name in (("Decimal", "kvadrix5 Decimal"), ("Rational", "kvadrix5 Rational"),
-                              ("baseline", "baseline (Decimal)")):
-                few, many = peaks[(key, FEW_STEPS)], peaks[(key, STEPS)]
-                verdict = ""
-                if key != "baseline":
-                    verdict = "   (target within 1 MB: %s)" % ("met" if abs(many - few) <= 1024 else "NOT met")
-                print("  %-19s %5d KB / %5d KB%s" % (name, few, many, verdict))
+            directory = tempfile.mkdtemp(prefix="kvadrix5-bench-", dir=args.tmpfs if name == "memory" else args.disk)
+            made.append(directory)
+        case = Case(name, directory, screen_to_null=name == "memory")
+        if name == "memory" and case.kind != "tmpfs":
+            print("note: %s is not on tmpfs (%s)" % (directory, case.kind))
+        cases.append(case)
+    try:
+        for case in cases:
+            subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_sessions.py"),
+                            os.path.dirname(case.decimal), "--steps"] + [str(s) for s in SCALING_STEPS], check=True)
+        results = []
+        for case in cases:
+            sizes, counts = prepare(case)
+            results.append((case, sizes, counts, timed_rounds(case, args.runs)))
 
-        def ratio_of(name, other):
-            return statistics.median(a / b for a, b in zip(times[name], times[other]))
+        print("Kvadrix5 against the floor (the same bytes by the same write calls, nothing computed): "
+              "30 x 30 Decimal session, %d pivot steps, transcript on, Values display; median of %d rounds" %
+              (STEPS, args.runs))
+        for case, _, counts, times in results:
+            print("  %s case (%s; %d screen and %d transcript writes):" %
+                  (case.name, case.describe(), counts[0], counts[1]))
+            line = "    x87 unit %.2f" % ratio(times, "program", "replay")
+            if case.name == "memory":
+                line += " (%s)" % verdict(ratio(times, "program", "replay"), TARGETS["program"])
+            if HAS_X87:
+                line += ", software extended type %.2f" % ratio(times, "software", "replay")
+                if case.name == "memory":
+                    line += " (%s)" % verdict(ratio(times, "software", "replay"), TARGETS["software"])
+            print(line)
+
+        for case, sizes, _, times in results:
+            print("\nThe %s case in detail:" % case.name)
+            screen_bytes, transcript_bytes = sizes[("Decimal", STEPS)]
+            r_screen, r_transcript = sizes[("Rational", STEPS)]
+            print("  Bytes: Decimal %d to the screen, %d to the transcript; Rational %d and %d" %
+                  (screen_bytes, transcript_bytes, r_screen, r_transcript))
+            medians = {name: statistics.median(values) for name, values in times.items()}
+            print("  Median wall time: kvadrix5 %.3f s%s, floor %.3f s, baseline %.3f s, "
+                  "kvadrix5 Rational %.3f s, its floor %.3f s" %
+                  (medians["program"], ", software build %.3f s" % medians["software"] if HAS_X87 else "",
+                   medians["replay"], medians["baseline"], medians["rational"], medians["rational replay"]))
+            print("  kvadrix5 / baseline (snprintf, one write per row; a plain C program, not a floor): %.2f" %
+                  ratio(times, "program", "baseline"))
+            print("  Rational / Decimal: %.2f; Rational / its own floor: %.2f" %
+                  (ratio(times, "rational", "program"), ratio(times, "rational", "rational replay")))
+            if HAS_X87:
+                print("  Software build / x87 build: %.2f" % ratio(times, "software", "program"))
 
         if HAS_X87:
-            software = ratio_of("software", "program")
-            print("Software extended arithmetic (-DKVADRIX5_SOFT_EXTENDED=ON) against the x87 unit:")
-            print("  Decimal session: median %.3f s against %.3f s, ratio %.2f   (target <= 1.25: %s)" %
-                  (statistics.median(times["software"]), statistics.median(times["program"]), software,
-                   "met" if software <= 1.25 else "NOT met"))
-            print("  30 x 30 pivot step (BM_PivotDecimal): %.1f us against %.1f us" %
+            print("\nOne pivot step of the Decimal session (BM_PivotDecimal, the session's steps in turn): "
+                  "software type %.1f us, x87 unit %.1f us" %
                   (pivot_step_microseconds(os.path.join(SOFT_BUILD, "kvadrix5_bench")),
                    pivot_step_microseconds(os.path.join(BUILD, "kvadrix5_bench"))))
-        else:
-            print("Software against x87 arithmetic: not measured (long double is not the x87 format here)")
-        if plan:
-            print("Physical floor: the Decimal run's %d screen writes and %d transcript writes replayed,"
-                  " nothing computed" % tuple(write_counts))
-            print("  median %.3f s; kvadrix5 / floor: %.2f%s" %
-                  (statistics.median(times["replay"]), ratio_of("program", "replay"),
-                   ", software build / floor: %.2f" % ratio_of("software", "replay") if HAS_X87 else ""))
-        else:
-            print("Physical floor: not measured (strace not found)")
+
+        case = cases[0]
+        figures = scaling(case)
+        print("\nPeak resident memory and time by length (x87 build, %s case):" % case.name)
+        for label in ("Decimal", "Rational"):
+            cells = []
+            for steps in SCALING_STEPS:
+                kb, seconds = figures[(label, steps)]
+                memory = "%d KB" % kb if kb is not None else "? KB"
+                cells.append("%d steps %s %.1f us/step" % (steps, memory, 1e6 * seconds / steps))
+            print("  %-8s %s" % (label, "; ".join(cells)))
+            kbs = [figures[(label, steps)][0] for steps in SCALING_STEPS]
+            if None not in kbs:
+                print("           memory from %d to %d steps: within %d KB" %
+                      (SCALING_STEPS[0], SCALING_STEPS[-1], max(kbs) - min(kbs)))
+            per_step = [figures[(label, steps)][1] / steps for steps in SCALING_STEPS[-2:]]
+            print("           time per step at %d steps / at %d steps: %.2f" %
+                  (SCALING_STEPS[-1], SCALING_STEPS[-2], per_step[1] / per_step[0]))
+        if not os.path.exists(TIME):
+            print("  (peak memory not measured: %s not found)" % TIME)
     finally:
-        if not args.keep:
-            shutil.rmtree(work, ignore_errors=True)
+        for directory in made:
+            shutil.rmtree(directory, ignore_errors=True)
 
 
 if __name__ == "__main__":

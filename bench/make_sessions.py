@@ -12,7 +12,8 @@ first steps of the longer run. A run is started in that directory:
 
   cd OUTPUT_DIR/decimal && kvadrix5 < answers-1000.txt > screen.txt
 
-and writes transcript.txt there.
+and writes transcript-1000.txt there: each length its own transcript, so
+that runs of different lengths never empty each other's file.
 
 Every pivot is a cell that is not zero when the program reaches it: the
 generator carries out the steps itself and picks only cells far from zero.
@@ -147,10 +148,10 @@ def data_file(texts):
     return "\n".join(lines) + "\n"
 
 
-def answer_file(arithmetic, pivots):
+def answer_file(arithmetic, pivots, transcript="transcript.txt"):
     # printer no; transcript yes, its name, the comment; data from a file,
     # its name; the arithmetic; Values display.
-    lines = ["n", "i", "transcript.txt", "benchmark session", "i", "data.txt", arithmetic, "e"]
+    lines = ["n", "i", transcript, "benchmark session", "i", "data.txt", arithmetic, "e"]
     for k, (row, column) in enumerate(pivots):
         lines += [str(row), str(column), "y" if k + 1 < len(pivots) else "n"]
     return "\n".join(lines) + "\n"
@@ -174,7 +175,8 @@ def main():
         texts, pivots = session(longest)
         write(os.path.join(directory, "data.txt"), data_file(texts))
         for steps in args.steps:
-            write(os.path.join(directory, "answers-%d.txt" % steps), answer_file(arithmetic, pivots[:steps]))
+            write(os.path.join(directory, "answers-%d.txt" % steps),
+                  answer_file(arithmetic, pivots[:steps], "transcript-%d.txt" % steps))
 
 
 if __name__ == "__main__":

@@ -94,23 +94,42 @@ std::size_t writeCell(char* out, const CellWriter& writer, const Tableau& tablea
   return length;
 }
 
-// One target's row: cells 1..n and the line end, piece k ending at ends[k]
-// (the line end is piece n + 1). text is the sink's own room or buffer.
+// A row label of up to this length goes into the row's own text.
+constexpr std::size_t kMaxLabelInRow = 16;
+
+// One target's row: the label and bar, cells 1..n and the line end, piece
+// k ending at ends[k] (the label and bar are piece 0, the line end piece
+// n + 1). text is the sink's own room or the buffer.
 struct RowText {
   char* text = nullptr;
   std::array<std::size_t, kMaxDim + 2> ends{};
-  std::array<char, kMaxRowText> buffer;
+  std::array<char, kMaxLabelInRow + 1 + kMaxRowText> buffer;
 };
 
-// Every target's text of row i, cell by cell, for Count targets (one or
-// two, known when compiling, so that the loops over them unroll). When
-// every target shows decimal values, a cell's held digits are made once
-// for all of them.
+void endRow(RowText& row, std::size_t at, int n) {
+  std::memcpy(row.text + at, "\r\n", 2);
+  row.ends[static_cast<std::size_t>(n) + 1] = at + 2;
+}
+
+// Every target's text of row i, for Count targets (one or two, known when
+// compiling, so that the loops over them unroll), piece 0 holding the
+// label and bar when labelInRow. When every target shows decimal values, a
+// cell's held digits are made once for all of them.
 template <std::size_t Count>
-void composeRow(RowText* rows, const CellWriter* writers, const Tableau& tableau, int i, int n, ArithmeticMode mode) {
+void composeRow(RowText* rows, const CellWriter* writers, const Tableau& tableau, int i, int n, ArithmeticMode mode,
+                bool labelInRow) {
+  std::array<std::size_t, Count> at{};
+  for (std::size_t t = 0; t < Count; ++t) {
+    if (labelInRow) {
+      const std::string& label = tableau.rowLabels[i];
+      std::memcpy(rows[t].text, label.data(), label.size());
+      rows[t].text[label.size()] = '|';
+      at[t] = label.size() + 1;
+    }
+    rows[t].ends[0] = at[t];
+  }
   bool sharedDigits = mode == ArithmeticMode::Decimal;
   for (std::size_t t = 0; t < Count; ++t) sharedDigits &= writers[t].format != CellFormat::Pattern;
-  std::array<std::size_t, Count> at{};
   for (int j = 1; j <= n; ++j) {
     if (sharedDigits) {
       const double value = tableau.decimalCells[i][j];
@@ -125,14 +144,50 @@ void composeRow(RowText* rows, const CellWriter* writers, const Tableau& tableau
     }
     for (std::size_t t = 0; t < Count; ++t) rows[t].ends[static_cast<std::size_t>(j)] = at[t];
   }
-  for (std::size_t t = 0; t < Count; ++t) {
-    std::memcpy(rows[t].text + at[t], "\r\n", 2);
-    rows[t].ends[static_cast<std::size_t>(n) + 1] = at[t] + 2;
+  for (std::size_t t = 0; t < Count; ++t) endRow(rows[t], at[t], n);
+}
+
+// The screen's and the transcript's rows of the program's own formats, a
+// decimal cell's digits held once and each text made with its format known
+// when compiling.
+void composeValueRows(RowText* rows, const CellWriter* writers, const Tableau& tableau, int i, int n,
+                      bool labelInRow) {
+  static_assert(kScreenValues.width <= 16 && kTranscriptValues.width <= 16);
+  std::size_t screen = 0;
+  std::size_t transcript = 0;
+  if (labelInRow) {
+    const std::string& label = tableau.rowLabels[i];
+    for (RowText* row : {&rows[0], &rows[1]}) {
+      std::memcpy(row->text, label.data(), label.size());
+      row->text[label.size()] = '|';
+    }
+    screen = transcript = label.size() + 1;
   }
+  rows[0].ends[0] = screen;
+  rows[1].ends[0] = transcript;
+  char* const screenText = rows[0].text;
+  char* const transcriptText = rows[1].text;
+  for (int j = 1; j <= n; ++j) {
+    const double value = tableau.decimalCells[i][j];
+    if (value == 0.0) {
+      screen += writeZero(screenText + screen, writers[0], value);
+      transcript += writeZero(transcriptText + transcript, writers[1], value);
+    } else {
+      const FixedDigits digits = fixedDigits(value);
+      screen += formatFixed(screenText + screen, digits, kScreenValues.width, kScreenValues.decimals);
+      screenText[screen++] = ' ';
+      transcript += formatFixed(transcriptText + transcript, digits, kTranscriptValues.width, kTranscriptValues.decimals);
+      transcriptText[transcript++] = ' ';
+    }
+    rows[0].ends[static_cast<std::size_t>(j)] = screen;
+    rows[1].ends[static_cast<std::size_t>(j)] = transcript;
+  }
+  endRow(rows[0], screen, n);
+  endRow(rows[1], transcript, n);
 }
 
 std::string_view piece(const RowText& row, int k) {
-  const std::size_t start = k == 1 ? 0 : row.ends[static_cast<std::size_t>(k) - 1];
+  const std::size_t start = k == 0 ? 0 : row.ends[static_cast<std::size_t>(k) - 1];
   return {row.text + start, row.ends[static_cast<std::size_t>(k)] - start};
 }
 
@@ -141,14 +196,15 @@ std::string_view piece(const RowText& row, int k) {
 // pieces it would hold had the two taken each piece in turn: the screen's
 // piece k before the transcript's. A failing transcript write therefore
 // leaves on the screen what it leaves there piece by piece. The screen
-// passes nothing on within the row (its room was checked).
+// passes nothing on within the row (its room was checked). last: the
+// index of the line end.
 void writeScreenAndTranscriptRow(TextSink& screen, const RowText& screenRow, TextSink& transcript,
-                                 const RowText& transcriptRow, int pieces) {
-  const std::size_t total = transcriptRow.ends[static_cast<std::size_t>(pieces)];
+                                 const RowText& transcriptRow, int last) {
+  const std::size_t total = transcriptRow.ends[static_cast<std::size_t>(last)];
   const std::size_t block = transcript.buffer.size();
-  std::size_t written = 0;        // of the transcript's row
-  std::size_t screenHeld = 0;     // of the screen's row
-  int k = 1;
+  std::size_t written = 0;     // of the transcript's row
+  std::size_t screenHeld = 0;  // of the screen's row
+  int k = 0;
   // The transcript passes its buffer on each time it fills: first after
   // the room it has, then after every block.
   for (std::size_t full = block - transcript.used; full <= total; full += block) {
@@ -159,7 +215,7 @@ void writeScreenAndTranscriptRow(TextSink& screen, const RowText& screenRow, Tex
     writeText(transcript, {transcriptRow.text + written, full - written});
     written = full;
   }
-  holdWritten(screen, screenRow.ends[static_cast<std::size_t>(pieces)] - screenHeld);
+  holdWritten(screen, screenRow.ends[static_cast<std::size_t>(last)] - screenHeld);
   writeText(transcript, {transcriptRow.text + written, total - written});
 }
 
@@ -173,37 +229,47 @@ void writeInteger(TextSink& sink, std::int64_t value, int width) {
 void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau, ArithmeticMode mode) {
   const int m = shownCount(tableau.rowCount);
   const int n = shownCount(tableau.columnCount);
-  const int pieces = n + 1;  // the cells and the line end
+  const int last = n + 1;  // the line end's piece
   std::array<CellWriter, 2> writers;
   std::array<RowText, 2> rows;
   assert(targets.size() >= 1 && targets.size() <= writers.size());
   const std::size_t count = targets.size();
   for (std::size_t t = 0; t < count; ++t) writers[t] = cellWriter(targets[t].format);
+  const bool programValues = count == 2 && mode == ArithmeticMode::Decimal &&
+                             targets[0].format == CellFormat::ScreenValues &&
+                             targets[1].format == CellFormat::TranscriptValues;
   // One target, or the screen and a transcript of its own: the first
   // target's row goes straight into its buffer when it has room for it.
   const bool inPlace = count == 1 || &targets[0].sink != &targets[1].sink;
   for (int i = 1; i <= m; ++i) {
-    for (std::size_t t = 0; t < count; ++t) {
-      writeText(targets[t].sink, tableau.rowLabels[i]);
-      writeChar(targets[t].sink, '|');
+    // A label too long for the row's room (none the program makes) is
+    // written on its own, each target's in turn, as a piece of its own.
+    const bool labelInRow = tableau.rowLabels[i].size() <= kMaxLabelInRow;
+    if (!labelInRow) {
+      for (std::size_t t = 0; t < count; ++t) {
+        writeText(targets[t].sink, tableau.rowLabels[i]);
+        writeChar(targets[t].sink, '|');
+      }
     }
-    char* const room = inPlace ? roomFor(targets[0].sink, kMaxRowText) : nullptr;
+    char* const room = inPlace ? roomFor(targets[0].sink, kMaxLabelInRow + 1 + kMaxRowText) : nullptr;
     for (std::size_t t = 0; t < count; ++t) rows[t].text = rows[t].buffer.data();
     if (room != nullptr) rows[0].text = room;
-    if (count == 1) {
-      composeRow<1>(rows.data(), writers.data(), tableau, i, n, mode);
+    if (programValues) {
+      composeValueRows(rows.data(), writers.data(), tableau, i, n, labelInRow);
+    } else if (count == 1) {
+      composeRow<1>(rows.data(), writers.data(), tableau, i, n, mode, labelInRow);
     } else {
-      composeRow<2>(rows.data(), writers.data(), tableau, i, n, mode);
+      composeRow<2>(rows.data(), writers.data(), tableau, i, n, mode, labelInRow);
     }
     if (room != nullptr && count == 1) {
-      holdWritten(targets[0].sink, rows[0].ends[static_cast<std::size_t>(pieces)]);
+      holdWritten(targets[0].sink, rows[0].ends[static_cast<std::size_t>(last)]);
     } else if (room != nullptr) {
-      writeScreenAndTranscriptRow(targets[0].sink, rows[0], targets[1].sink, rows[1], pieces);
+      writeScreenAndTranscriptRow(targets[0].sink, rows[0], targets[1].sink, rows[1], last);
     } else if (count == 1) {
-      writeText(targets[0].sink, {rows[0].text, rows[0].ends[static_cast<std::size_t>(pieces)]});
+      writeText(targets[0].sink, {rows[0].text, rows[0].ends[static_cast<std::size_t>(last)]});
     } else {
       // Each piece in turn on every target, as the order above requires.
-      for (int k = 1; k <= pieces; ++k) {
+      for (int k = 0; k <= last; ++k) {
         for (std::size_t t = 0; t < count; ++t) writeText(targets[t].sink, piece(rows[t], k));
       }
     }

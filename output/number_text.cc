@@ -261,7 +261,7 @@ inline std::size_t writeShortFixed(char* out, bool negative, std::uint64_t units
 
 }  // namespace
 
-std::size_t formatInteger(char* out, std::int64_t value, int width) {
+std::size_t number_text_detail::formatIntegerOtherwise(char* out, std::int64_t value, int width) {
   // Unsigned negation keeps INT64_MIN's magnitude.
   const std::uint64_t magnitude =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);

@@ -33,7 +33,7 @@ constexpr std::size_t maxFixedText(int width, int decimals) {
 // to width (0 or less: written bare). Writes into out (at least
 // kMaxNumberText bytes, any of which may be used as scratch), returns the
 // length.
-std::size_t formatInteger(char* out, std::int64_t value, int width);
+inline std::size_t formatInteger(char* out, std::int64_t value, int width);
 
 // The digits that the fixed-point texts of one value show, held once for
 // texts at several widths and decimals: the magnitude held to 17 decimals
@@ -110,6 +110,7 @@ inline constexpr char kDigitPairs[] =
     "6061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+std::size_t formatIntegerOtherwise(char* out, std::int64_t value, int width);
 FixedDigits fixedDigitsOtherwise(double value);
 std::size_t formatFixedOtherwise(char* out, const FixedDigits& digits, int width, int decimals);
 
@@ -126,6 +127,20 @@ inline std::uint64_t eightDigits(std::uint64_t n) {
   return ((pairs - 10 * tens) << 8 | tens) + 0x3030303030303030;
 }
 
+// The decimal digits of n < 10^count (count at most 4) as count bytes of
+// '0' to '9', the first digit in the lowest byte: the two pairs side by
+// side, each split into digits by one multiplication that divides both at
+// once (5243 / 2^19 and 103 / 2^10 stand for 1/100 and 1/10 below 10^4
+// and 10^2).
+template <int Count>
+std::uint32_t fourDigits(std::uint32_t n) {
+  static_assert(Count >= 1 && Count <= 4);
+  const std::uint32_t hundreds = (n * 5243) >> 19;
+  const std::uint32_t pairs = (n - 100 * hundreds) << 16 | hundreds;
+  const std::uint32_t tens = ((pairs * 103) >> 10) & 0x000F000F;
+  return (((pairs - 10 * tens) << 8 | tens) + 0x30303030) >> (8 * (4 - Count));
+}
+
 // A magnitude that rounds to less than 100 has a text of at most 4 +
 // decimals characters: the sign or a blank, the tens digit or the sign or
 // a blank, the units digit, the point and the decimals. With at most four
@@ -139,28 +154,48 @@ template <int Decimals>
                                                             int width) {
   static_assert(Decimals >= 1 && Decimals <= 4);
   constexpr auto kDropped = static_cast<std::uint32_t>(kPow10[5 - Decimals]);
+  constexpr auto kScale = static_cast<std::uint32_t>(kPow10[Decimals]);
   // Rounded by the next digit: half of the last kept place added, then
   // the dropped digits cut.
   const std::uint32_t rounded = (fiveDecimals + kDropped / 2) / kDropped;
-  if (rounded >= 100 * kPow10[Decimals]) [[unlikely]] return 0;
-  // Its digits "000uuddd" (the last Decimals the decimals): the decimals
-  // go to the top bytes as they are, the units digit before the point,
-  // the tens digit (or the sign) before it.
-  const std::uint64_t digits = eightDigits(rounded);
-  constexpr int kUnits = 8 - Decimals - 1;  // the byte of the units digit
-  const std::uint64_t decimalBytes = digits >> (8 * (kUnits + 1)) << (8 * 4);
-  const std::uint64_t unitsByte = (digits >> (8 * kUnits) & 0xFF) << 16;
-  const std::uint64_t tensByte = digits >> (8 * (kUnits - 1)) & 0xFF;
+  if (rounded >= 100 * kScale) [[unlikely]] return 0;
+  const std::uint32_t units = rounded / kScale;
+  std::uint16_t unitPair = 0;
+  std::memcpy(&unitPair, kDigitPairs + 2 * units, 2);
+  const std::uint64_t decimalText = fourDigits<Decimals>(rounded - units * kScale);
   const std::uint64_t sign = ' ' + 13 * static_cast<std::uint64_t>(negative);  // '-' is ' ' + 13
-  const std::uint64_t twoDigits = -static_cast<std::uint64_t>(rounded >= 10 * kPow10[Decimals]);
-  const std::uint64_t lead = ((' ' | sign << 8) & ~twoDigits) | ((sign | tensByte << 8) & twoDigits);
-  const std::uint64_t text = lead | unitsByte | std::uint64_t{'.'} << 24 | decimalBytes;
+  const std::uint64_t twoDigits = -static_cast<std::uint64_t>(units >= 10);
+  const std::uint64_t lead = ((' ' | sign << 8) & ~twoDigits) | ((sign | (unitPair & 0xFFu) << 8) & twoDigits);
+  const std::uint64_t text = lead | static_cast<std::uint64_t>(unitPair >> 8) << 16 | std::uint64_t{'.'} << 24 |
+                             decimalText << 32;
   std::memcpy(out, "                ", 16);
   std::memcpy(out + width - (4 + Decimals), &text, sizeof text);
   return static_cast<std::size_t>(width);
 }
 
 }  // namespace number_text_detail
+
+// An integer below 100 in magnitude, as most numerators and denominators
+// of a table are, in a field of 3 to 8: the digit pair and the sign put
+// in place behind blanks in one word.
+inline std::size_t formatInteger(char* out, std::int64_t value, int width) {
+  using namespace number_text_detail;
+  if (std::endian::native == std::endian::little && value > -100 && value < 100 && width >= 3 && width <= 8) {
+    const bool negative = value < 0;
+    const auto magnitude = static_cast<std::uint64_t>(negative ? -value : value);
+    std::uint16_t pair = 0;
+    std::memcpy(&pair, kDigitPairs + 2 * magnitude, 2);
+    const std::uint64_t sign = ' ' + 13 * static_cast<std::uint64_t>(negative);  // '-' is ' ' + 13
+    const std::uint64_t twoDigits = -static_cast<std::uint64_t>(magnitude >= 10);
+    const std::uint64_t lead = ((' ' | sign << 8) & ~twoDigits) | ((sign | (pair & 0xFFu) << 8) & twoDigits);
+    const std::uint64_t tail = lead | static_cast<std::uint64_t>(pair >> 8) << 16;  // the last three characters
+    const int shift = 8 * (width - 3);
+    const std::uint64_t text = (0x2020202020202020 & ~(std::uint64_t{0xFFFFFF} << shift)) | tail << shift;
+    std::memcpy(out, &text, sizeof text);
+    return static_cast<std::size_t>(width);
+  }
+  return formatIntegerOtherwise(out, value, width);
+}
 
 // A normal double below 16 is not divided: its magnitude, taken from the
 // bits, is multiplied at once.
