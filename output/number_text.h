@@ -3,12 +3,14 @@
 // left up to the field width.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "core/int128.h"
 #include "core/soft_extended.h"
 
 namespace kvadrix5 {
@@ -127,6 +129,22 @@ inline std::uint64_t eightDigits(std::uint64_t n) {
   return ((pairs - 10 * tens) << 8 | tens) + 0x3030303030303030;
 }
 
+// The last three characters of an integer below 100 in magnitude in a
+// field: the sign or a blank, the tens digit or the sign or a blank, the
+// units digit; for 0 to 99 and, at [1], their negatives.
+constexpr std::array<std::array<std::uint32_t, 100>, 2> makeSignedUnits() {
+  std::array<std::array<std::uint32_t, 100>, 2> table{};
+  for (std::uint32_t negative = 0; negative < 2; ++negative) {
+    for (std::uint32_t n = 0; n < 100; ++n) {
+      const std::uint32_t sign = negative != 0 ? '-' : ' ';
+      const std::uint32_t units = '0' + n % 10;
+      table[negative][n] = n >= 10 ? sign | ('0' + n / 10) << 8 | units << 16 : ' ' | sign << 8 | units << 16;
+    }
+  }
+  return table;
+}
+inline constexpr std::array<std::array<std::uint32_t, 100>, 2> kSignedUnits = makeSignedUnits();
+
 // The decimal digits of n < 10^count (count at most 4) as count bytes of
 // '0' to '9', the first digit in the lowest byte: the two pairs side by
 // side, each split into digits by one multiplication that divides both at
@@ -160,14 +178,8 @@ template <int Decimals>
   const std::uint32_t rounded = (fiveDecimals + kDropped / 2) / kDropped;
   if (rounded >= 100 * kScale) [[unlikely]] return 0;
   const std::uint32_t units = rounded / kScale;
-  std::uint16_t unitPair = 0;
-  std::memcpy(&unitPair, kDigitPairs + 2 * units, 2);
   const std::uint64_t decimalText = fourDigits<Decimals>(rounded - units * kScale);
-  const std::uint64_t sign = ' ' + 13 * static_cast<std::uint64_t>(negative);  // '-' is ' ' + 13
-  const std::uint64_t twoDigits = -static_cast<std::uint64_t>(units >= 10);
-  const std::uint64_t lead = ((' ' | sign << 8) & ~twoDigits) | ((sign | (unitPair & 0xFFu) << 8) & twoDigits);
-  const std::uint64_t text = lead | static_cast<std::uint64_t>(unitPair >> 8) << 16 | std::uint64_t{'.'} << 24 |
-                             decimalText << 32;
+  const std::uint64_t text = kSignedUnits[negative][units] | std::uint64_t{'.'} << 24 | decimalText << 32;
   std::memcpy(out, "                ", 16);
   std::memcpy(out + width - (4 + Decimals), &text, sizeof text);
   return static_cast<std::size_t>(width);
@@ -182,13 +194,7 @@ inline std::size_t formatInteger(char* out, std::int64_t value, int width) {
   using namespace number_text_detail;
   if (std::endian::native == std::endian::little && value > -100 && value < 100 && width >= 3 && width <= 8) {
     const bool negative = value < 0;
-    const auto magnitude = static_cast<std::uint64_t>(negative ? -value : value);
-    std::uint16_t pair = 0;
-    std::memcpy(&pair, kDigitPairs + 2 * magnitude, 2);
-    const std::uint64_t sign = ' ' + 13 * static_cast<std::uint64_t>(negative);  // '-' is ' ' + 13
-    const std::uint64_t twoDigits = -static_cast<std::uint64_t>(magnitude >= 10);
-    const std::uint64_t lead = ((' ' | sign << 8) & ~twoDigits) | ((sign | (pair & 0xFFu) << 8) & twoDigits);
-    const std::uint64_t tail = lead | static_cast<std::uint64_t>(pair >> 8) << 16;  // the last three characters
+    const std::uint64_t tail = kSignedUnits[negative][negative ? -value : value];  // the last three characters
     const int shift = 8 * (width - 3);
     const std::uint64_t text = (0x2020202020202020 & ~(std::uint64_t{0xFFFFFF} << shift)) | tail << shift;
     std::memcpy(out, &text, sizeof text);
@@ -197,16 +203,54 @@ inline std::size_t formatInteger(char* out, std::int64_t value, int width) {
   return formatIntegerOtherwise(out, value, width);
 }
 
-// A normal double below 16 is not divided: its magnitude, taken from the
-// bits, is multiplied at once.
+namespace number_text_detail {
+
+// 10^17 = 5^17 * 2^17.
+inline constexpr std::uint64_t kFivePow17 = 762939453125;
+
+// The held digits of a normal double below 16 in magnitude, m·2^(e-52)
+// with m of 53 bits: its product with 10^17 in the extended format,
+// rounded to the nearest integer. The product's significand is
+// q = m·5^17 (92 or 93 bits, so a 64-bit significand drops 28 or 29
+// bits), rounded to 64 bits as the format's product is, ties to even;
+// its value is that significand times 2^(e + 56 + top - 63) (top: 1 for
+// 93 bits), which the nearest integer then rounds, ties to even. The
+// same steps, bit for bit, as nearestInteger(magnitude * kHeldScale).
+inline std::uint64_t heldBelowSixteen(std::uint64_t bits) {
+  using soft_extended_detail::roundedShift;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+  const UInt128 q = static_cast<UInt128>(m) * kFivePow17;
+  const int top = static_cast<int>(q >> 92);
+  const int dropped = 28 + top;
+  std::uint64_t high = static_cast<std::uint64_t>(q >> dropped);
+  const std::uint64_t rest = static_cast<std::uint64_t>(q) & ((std::uint64_t{1} << dropped) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+  const std::uint64_t up = static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & high & 1);
+  high += up;
+  // A carry out of 64 bits: the significand 2^63 one binade up.
+  const std::uint64_t carry = up & static_cast<std::uint64_t>(high == 0);
+  high |= carry << 63;
+  return roundedShift(high, 7 - exponent - top - static_cast<int>(carry));
+}
+
+}  // namespace number_text_detail
+
+// A normal double below 16 is not divided: its held digits take one
+// product of integers. From 16 to 128 one division by 10 makes it a
+// quotient below 16.
 inline FixedDigits fixedDigits(double value) {
   using namespace number_text_detail;
   const auto bits = bitCast<std::uint64_t>(value);
   const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   if (biased >= 1 && biased < 1023 + 4) [[likely]] {
-    const SoftExtended magnitude(false, bits << 11 | std::uint64_t{1} << 63, biased - 1023);
-    const std::uint64_t digits = nearestInteger(magnitude * kHeldScale);
+    const std::uint64_t digits = heldBelowSixteen(bits);
     return {value, digits, -kHeldDecimals, static_cast<std::uint32_t>(digits / kPow10[kHeldDecimals - 5])};
+  }
+  if (biased >= 1023 + 4 && biased < 1023 + 7) {
+    const SoftExtended magnitude(false, bits << 11 | std::uint64_t{1} << 63, biased - 1023);
+    const std::uint64_t digits = nearestInteger(magnitude / powerOfTenDivisor(1) * kHeldScale);
+    return {value, digits, 1 - kHeldDecimals, static_cast<std::uint32_t>(digits / kPow10[kHeldDecimals - 6])};
   }
   return fixedDigitsOtherwise(value);
 }
