@@ -1,10 +1,12 @@
-// The practical floor for a Decimal batch run: reads the benchmark's data
+// A plain C program doing a Decimal batch run's work: reads the benchmark's data
 // file and answer file, performs the same pivot steps in the same extended
 // arithmetic (product, quotient by the pivot, difference, each in 80 bits,
 // stored as a double), and writes the same dialog, tables and transcript,
 // formatted by snprintf ("%6.2f", "%10.4f") and passed on with one write
 // per row. Its texts differ from the program's only where the C library
-// rounds a half by the binary value; their lengths are the same.
+// rounds a half by the binary value; their lengths are the same. It shows
+// how far the program is from such a program; it is not a floor (the
+// replay of a run's own writes, replay.cc, is).
 //
 //   kvadrix5_baseline DATA ANSWERS TRANSCRIPT > screen
 //
