@@ -22,12 +22,12 @@ constexpr std::chrono::milliseconds kInterruptionBound{100};
 
 // A session: its data file, read by a run started in the directory that
 // holds a copy of it, and its answers; the run writes its transcript to
-// kBatchTranscript there.
+// kBatchTranscript there (make_sessions.py names each length's own).
 struct BatchSession {
   std::filesystem::path dataFile;
   std::string answers;  // the whole answer file, its last answer "n" ending the run
 };
-constexpr std::string_view kBatchTranscript = "transcript.txt";
+constexpr std::string_view kBatchTranscript = "transcript-1000.txt";
 constexpr int kBatchSteps = 1000;
 
 // Both sessions, generated in `directory`.
