@@ -202,7 +202,7 @@ constexpr std::array<Reciprocal, kMaxReciprocal + 1> makeReciprocals() {
   std::array<Reciprocal, kMaxReciprocal + 1> table{};
   for (int e = 1; e <= kMaxReciprocal; ++e) {
     const UInt128 divisor = kPow10[e];
-    const int l = std::bit_width(kPow10[e] - 1);
+    const int l = 64 - std::countl_zero(kPow10[e] - 1);  // ceil(log2(10^e))
     const UInt128 power = UInt128{1} << (61 + l);
     const UInt128 multiplier = (power + divisor - 1) / divisor;
     // The bound of the theorem, checked when compiling.
