@@ -1,7 +1,9 @@
 #include "core/failure.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace kvadrix5 {
 
@@ -9,8 +11,12 @@ void raiseFailure(FailureKind kind, std::string message, FailureSite site) {
   throw Failure{kind, std::move(message), site};
 }
 
+void raiseFailure(Failure failure) { throw std::move(failure); }
+
+std::string ioErrorMessage(int errorNumber) { return "I/O error " + std::to_string(errorNumber); }
+
 void raiseIoError(int errorNumber, FailureSite site) {
-  raiseFailure(FailureKind::InOut, "I/O error " + std::to_string(errorNumber), site);
+  raiseFailure(FailureKind::InOut, ioErrorMessage(errorNumber), site);
 }
 
 void raiseInterrupted(FailureSite site) { raiseFailure(FailureKind::Interrupted, "Interrupted", site); }

@@ -30,7 +30,11 @@ struct Failure {
 
 [[noreturn]] void raiseFailure(FailureKind kind, std::string message, FailureSite site);
 
+// Raises a failure found earlier, where the run decides to end.
+[[noreturn]] void raiseFailure(Failure failure);
+
 // "I/O error <n>" for a failed system call with error number n.
+std::string ioErrorMessage(int errorNumber);
 [[noreturn]] void raiseIoError(int errorNumber, FailureSite site);
 
 // An interruption (Ctrl-C, a signal) ends the run: the entry point passes

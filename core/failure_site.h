@@ -38,8 +38,11 @@ enum class FailureSite : std::uint32_t {
   // io/text_sink
   SinkWrite = 0x00070001,
   SinkClose = 0x00070002,
-  // dialog/question
-  RetryAtEnd = 0x00080001,  // a mistyped number asked again after the input's end
+  // dialog/question: a read at a keyboard that finds the input at its end
+  NumberAtEnd = 0x00080001,  // a number
+  AnswerAtEnd = 0x00080002,  // an answer character
+  TextAtEnd = 0x00080003,    // a line of text: a file name or the comment
+  EnterAtEnd = 0x00080004,   // the printer's wait for Enter
   // os
   Interrupted = 0x00090001,
   // record/record_file
@@ -70,7 +73,10 @@ inline constexpr std::array kFailureSites = {
     FailureSite::PivotAtEnd,
     FailureSite::SinkWrite,
     FailureSite::SinkClose,
-    FailureSite::RetryAtEnd,
+    FailureSite::NumberAtEnd,
+    FailureSite::AnswerAtEnd,
+    FailureSite::TextAtEnd,
+    FailureSite::EnterAtEnd,
     FailureSite::Interrupted,
     FailureSite::RecordOpen,
     FailureSite::RecordWrite,

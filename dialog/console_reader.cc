@@ -57,6 +57,7 @@ void skipLine(ByteSource& source) {
     }
     if (lineFeed != nullptr) {
       source.position = static_cast<std::size_t>(lineFeed - base) + 1;
+      ++source.lineFeeds;
       return;
     }
     source.position = source.end;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/pivot.h"
@@ -32,8 +33,29 @@ TextSink* transcriptOf(DialogIo& io, const RunOptions& options) {
   return options.transcriptFileName.empty() ? &io.screen : &io.transcriptFile;
 }
 
-void createTranscript(DialogIo& io, const RunOptions& options) {
-  if (!options.transcriptFileName.empty()) createTranscriptFile(io, options.transcriptFileName);
+// At a keyboard a file that holds something is emptied only when the
+// person agrees.
+bool mayEmpty(DialogIo& io, const std::string& name) {
+  if (!io.keyboard || !holdsSomething(*io.streams, name)) return true;
+  writeText(io.screen, kOverwritePrompt);
+  const int answer = readTypedAnswer(io);
+  return answer == 'i' || answer == 'I';
+}
+
+// The transcript's name, its file created under it (an empty name: the
+// screen). At a keyboard the name is asked again instead of emptying a file
+// without asking, or after a name that cannot be opened.
+std::string askTranscriptName(DialogIo& io) {
+  return askUntilAnswered(io, [&](Question& question) -> std::optional<std::string> {
+    writeText(io.screen, kTranscriptNamePrompt);
+    std::string name = readTypedText(io, kFileNameLength);
+    if (name.empty()) return name;
+    if (!mayEmpty(io, name)) return std::nullopt;
+    const std::optional<os::Handle> file = openedAsNamed(question, openForWriting(*io.streams, name));
+    if (!file) return std::nullopt;
+    useTranscriptFile(io, *file);
+    return name;
+  });
 }
 
 void askStartOptions(DialogIo& io, RunOptions& options) {
@@ -45,21 +67,19 @@ void askStartOptions(DialogIo& io, RunOptions& options) {
   writeEmptyLines(screen, 3);
 
   writeText(screen, kPrinterPrompt);
-  options.printerWanted = readAnswer(io.input) == 'i';
+  options.printerWanted = readTypedAnswer(io) == 'i';
   if (options.printerWanted) {
     writeLine(screen);
     writeText(screen, kPrinterWait);
-    skipLine(io.input);
+    waitForEnter(io);
   }
 
   writeLine(screen);
   writeText(screen, kTranscriptPrompt);
-  const int transcriptAnswer = readAnswer(io.input);
+  const int transcriptAnswer = readTypedAnswer(io);
   options.transcriptOn = transcriptAnswer == 'i' || transcriptAnswer == 'I';
   if (options.transcriptOn) {
-    writeText(screen, kTranscriptNamePrompt);
-    options.transcriptFileName = readTextLine(io.input, kFileNameLength);
-    createTranscript(io, options);
+    options.transcriptFileName = askTranscriptName(io);
     writeTranscriptOpening(*transcriptOf(io, options), options.transcriptFileName);
   }
 
@@ -67,13 +87,13 @@ void askStartOptions(DialogIo& io, RunOptions& options) {
     writeEmptyLines(screen, 2);
     writeLine(screen, kCommentPrompt);
     writeEmptyLines(screen, 2);
-    options.comment = readTextLine(io.input, kCommentLength);
+    options.comment = readTypedText(io, kCommentLength);
   }
 }
 
 void askDisplayMode(DialogIo& io, RunOptions& options) {
   writeText(io.screen, kDisplayPrompt);
-  options.displayMode = readAnswer(io.input) == '0' ? DisplayMode::Pattern : DisplayMode::Values;
+  options.displayMode = readTypedAnswer(io) == '0' ? DisplayMode::Pattern : DisplayMode::Values;
 }
 
 // A typo at a keyboard asks for both numbers again, from the empty line on.
@@ -114,7 +134,7 @@ void takeStep(DialogIo& io, Tableau& tableau, const RunOptions& options, TextSin
 bool askAnother(DialogIo& io) {
   writeLine(io.screen);
   writeText(io.screen, kAnotherPrompt);
-  return readAnswer(io.input) != 'n';
+  return readTypedAnswer(io) != 'n';
 }
 
 }  // namespace

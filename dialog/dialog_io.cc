@@ -11,17 +11,13 @@ void setUpIo(DialogIo& io, Streams& streams, bool keyboard) {
 
 void setUpStandardIo(DialogIo& io, bool keyboard) { setUpIo(io, systemStreams(), keyboard); }
 
-void createTranscriptFile(DialogIo& io, const std::string& name) {
-  io.transcriptFile = fileSink(*io.streams, openForWriting(*io.streams, name), kFileBufferSize);
+void useTranscriptFile(DialogIo& io, os::Handle file) {
+  io.transcriptFile = fileSink(*io.streams, file, kFileBufferSize);
 }
 
 void createRecordFile(DialogIo& io, const std::string& name) {
   io.recordFile = openRecordFile(*io.streams, name);
   io.observer = &io.recordFile;
-}
-
-ByteSource openDataFile(const DialogIo& io, const std::string& name) {
-  return fileSource(*io.streams, openForReading(*io.streams, name));
 }
 
 std::string endAfterFailure(DialogIo& io, const Failure& failure, std::string_view moduleName) {

@@ -31,7 +31,7 @@ struct DialogIo {
   // observer, or none.
   RunObserver* observer = nullptr;
   Streams* streams = nullptr;  // every sink and source of the run, and every file it opens
-  bool keyboard = false;          // a person types at the console: typos are asked again
+  bool keyboard = false;          // a person types at the console: what cannot be taken is asked again
 };
 
 // Standard input and output of the streams, which also open every file of
@@ -42,15 +42,12 @@ void setUpIo(DialogIo& io, Streams& streams, bool keyboard);
 // Those of the process, names as typed.
 void setUpStandardIo(DialogIo& io, bool keyboard);
 
-// Creates (or empties) the named transcript file as io.transcriptFile.
-void createTranscriptFile(DialogIo& io, const std::string& name);
+// A transcript file just opened becomes io.transcriptFile.
+void useTranscriptFile(DialogIo& io, os::Handle file);
 
 // Creates (or empties) the run record file of the name as the command line
 // gives it, and makes it the run's observer.
 void createRecordFile(DialogIo& io, const std::string& name);
-
-// A data file opened for reading.
-ByteSource openDataFile(const DialogIo& io, const std::string& name);
 
 // The failure ending after runDialog raised: passes on what the transcript,
 // the record and then the screen still hold (the rest of a write that an

@@ -17,7 +17,7 @@ ArithmeticMode askArithmetic(DialogIo& io) {
   writeLine(io.screen);
   writeLine(io.screen);
   writeText(io.screen, kArithmeticPrompt);
-  return readAnswer(io.input) == 't' ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
+  return readTypedAnswer(io) == 't' ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
 }
 
 // A count prompt ends with the limit.
@@ -28,23 +28,30 @@ void writeCountPrompt(TextSink& screen, std::string_view text) {
 }
 
 // The block has room for kMaxDim rows and columns: a larger count is asked
-// for again, and so is a typo at a keyboard.
-std::int32_t askCount(DialogIo& io, std::string_view prompt) {
+// for again, and so is a typo at a keyboard. A count below 1 would leave no
+// cell to pivot on: a person is asked again, an answer file keeps it. The
+// data typed after an empty data file name have no prompt.
+std::int32_t askCount(DialogIo& io, std::optional<std::string_view> prompt) {
   return askUntilAnswered(io, [&](Question& question) -> std::optional<std::int32_t> {
-    writeCountPrompt(io.screen, prompt);
+    if (prompt) writeCountPrompt(io.screen, *prompt);
     const std::optional<std::int32_t> count = readTypedInteger(question);
     if (!count) return std::nullopt;
     skipLine(io.input);
     if (*count > kMaxDim) return refuse(question, kTooMany);
+    if (*count < 1 && io.keyboard) return refuse(question, kTooFew);
     return count;
   });
 }
 
-// The file has no way to ask again, so a count the block cannot hold ends the run.
-std::int32_t readFileCount(ByteSource& source) {
-  const std::int32_t count = readIntegerItem(source);
-  skipLine(source);
-  if (count > kMaxDim) raiseFailure(FailureKind::Range, "Dimension out of range", FailureSite::DataFileCount);
+// A count the block cannot hold refuses the file; so does one below 1 for
+// a person, who can name another file. Elsewhere a count below 1 is kept.
+std::optional<std::int32_t> readFileCount(DataFile& file) {
+  const std::optional<std::int32_t> count = readFileInteger(file);
+  if (!count) return std::nullopt;
+  skipLine(file.source);
+  if (*count > kMaxDim || (*count < 1 && file.question.io.keyboard)) {
+    return refuseFile(file, Failure{FailureKind::Range, "Dimension out of range", FailureSite::DataFileCount});
+  }
   return count;
 }
 
@@ -110,27 +117,79 @@ void enterRationalCells(DialogIo& io, Tableau& tableau) {
   }
 }
 
-// Reads the row count, the column count and the rows of real values into the
-// tableau. An empty name reads the console itself; a named file is opened
-// here and closed after the last row (a failure closes it as the source goes).
-void readDataFile(DialogIo& io, const std::string& fileName, Tableau& tableau) {
-  ByteSource file = fileName.empty() ? ByteSource{} : openDataFile(io, fileName);
-  ByteSource& source = fileName.empty() ? io.input : file;
-
-  tableau.rowCount = readFileCount(source);
-  tableau.columnCount = readFileCount(source);
+// The data file's format, whichever way its items are read: the row count
+// and the column count, each with the rest of its line, then the rows of
+// real values, the rest of the line skipped after each row. False as soon
+// as an item gives nothing: the data are refused.
+template <typename Count, typename Value>
+bool readDataItems(ByteSource& source, Tableau& tableau, Count count, Value value) {
+  const std::optional<std::int32_t> rows = count();
+  if (!rows) return false;
+  const std::optional<std::int32_t> columns = count();
+  if (!columns) return false;
+  tableau.rowCount = *rows;
+  tableau.columnCount = *columns;
   for (int i = 1; i <= tableau.rowCount; ++i) {
     if (tableau.columnCount <= 0) break;
-    for (int j = 1; j <= tableau.columnCount; ++j) tableau.decimalCells[i][j] = readRealItem(source);
+    for (int j = 1; j <= tableau.columnCount; ++j) {
+      const std::optional<double> cell = value();
+      if (!cell) return false;
+      tableau.decimalCells[i][j] = *cell;
+    }
     skipLine(source);
   }
+  return true;
+}
+
+// The data typed at a keyboard after an empty name: each item is asked for
+// again, without a prompt, until it is one the tableau can take.
+void readTypedData(DialogIo& io, Tableau& tableau) {
+  const auto count = [&] { return std::optional{askCount(io, std::nullopt)}; };
+  const auto value = [&] { return std::optional{askUntilAnswered(io, readTypedReal)}; };
+  readDataItems(io.input, tableau, count, value);
+}
+
+// Reads the row count, the column count and the rows of real values into
+// the tableau; false when the file is refused, and its name is asked again.
+// An empty name reads the console itself; a named file is opened here and
+// closed after the last row (a refusal or a failure closes it as the source
+// goes).
+bool readDataFile(Question& question, const std::string& fileName, Tableau& tableau) {
+  DialogIo& io = question.io;
+  if (fileName.empty() && io.keyboard) {
+    readTypedData(io, tableau);
+    return true;
+  }
+  ByteSource file;
+  if (!fileName.empty()) {
+    const std::optional<os::Handle> handle = openedAsNamed(question, openForReading(*io.streams, fileName));
+    if (!handle) return false;
+    file = fileSource(*io.streams, *handle);
+  }
+  DataFile data{question, fileName.empty() ? io.input : file, fileName};
+  const auto count = [&] { return readFileCount(data); };
+  const auto value = [&] { return readFileReal(data); };
+  if (!readDataItems(data.source, tableau, count, value)) return false;
   closeSource(file);
+  return true;
+}
+
+// A refused file leaves nothing behind: the next one starts from an empty
+// tableau, whose cells outside its block must be zero.
+void emptyTableau(Tableau& tableau) {
+  resetTableau(tableau);
+  tableau.rowCount = 0;
+  tableau.columnCount = 0;
 }
 
 void enterFromFile(DialogIo& io, Tableau& tableau, RunOptions& options) {
-  writeText(io.screen, kFileNamePrompt);
-  options.dataFileName = readTextLine(io.input, kFileNameLength);
-  readDataFile(io, options.dataFileName, tableau);
+  options.dataFileName = askUntilAnswered(io, [&](Question& question) -> std::optional<std::string> {
+    writeText(io.screen, kFileNamePrompt);
+    std::string name = readTypedText(io, kFileNameLength);
+    if (readDataFile(question, name, tableau)) return name;
+    emptyTableau(tableau);
+    return std::nullopt;
+  });
   options.arithmeticMode = askArithmetic(io);
   if (options.arithmeticMode == ArithmeticMode::Rational) {
     for (int i = 1; i <= tableau.rowCount; ++i) {
@@ -162,7 +221,7 @@ void enterTableau(DialogIo& io, Tableau& tableau, RunOptions& options) {
   options.dataFileName.clear();
   writeLine(io.screen);
   writeText(io.screen, kSourcePrompt);
-  const int answer = readAnswer(io.input);
+  const int answer = readTypedAnswer(io);
   options.dataFromFile = answer == 'i' || answer == 'I';
   if (options.dataFromFile) {
     enterFromFile(io, tableau, options);

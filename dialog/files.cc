@@ -1,6 +1,6 @@
 #include "dialog/files.h"
 
-#include "core/failure.h"
+#include <utility>
 
 namespace kvadrix5 {
 
@@ -8,21 +8,28 @@ namespace {
 
 // The system cuts a name at its first NUL byte, which would open a file
 // other than the one typed.
-const std::string& checkedName(const std::string& name) {
-  if (name.find('\0') != std::string::npos) {
-    raiseFailure(FailureKind::InOut, "Invalid filename", FailureSite::FileName);
-  }
-  return name;
+bool isCutShort(const std::string& name) { return name.find('\0') != std::string::npos; }
+
+OpenedFile settled(const std::string& name, os::Opened (Streams::*open)(const std::string&), Streams& streams,
+                   FailureSite site) {
+  if (isCutShort(name)) return {-1, Failure{FailureKind::InOut, "Invalid filename", FailureSite::FileName}};
+  os::Opened opened = (streams.*open)(name);
+  if (opened.failure.empty()) return {opened.handle, std::nullopt};
+  return {-1, Failure{FailureKind::InOut, std::move(opened.failure), site}};
 }
 
 }  // namespace
 
-os::Handle openForReading(Streams& streams, const std::string& name) {
-  return streams.openForReading(checkedName(name), FailureSite::OpenForReading);
+OpenedFile openForReading(Streams& streams, const std::string& name) {
+  return settled(name, &Streams::openForReading, streams, FailureSite::OpenForReading);
 }
 
-os::Handle openForWriting(Streams& streams, const std::string& name) {
-  return streams.openForWriting(checkedName(name), FailureSite::OpenForWriting);
+OpenedFile openForWriting(Streams& streams, const std::string& name) {
+  return settled(name, &Streams::openForWriting, streams, FailureSite::OpenForWriting);
+}
+
+bool holdsSomething(Streams& streams, const std::string& name) {
+  return !isCutShort(name) && streams.holdsSomething(name);
 }
 
 }  // namespace kvadrix5

@@ -156,18 +156,18 @@ RealItem parseRealItem(std::string_view text) {
   return {value, ItemFault::None};
 }
 
-void raiseIntegerFault(ItemFault fault) {
+Failure integerFailure(ItemFault fault) {
   (void)fault;
   assert(fault == ItemFault::NotANumber);
-  raiseFailure(FailureKind::Conversion, "Invalid numeric input", FailureSite::IntegerItem);
+  return {FailureKind::Conversion, "Invalid numeric input", FailureSite::IntegerItem};
 }
 
-void raiseRealFault(ItemFault fault) {
+Failure realFailure(ItemFault fault) {
   assert(fault != ItemFault::None);
   if (fault == ItemFault::TooLarge) {
-    raiseFailure(FailureKind::FloatOverflow, "Floating point overflow", FailureSite::RealItemOverflow);
+    return {FailureKind::FloatOverflow, "Floating point overflow", FailureSite::RealItemOverflow};
   }
-  raiseFailure(FailureKind::Conversion, "Invalid numeric input", FailureSite::RealItem);
+  return {FailureKind::Conversion, "Invalid numeric input", FailureSite::RealItem};
 }
 
 }  // namespace kvadrix5

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/failure.h"
+
 namespace kvadrix5 {
 
 // Why an item is not a value. Reading a file or an answer file ends the run
@@ -39,8 +41,8 @@ IntegerItem parseIntegerItem(std::string_view text);
 // NotANumber.
 RealItem parseRealItem(std::string_view text);
 
-// The failure ending for an item that is not a value.
-[[noreturn]] void raiseIntegerFault(ItemFault fault);
-[[noreturn]] void raiseRealFault(ItemFault fault);
+// The failure that ends the run for an item that is not a value.
+Failure integerFailure(ItemFault fault);
+Failure realFailure(ItemFault fault);
 
 }  // namespace kvadrix5

@@ -1,25 +1,30 @@
 // Questions asked until they are answered, and the one rule for an answer
-// the dialog cannot take. At a keyboard a number that cannot be read is
-// asked for again, so that a typo loses nothing already typed; wherever
-// nobody is there to ask (answer files, data typed on a pipe, data files)
-// it ends the run. A prompt that asks again is one call of askUntilAnswered.
+// the dialog cannot take. At a keyboard nothing typed is lost: a number that
+// cannot be read is asked for again, and so is a file name that cannot be
+// opened or names a data file that cannot be read; the end of the input
+// ends the run at once, since nobody is left to answer. Wherever nobody is
+// there to ask (answer files, data typed on a pipe, data files) such an
+// answer ends the run, and the end of the input answers every later read
+// with no answer, the empty text or 0. A prompt that asks again is one call
+// of askUntilAnswered.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/failure.h"
 #include "dialog/dialog_io.h"
+#include "dialog/files.h"
 
 namespace kvadrix5 {
 
-// One question while it is asked. After a typo, the end of input ends the
-// run with "Unexpected end of input": nobody is left to type the number.
+// One question while it is asked.
 struct Question {
   DialogIo& io;
-  bool afterTypo = false;  // the last answer was a typo, asked again since
 };
 
 // Asks until an attempt gives the answer, and returns it. An attempt writes
@@ -34,6 +39,13 @@ auto askUntilAnswered(DialogIo& io, Attempt attempt) {
   }
 }
 
+// An answer character and a line of text (console_reader.h), and the wait
+// for Enter (a line read and dropped). At a keyboard, finding the input at
+// its end ends the run with "Unexpected end of input".
+int readTypedAnswer(DialogIo& io);
+std::string readTypedText(DialogIo& io, std::size_t maxChars);
+void waitForEnter(DialogIo& io);
+
 // A number item typed as the answer; the rest of the line is left unread.
 // Nothing when the question is to be asked again: at a keyboard an item
 // that is not a value skips the rest of its line and writes the retry line.
@@ -41,9 +53,8 @@ auto askUntilAnswered(DialogIo& io, Attempt attempt) {
 std::optional<std::int32_t> readTypedInteger(Question& question);
 std::optional<double> readTypedReal(Question& question);
 
-// A numerator and a denominator typed as one answer: until both are read,
-// the answer follows the typo that came before it, so the end of input
-// before the denominator ends the run too.
+// A numerator and a denominator typed as one answer: a typo in either asks
+// for both again.
 struct TypedFraction {
   std::int32_t numerator = 0;
   std::int32_t denominator = 0;
@@ -58,10 +69,30 @@ std::nullopt_t refuse(Question& question, std::string_view why);
 // input" instead.
 std::nullopt_t refuse(Question& question, std::string_view why, FailureSite atEnd);
 
-// A number item where nobody is asked (a data file, or data typed without
-// prompts): its value, or the failure ending. The rest of the line is left
-// unread; the end of input reads as 0.
-std::int32_t readIntegerItem(ByteSource& source);
-double readRealItem(ByteSource& source);
+// A file named as the answer: its handle once open. One that cannot be
+// opened gives nothing at a keyboard, after the line " A file nem nyitható
+// meg (<message>), adja meg újra ! ", so that the name is asked again;
+// elsewhere it ends the run with its failure.
+std::optional<os::Handle> openedAsNamed(Question& question, OpenedFile opened);
+
+// A data file named as the answer, while its items are read.
+struct DataFile {
+  Question& question;
+  ByteSource& source;
+  std::string_view name;  // as typed
+  std::size_t itemLine = 0;  // the line the last item read stands on
+};
+
+// A number item of the data file; the rest of the line is left unread, and
+// the end of the file reads as 0. Nothing when the file is refused (below)
+// for an item that is not a value.
+std::optional<std::int32_t> readFileInteger(DataFile& file);
+std::optional<double> readFileReal(DataFile& file);
+
+// Refuses the data file for the last item read. At a keyboard it writes the
+// line " Hibás adatfile: <name>, <line>. sor: <message> " and gives nothing,
+// so that the name is asked again; elsewhere it ends the run with the
+// failure.
+std::nullopt_t refuseFile(DataFile& file, Failure failure);
 
 }  // namespace kvadrix5

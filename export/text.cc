@@ -30,14 +30,13 @@ class StringOutput final : public Streams {
     return 0;
   }
   int closeHandle(os::Handle) override { return 0; }
-  os::Handle openForReading(const std::string&, FailureSite site) override { return noFile(site); }
-  os::Handle openForWriting(const std::string&, FailureSite site) override { return noFile(site); }
-  os::Handle openForWritingAsGiven(const std::string&, FailureSite site) override { return noFile(site); }
+  os::Opened openForReading(const std::string&) override { return noFile(); }
+  os::Opened openForWriting(const std::string&) override { return noFile(); }
+  os::Opened openForWritingAsGiven(const std::string&) override { return noFile(); }
+  bool holdsSomething(const std::string&) override { return false; }
 
  private:
-  [[noreturn]] static os::Handle noFile(FailureSite site) {
-    raiseFailure(FailureKind::InOut, "File not found", site);
-  }
+  static os::Opened noFile() { return {-1, "File not found"}; }
   std::string& bytes_;
 };
 

@@ -27,6 +27,9 @@ struct ByteSource {
   std::size_t position = 0;
   std::size_t end = 0;
   bool ended = false;                // met the end of input; stays there
+  // Line feeds taken so far, by takeByte and by the readers that scan the
+  // buffer themselves: the next byte stands on line lineFeeds + 1.
+  std::size_t lineFeeds = 0;
   TextSink* flushBeforeRead = nullptr;  // the screen, passed on before every wait
 };
 
@@ -48,7 +51,10 @@ constexpr int kEndOfInput = -1;
 int peekByte(ByteSource& source);
 
 // Takes the byte that peekByte has just shown.
-inline void takeByte(ByteSource& source) { ++source.position; }
+inline void takeByte(ByteSource& source) {
+  if (source.buffer[source.position] == '\n') ++source.lineFeeds;
+  ++source.position;
+}
 
 // Fills the buffer again once every byte in it has been taken; false once
 // the input has ended. For readers that scan the buffer themselves.

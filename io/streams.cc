@@ -15,15 +15,10 @@ class SystemStreams final : public Streams {
     return os::writeAll(handle, data, size, written);
   }
   int closeHandle(os::Handle handle) override { return os::closeHandle(handle); }
-  os::Handle openForReading(const std::string& name, FailureSite site) override {
-    return os::openForReading(name, site);
-  }
-  os::Handle openForWriting(const std::string& name, FailureSite site) override {
-    return os::openForWriting(name, site);
-  }
-  os::Handle openForWritingAsGiven(const std::string& name, FailureSite site) override {
-    return os::openForWritingAsGiven(name, site);
-  }
+  os::Opened openForReading(const std::string& name) override { return os::openForReading(name); }
+  os::Opened openForWriting(const std::string& name) override { return os::openForWriting(name); }
+  os::Opened openForWritingAsGiven(const std::string& name) override { return os::openForWritingAsGiven(name); }
+  bool holdsSomething(const std::string& name) override { return os::holdsSomething(name); }
 };
 
 }  // namespace

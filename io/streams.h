@@ -25,9 +25,10 @@ class Streams {
   virtual std::size_t readSome(os::Handle handle, char* buffer, std::size_t size, FailureSite site) = 0;
   virtual int writeAll(os::Handle handle, const char* data, std::size_t size, std::size_t* written) = 0;
   virtual int closeHandle(os::Handle handle) = 0;
-  virtual os::Handle openForReading(const std::string& name, FailureSite site) = 0;
-  virtual os::Handle openForWriting(const std::string& name, FailureSite site) = 0;
-  virtual os::Handle openForWritingAsGiven(const std::string& name, FailureSite site) = 0;
+  virtual os::Opened openForReading(const std::string& name) = 0;
+  virtual os::Opened openForWriting(const std::string& name) = 0;
+  virtual os::Opened openForWritingAsGiven(const std::string& name) = 0;
+  virtual bool holdsSomething(const std::string& name) = 0;
 
  protected:
   ~Streams() = default;

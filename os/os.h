@@ -23,20 +23,33 @@ constexpr Handle kStandardInput = 0;
 constexpr Handle kStandardOutput = 1;
 constexpr Handle kStandardError = 2;
 
-// An existing file, for reading. Raises "File not found", "Invalid
-// filename", "File access denied" (also for a directory), "Too many open
-// files", otherwise "I/O error <n>", at the caller's site. An interruption
-// (below) noted before the opening, or while it waits (a FIFO whose other
-// end nobody has opened yet), raises an Interrupted failure.
-Handle openForReading(const std::string& name, FailureSite site);
+// A file opened by name: its handle, or why it could not be opened in the
+// words of the failure ending: "File not found", "Invalid filename", "File
+// access denied" (also for a directory), "Too many open files", otherwise
+// "I/O error <n>". Opening reports rather than raises, so that whoever
+// asked for the name decides whether to ask for another or to end the run;
+// only an interruption (below) noted before the opening, or while it waits
+// (a FIFO whose other end nobody has opened yet), raises an Interrupted
+// failure.
+struct Opened {
+  Handle handle = -1;
+  std::string failure;  // empty when the file is open
+};
 
-// Created, or emptied when it exists; the same failures.
-Handle openForWriting(const std::string& name, FailureSite site);
+// An existing file, for reading.
+Opened openForReading(const std::string& name);
+
+// Created, or emptied when it exists.
+Opened openForWriting(const std::string& name);
+
+// Whether the name is that of an existing file, not a directory, holding at
+// least one byte: one that opening for writing would empty. Never raises.
+bool holdsSomething(const std::string& name);
 
 // Created, or emptied, under a name in the system's own form, as the
 // command line gives it (bytes as they are on POSIX and in the page, the
-// ANSI code page of the arguments on Windows); the same failures.
-Handle openForWritingAsGiven(const std::string& name, FailureSite site);
+// ANSI code page of the arguments on Windows).
+Opened openForWritingAsGiven(const std::string& name);
 
 // Up to size bytes into buffer; 0 at the end of the input. A failed read
 // raises "I/O error <n>"; an interruption noted before the read, or while

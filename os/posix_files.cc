@@ -31,59 +31,58 @@ bool directoryOfExists(const std::string& path) {
   return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-[[noreturn]] void raiseOpenFailure(int error, const std::string& path, bool forReading,
-                                   FailureSite site) {
+std::string openFailure(int error, const std::string& path, bool forReading) {
   switch (error) {
     case ENOENT:
-      if (forReading && directoryOfExists(path)) {
-        raiseFailure(FailureKind::InOut, "File not found", site);
-      }
-      raiseFailure(FailureKind::InOut, "Invalid filename", site);
+      if (forReading && directoryOfExists(path)) return "File not found";
+      return "Invalid filename";
     case ENOTDIR:
-      raiseFailure(FailureKind::InOut, "Invalid filename", site);
+      return "Invalid filename";
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-      raiseFailure(FailureKind::InOut, "File access denied", site);
+      return "File access denied";
     case EMFILE:
     case ENFILE:
-      raiseFailure(FailureKind::InOut, "Too many open files", site);
+      return "Too many open files";
     default:
-      raiseIoError(error, site);
+      return ioErrorMessage(error);
   }
 }
 
 // Opening a FIFO waits until its other end is opened too: an interruption
 // ends that wait.
-Handle openPath(const std::string& path, int flags, bool forReading, FailureSite site) {
+Opened openPath(const std::string& path, int flags, bool forReading) {
   for (;;) {
     checkInterruption();
     const Handle handle = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (handle >= 0) return handle;
-    if (errno != EINTR) raiseOpenFailure(errno, path, forReading, site);
+    if (handle >= 0) return {handle, {}};
+    if (errno != EINTR) return {-1, openFailure(errno, path, forReading)};
   }
 }
 
 }  // namespace
 
-Handle openForReading(const std::string& name, FailureSite site) {
+Opened openForReading(const std::string& name) {
   const std::string path = systemName(name);
-  const Handle handle = openPath(path, O_RDONLY, true, site);
+  const Opened opened = openPath(path, O_RDONLY, true);
+  if (!opened.failure.empty()) return opened;
   struct stat info;
-  if (::fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(handle);
-    raiseFailure(FailureKind::InOut, "File access denied", site);
+  if (::fstat(opened.handle, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(opened.handle);
+    return {-1, "File access denied"};
   }
-  return handle;
+  return opened;
 }
 
-Handle openForWritingAsGiven(const std::string& name, FailureSite site) {
-  return openPath(name, O_WRONLY | O_CREAT | O_TRUNC, false, site);
-}
+Opened openForWritingAsGiven(const std::string& name) { return openPath(name, O_WRONLY | O_CREAT | O_TRUNC, false); }
 
-Handle openForWriting(const std::string& name, FailureSite site) {
-  return openForWritingAsGiven(systemName(name), site);
+Opened openForWriting(const std::string& name) { return openForWritingAsGiven(systemName(name)); }
+
+bool holdsSomething(const std::string& name) {
+  struct stat info;
+  return ::stat(systemName(name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && info.st_size > 0;
 }
 
 std::string_view programFileName(const char* argv0) {

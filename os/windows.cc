@@ -135,23 +135,23 @@ std::wstring systemName(const std::string& name) {
   return wide;
 }
 
-[[noreturn]] void raiseOpenFailure(DWORD error, FailureSite site) {
+std::string openFailure(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
-      raiseFailure(FailureKind::InOut, "File not found", site);
+      return "File not found";
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_INVALID_DRIVE:
     case ERROR_DIRECTORY:
-      raiseFailure(FailureKind::InOut, "Invalid filename", site);
+      return "Invalid filename";
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
-      raiseFailure(FailureKind::InOut, "File access denied", site);
+      return "File access denied";
     case ERROR_TOO_MANY_OPEN_FILES:
-      raiseFailure(FailureKind::InOut, "Too many open files", site);
+      return "Too many open files";
     default:
-      raiseIoError(static_cast<int>(error), site);
+      return ioErrorMessage(static_cast<int>(error));
   }
 }
 
@@ -166,29 +166,32 @@ std::wstring argumentName(const std::string& name) {
   return wide;
 }
 
-Handle open(const std::wstring& name, DWORD access, DWORD disposition, FailureSite site) {
+Opened open(const std::wstring& name, DWORD access, DWORD disposition) {
   checkInterruption();
   const HANDLE file = ::CreateFileW(name.c_str(), access,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) raiseOpenFailure(::GetLastError(), site);
+  if (file == INVALID_HANDLE_VALUE) return {-1, openFailure(::GetLastError())};
   // A directory cannot be opened this way (access denied); a device such
   // as a console or NUL can, and is read or written like a file.
-  return numberFor(file);
+  return {numberFor(file), {}};
 }
 
 }  // namespace
 
-Handle openForReading(const std::string& name, FailureSite site) {
-  return open(systemName(name), GENERIC_READ, OPEN_EXISTING, site);
+Opened openForReading(const std::string& name) { return open(systemName(name), GENERIC_READ, OPEN_EXISTING); }
+
+Opened openForWriting(const std::string& name) { return open(systemName(name), GENERIC_WRITE, CREATE_ALWAYS); }
+
+Opened openForWritingAsGiven(const std::string& name) {
+  return open(argumentName(name), GENERIC_WRITE, CREATE_ALWAYS);
 }
 
-Handle openForWriting(const std::string& name, FailureSite site) {
-  return open(systemName(name), GENERIC_WRITE, CREATE_ALWAYS, site);
-}
-
-Handle openForWritingAsGiven(const std::string& name, FailureSite site) {
-  return open(argumentName(name), GENERIC_WRITE, CREATE_ALWAYS, site);
+bool holdsSomething(const std::string& name) {
+  WIN32_FILE_ATTRIBUTE_DATA info;
+  if (::GetFileAttributesExW(systemName(name).c_str(), GetFileExInfoStandard, &info) == 0) return false;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0);
 }
 
 std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {

@@ -28,8 +28,10 @@ void RecordFile::stepTaken(const RecordedPivot& pivot, const Tableau& after) {
 
 RecordFile openRecordFile(Streams& streams, const std::string& name) {
   RecordFile record;
-  record.sink = fileSink(streams, streams.openForWritingAsGiven(name, FailureSite::RecordOpen), kRecordBufferSize,
-                         kRecordSites);
+  // Named on the command line: nobody can be asked for another name.
+  const os::Opened opened = streams.openForWritingAsGiven(name);
+  if (!opened.failure.empty()) raiseFailure(FailureKind::InOut, opened.failure, FailureSite::RecordOpen);
+  record.sink = fileSink(streams, opened.handle, kRecordBufferSize, kRecordSites);
   return record;
 }
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "dialog/question.h"
 #include "io/text_sink.h"
 #include "tests/test_support.h"
 
@@ -21,6 +20,19 @@ namespace {
 using testing::failureOf;
 using testing::ScratchDirectory;
 using testing::writeFile;
+
+// An item's value, or the failure it ends a run with where nobody is asked.
+std::int32_t readIntegerItem(ByteSource& source) {
+  const IntegerItem item = takeIntegerItem(source).item;
+  if (item.fault != ItemFault::None) raiseFailure(integerFailure(item.fault));
+  return item.value;
+}
+
+double readRealItem(ByteSource& source) {
+  const RealItem item = takeRealItem(source).item;
+  if (item.fault != ItemFault::None) raiseFailure(realFailure(item.fault));
+  return item.value;
+}
 
 // --- Where items begin and end ----------------------------------------------
 

@@ -42,6 +42,10 @@ TEST(DialogTexts, PromptsAreTheBytesTheProgramWrites) {
       {"retry", kRetryLine, " Hib\xA0s sz\xA0m, adja meg \xA3jra ! "},
       {"zero denominator", kZeroDenominator, "nevez\x94 nem lehet nulla !"},
       {"closing", kClosing, " K\x94sz\x94n\x94m a munk\xA0t! "},
+      {"overwrite", kOverwritePrompt, " A file m\xA0r l\x82tezik. Fel\x81l\xA1rjuk ? (i/n) "},
+      {"too few", kTooFew, " Legal\xA0" "bb 1 legyen ! "},
+      {"cannot open", kCannotOpenStart, " A file nem nyithat\xA2 meg ("},
+      {"bad data file", kBadDataFileStart, " Hib\xA0s adatfile: "},
   };
   for (const TextCase& c : cases) EXPECT_EQ(c.text, c.bytes) << c.what;
 }

@@ -52,9 +52,11 @@ TEST(FailureReport, EverySiteKeepsItsDigits) {
       {FailureSite::FileName, "00040003"},            {FailureSite::DataFileCount, "00050001"},
       {FailureSite::DataFileNumerator, "00050002"},   {FailureSite::DenominatorAtEnd, "00050003"},
       {FailureSite::PivotAtEnd, "00060001"},          {FailureSite::SinkWrite, "00070001"},
-      {FailureSite::SinkClose, "00070002"},           {FailureSite::RetryAtEnd, "00080001"},
-      {FailureSite::Interrupted, "00090001"},         {FailureSite::RecordOpen, "000A0001"},
-      {FailureSite::RecordWrite, "000A0002"},         {FailureSite::RecordClose, "000A0003"},
+      {FailureSite::SinkClose, "00070002"},           {FailureSite::NumberAtEnd, "00080001"},
+      {FailureSite::AnswerAtEnd, "00080002"},         {FailureSite::TextAtEnd, "00080003"},
+      {FailureSite::EnterAtEnd, "00080004"},          {FailureSite::Interrupted, "00090001"},
+      {FailureSite::RecordOpen, "000A0001"},          {FailureSite::RecordWrite, "000A0002"},
+      {FailureSite::RecordClose, "000A0003"},
   };
   // Every site of the table, each once.
   ASSERT_EQ(std::size(sites), kFailureSites.size());

@@ -43,7 +43,7 @@ TEST(MemoryConsole, PassesTheScreenOnBeforeEachLineIsRead) {
   writeText(screen, "number? ");
   // The item is two empty lines further on: each line is a wait of its own,
   // and nothing new was written in between, so nothing more is passed on.
-  EXPECT_EQ(readIntegerItem(input), 7);
+  EXPECT_EQ(takeIntegerItem(input).item.value, 7);
   EXPECT_EQ(shown, "first? number? ");
   skipLine(input);
   writeText(screen, "text? ");

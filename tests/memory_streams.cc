@@ -62,23 +62,25 @@ std::string MemoryStreams::path(const std::string& name) const {
   return scratchDirectory_.empty() ? name : confinedName(scratchDirectory_, name);
 }
 
-os::Handle MemoryStreams::opened(os::Handle handle, const std::string& name) {
-  fileNames_[handle] = name;
-  return handle;
+os::Opened MemoryStreams::opened(os::Opened file, const std::string& name) {
+  if (file.failure.empty()) fileNames_[file.handle] = name;
+  return file;
 }
 
-os::Handle MemoryStreams::openForReading(const std::string& name, FailureSite site) {
-  return opened(os::openForReading(path(name), site), name);
+os::Opened MemoryStreams::openForReading(const std::string& name) {
+  return opened(os::openForReading(path(name)), name);
 }
 
-os::Handle MemoryStreams::openForWriting(const std::string& name, FailureSite site) {
-  return opened(os::openForWriting(path(name), site), name);
+os::Opened MemoryStreams::openForWriting(const std::string& name) {
+  return opened(os::openForWriting(path(name)), name);
 }
 
 // A name as the command line gives it is the test's own, already inside
 // its scratch directory.
-os::Handle MemoryStreams::openForWritingAsGiven(const std::string& name, FailureSite site) {
-  return opened(os::openForWritingAsGiven(name, site), name);
+os::Opened MemoryStreams::openForWritingAsGiven(const std::string& name) {
+  return opened(os::openForWritingAsGiven(name), name);
 }
+
+bool MemoryStreams::holdsSomething(const std::string& name) { return os::holdsSomething(path(name)); }
 
 }  // namespace kvadrix5::testing

@@ -52,13 +52,14 @@ class MemoryStreams final : public Streams {
   std::size_t readSome(os::Handle handle, char* buffer, std::size_t size, FailureSite site) override;
   int writeAll(os::Handle handle, const char* data, std::size_t size, std::size_t* written) override;
   int closeHandle(os::Handle handle) override;
-  os::Handle openForReading(const std::string& name, FailureSite site) override;
-  os::Handle openForWriting(const std::string& name, FailureSite site) override;
-  os::Handle openForWritingAsGiven(const std::string& name, FailureSite site) override;
+  os::Opened openForReading(const std::string& name) override;
+  os::Opened openForWriting(const std::string& name) override;
+  os::Opened openForWritingAsGiven(const std::string& name) override;
+  bool holdsSomething(const std::string& name) override;
 
  private:
   std::string path(const std::string& name) const;
-  os::Handle opened(os::Handle handle, const std::string& name);
+  os::Opened opened(os::Opened file, const std::string& name);
 
   std::string_view input_;
   std::size_t inputTaken_ = 0;

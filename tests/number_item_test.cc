@@ -13,8 +13,6 @@
 namespace kvadrix5 {
 namespace {
 
-using testing::failureOf;
-
 // --- Integer items -----------------------------------------------------------
 
 struct IntegerCase {
@@ -144,15 +142,18 @@ TEST(RealItem, TooLargeAMagnitudeOverflows) {
 }
 
 TEST(ItemFaults, EndTheRunWithTheirMessages) {
-  const Failure notAnInteger = failureOf([] { raiseIntegerFault(ItemFault::NotANumber); });
+  const Failure notAnInteger = integerFailure(ItemFault::NotANumber);
   EXPECT_EQ(notAnInteger.kind, FailureKind::Conversion);
   EXPECT_EQ(notAnInteger.message, "Invalid numeric input");
-  const Failure notAReal = failureOf([] { raiseRealFault(ItemFault::NotANumber); });
+  EXPECT_EQ(notAnInteger.site, FailureSite::IntegerItem);
+  const Failure notAReal = realFailure(ItemFault::NotANumber);
   EXPECT_EQ(notAReal.kind, FailureKind::Conversion);
   EXPECT_EQ(notAReal.message, "Invalid numeric input");
-  const Failure tooLarge = failureOf([] { raiseRealFault(ItemFault::TooLarge); });
+  EXPECT_EQ(notAReal.site, FailureSite::RealItem);
+  const Failure tooLarge = realFailure(ItemFault::TooLarge);
   EXPECT_EQ(tooLarge.kind, FailureKind::FloatOverflow);
   EXPECT_EQ(tooLarge.message, "Floating point overflow");
+  EXPECT_EQ(tooLarge.site, FailureSite::RealItemOverflow);
 }
 
 }  // namespace

@@ -23,10 +23,17 @@ namespace fs = std::filesystem;
 using testing::failureOf;
 using testing::readFile;
 using testing::ScratchDirectory;
+using testing::writeFile;
 
 // Line ends of every kind, and bytes above 0x7F, which text mode would
 // change or cut.
 const std::string kBytes = "a\r\nb\nc\r\r\n\x1A\x82\x94\xA0\r\n";
+
+// The handle of a file that opened.
+os::Handle handleOf(const os::Opened& opened) {
+  EXPECT_EQ(opened.failure, "");
+  return opened.handle;
+}
 
 std::string readAll(os::Handle handle) {
   std::string bytes;
@@ -72,11 +79,11 @@ TEST(WindowsStreams, APipeCarriesTheBytesUnchangedBothWays) {
 TEST(WindowsStreams, AFileCarriesTheBytesUnchanged) {
   ScratchDirectory scratch;
   const std::string name = (scratch.path() / "lines.txt").string();
-  const os::Handle out = os::openForWriting(name, FailureSite::OpenForWriting);
+  const os::Handle out = handleOf(os::openForWriting(name));
   ASSERT_EQ(os::writeAll(out, kBytes.data(), kBytes.size()), 0);
   ASSERT_EQ(os::closeHandle(out), 0);
   EXPECT_EQ(readFile(scratch.path() / "lines.txt"), kBytes);
-  const os::Handle in = os::openForReading(name, FailureSite::OpenForReading);
+  const os::Handle in = handleOf(os::openForReading(name));
   EXPECT_FALSE(os::isTerminal(in));
   EXPECT_EQ(readAll(in), kBytes);
   EXPECT_EQ(os::closeHandle(in), 0);
@@ -87,15 +94,28 @@ TEST(WindowsFiles, ATypedNameIsTheFileOfItsUtf16Form) {
   ScratchDirectory scratch;
   const std::string typed = (scratch.path() / "pr").string() + "\xA2" "ba-\x8B.txt";
   const fs::path file = scratch.path() / L"pr\u00F3ba-\u0151.txt";
-  const os::Handle out = os::openForWriting(typed, FailureSite::OpenForWriting);
+  const os::Handle out = handleOf(os::openForWriting(typed));
   ASSERT_EQ(os::writeAll(out, "x\r\n", 3), 0);
   ASSERT_EQ(os::closeHandle(out), 0);
   EXPECT_TRUE(fs::exists(file));
   EXPECT_NE(::GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(readFile(file), "x\r\n");
-  const os::Handle in = os::openForReading(typed, FailureSite::OpenForReading);
+  const os::Handle in = handleOf(os::openForReading(typed));
   EXPECT_EQ(readAll(in), "x\r\n");
   os::closeHandle(in);
+}
+
+// A typed name that would empty a file holding something, and only that.
+TEST(WindowsFiles, HoldsSomethingIsAFileWithAtLeastOneByte) {
+  ScratchDirectory scratch;
+  writeFile(scratch.path() / L"pr\u00F3ba.txt", "x");
+  writeFile(scratch.path() / "empty.txt", "");
+  fs::create_directory(scratch.path() / "folder");
+  const std::string base = scratch.path().string() + "\\";
+  EXPECT_TRUE(os::holdsSomething(base + "pr\xA2" "ba.txt"));
+  EXPECT_FALSE(os::holdsSomething(base + "empty.txt"));
+  EXPECT_FALSE(os::holdsSomething(base + "missing.txt"));
+  EXPECT_FALSE(os::holdsSomething(base + "folder"));
 }
 
 TEST(WindowsFiles, OpeningFailsWithTheTextsOfLinux) {
@@ -117,16 +137,8 @@ TEST(WindowsFiles, OpeningFailsWithTheTextsOfLinux) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Failure failure = failureOf([&] {
-      if (c.forReading) {
-        os::openForReading(c.name, FailureSite::OpenForReading);
-      } else {
-        os::openForWriting(c.name, FailureSite::OpenForWriting);
-      }
-    });
-    EXPECT_EQ(failure.kind, FailureKind::InOut);
-    EXPECT_EQ(failure.message, c.message);
-    EXPECT_EQ(failure.site, c.forReading ? FailureSite::OpenForReading : FailureSite::OpenForWriting);
+    const os::Opened opened = c.forReading ? os::openForReading(c.name) : os::openForWriting(c.name);
+    EXPECT_EQ(opened.failure, c.message);
   }
 }
 

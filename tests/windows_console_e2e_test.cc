@@ -48,18 +48,19 @@ TEST(WindowsConsole, AProgramAloneInItsConsoleWaitsForEnterAtItsEnd) {
   EXPECT_TRUE(run.standardOutput.ends_with(kClosing + kExitPrompt)) << run.standardOutput;
 }
 
-// After a failure the report is on standard error before the prompt.
+// After a failure the report is on standard error before the prompt: a
+// 1 x 2 Decimal tableau (1e-300, 1e10) whose step overflows.
 TEST(WindowsConsole, TheWaitAlsoFollowsTheFailureReport) {
   SKIP_UNLESS_WINDOWS();
   ScratchDirectory scratch;
   Process live({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .input = Input::Terminal});
-  live.send(typed("n\nn\ni\nmissing.txt\n"));
+  live.send(typed("n\nn\nn\n1\n2\nt\n1e-300\n1e10\ne\n1\n1\n"));
   ASSERT_TRUE(live.readUntil(kExitPrompt)) << live.output();
   EXPECT_TRUE(live.stillRunningAfter(500ms));
   live.send(typed("\n"));
   const ProgramRun run = live.finish();
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.standardError.find("File not found."), std::string::npos) << run.standardError;
+  EXPECT_NE(run.standardError.find("Floating point overflow."), std::string::npos) << run.standardError;
 }
 
 // cmd.exe shares the console, which stays open after the program.

@@ -24,6 +24,9 @@ inline constexpr std::string_view kTranscriptPrompt =
     cp852Text<u8"Kívánja a számításokat file-ba írni ? (i/n) ">;
 inline constexpr std::string_view kTranscriptNamePrompt =
     cp852Text<u8"   Kérem, adja meg az output file nevét : ">;
+// At a keyboard, after a transcript name that would empty a file holding
+// something; only "i" or "I" empties it.
+inline constexpr std::string_view kOverwritePrompt = cp852Text<u8" A file már létezik. Felülírjuk ? (i/n) ">;
 inline constexpr std::string_view kCommentPrompt = cp852Text<u8" Megjegyzés (max.200 karakter) : ">;
 
 // Tableau entry: the data source, the dimensions, the arithmetic, the cells.
@@ -34,6 +37,7 @@ inline constexpr std::string_view kRowCountPrompt = cp852Text<u8" Kérem, adja m
 inline constexpr std::string_view kColumnCountPrompt = cp852Text<u8"                 oszlopok száma (max.">;
 inline constexpr std::string_view kCountPromptEnd = cp852Text<u8") ">;
 inline constexpr std::string_view kTooMany = cp852Text<u8" Legfeljebb 30 lehet ! ">;
+inline constexpr std::string_view kTooFew = cp852Text<u8" Legalább 1 legyen ! ">;
 inline constexpr std::string_view kArithmeticPrompt =
     cp852Text<u8"Tizedes- vagy racionális törtekkel számolunk ? (t/r) ">;
 inline constexpr std::string_view kCellsHeading = cp852Text<u8" Kérem, adja meg soronként a táblázat elemeit ">;
@@ -45,9 +49,20 @@ inline constexpr std::string_view kCellPromptStart = cp852Text<u8" A(">;
 inline constexpr std::string_view kCellPromptBetween = cp852Text<u8",">;
 inline constexpr std::string_view kCellPromptEnd = cp852Text<u8")=">;
 inline constexpr std::string_view kZeroDenominator = cp852Text<u8"nevezö nem lehet nulla !">;
+// At a keyboard, after a data file that could not be read: kBadDataFileStart,
+// the name as typed, kBadDataFileLine, the line number written bare,
+// kBadDataFileMessage, the failure's message, kBadDataFileEnd.
+inline constexpr std::string_view kBadDataFileStart = cp852Text<u8" Hibás adatfile: ">;
+inline constexpr std::string_view kBadDataFileLine = cp852Text<u8", ">;
+inline constexpr std::string_view kBadDataFileMessage = cp852Text<u8". sor: ">;
+inline constexpr std::string_view kBadDataFileEnd = cp852Text<u8" ">;
 
 // At every number prompt at a keyboard, after a number that cannot be read.
 inline constexpr std::string_view kRetryLine = cp852Text<u8" Hibás szám, adja meg újra ! ">;
+// At a file name prompt at a keyboard, after a name that cannot be opened:
+// kCannotOpenStart, the failure's message, kCannotOpenEnd.
+inline constexpr std::string_view kCannotOpenStart = cp852Text<u8" A file nem nyitható meg (">;
+inline constexpr std::string_view kCannotOpenEnd = cp852Text<u8"), adja meg újra ! ">;
 
 // The steps: the display mode, the tableau's titles, the pivot, another step.
 inline constexpr std::string_view kDisplayPrompt =
