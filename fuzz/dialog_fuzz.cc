@@ -13,9 +13,15 @@
 //   - every line on the screen and in every transcript file ends with CR LF,
 //     and a CR without its LF stands only where a text the user typed (a
 //     file name or the comment) is written back;
-//   - a retry line on the screen is followed by the prompt it answers,
-//     asked again; at a keyboard no prompt ends the run with "Invalid
-//     numeric input" (only a data file, read without a prompt, may);
+//   - a line that refuses an answer stands where that answer was read and
+//     is followed by its question again: the retry line and " Legalább 1
+//     legyen ! " after a number prompt (or among the data typed after an
+//     empty data file name, which have none), the overwrite question after
+//     the transcript name, the cannot-open line after a file name, the
+//     bad-data-file line (a name typed, a line the file has, a message of
+//     its reading) after the data file name; each comes only at a keyboard;
+//   - at a keyboard nothing typed ends the run: no report of a number that
+//     cannot be read, a count out of range or a file that cannot be opened;
 //   - a recorded run's record holds one line for each tableau the dialog
 //     told of, exactly the lines of that run's model, whole up to the last,
 //     however the run ended;
@@ -35,10 +41,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,14 +103,25 @@ const RetriedPrompt kRetriedPrompts[] = {
 };
 
 // Every message a run of the harness can end with. A system I/O error cannot
-// arise here: the scratch directory holds only what the run created.
+// arise here: the scratch directory holds only what the run created. At a
+// keyboard the first five are asked again instead.
 constexpr std::string_view kMessages[] = {
-    "File not found.",           "Invalid filename.",
-    "File access denied.",       "Invalid numeric input.",
-    "Floating point overflow.",  "Invalid floating point operation.",
-    "Arithmetic overflow.",      "Unexpected end of input.",
+    "File not found.",
+    "Invalid filename.",
+    "File access denied.",
+    "Invalid numeric input.",
     "Dimension out of range.",
+    "Floating point overflow.",  // typed or in a data file, or a decimal step
+    "Invalid floating point operation.",
+    "Arithmetic overflow.",
+    "Unexpected end of input.",
 };
+constexpr std::size_t kAskedAgainAtAKeyboard = 5;
+
+// The messages a cannot-open line and a bad-data-file line can quote.
+constexpr std::string_view kOpenMessages[] = {"File not found", "Invalid filename", "File access denied"};
+constexpr std::string_view kDataFileMessages[] = {"Invalid numeric input", "Floating point overflow",
+                                                  "Dimension out of range"};
 
 std::string scratchDirectory;
 std::string recordDirectory;  // the record file's, apart from the files the input names
@@ -265,36 +284,173 @@ std::string_view cellPromptAtEnd(std::string_view text) {
   return prompt;
 }
 
-// Typed texts written back (a transcript on the screen) may hold the retry
-// line's text: only the program's own lines are checked.
-void checkRetries(std::string_view screen, const TypedTexts& typed, bool keyboard) {
-  const std::string_view retry = kvadrix5::kRetryLine;
-  for (std::size_t at = screen.find(retry); at != std::string_view::npos; at = screen.find(retry, at + 1)) {
-    const std::size_t lineStart = at < 2 ? 0 : screen.rfind("\r\n", at - 1);
-    const std::size_t from = lineStart == std::string_view::npos ? 0 : lineStart + 2;
-    const std::string_view line = screen.substr(from, screen.find("\r\n", at) - from);
-    if (isTypedBack(line, typed)) continue;
-    check(keyboard, "a retry without a keyboard");
-    const std::string_view before = screen.substr(0, at);
-    const std::string_view after = screen.substr(at + retry.size());
-    check(after.substr(0, 2) == "\r\n", "retry line without its line end");
-    const std::string_view next = after.substr(2);
-    std::string_view askedAgain = cellPromptAtEnd(before);
-    for (const RetriedPrompt& p : kRetriedPrompts) {
-      if (askedAgain.empty() && before.ends_with(p.prompt)) askedAgain = p.askedAgain;
+// The line of the screen around `at`, without its CR LF.
+std::string_view lineAround(std::string_view screen, std::size_t at) {
+  const std::size_t lineStart = at < 2 ? std::string_view::npos : screen.rfind("\r\n", at - 1);
+  const std::size_t from = lineStart == std::string_view::npos ? 0 : lineStart + 2;
+  return screen.substr(from, screen.find("\r\n", at) - from);
+}
+
+bool startsWithAny(std::string_view text, std::initializer_list<std::string_view> starts) {
+  for (const std::string_view start : starts) {
+    if (text.starts_with(start)) return true;
+  }
+  return false;
+}
+
+const std::string kRetry = joined({kvadrix5::kRetryLine, "\r\n"});
+const std::string kTooMany = joined({kvadrix5::kTooMany, "\r\n"});
+const std::string kTooFew = joined({kvadrix5::kTooFew, "\r\n"});
+const std::string kArithmeticQuestion = joined({"\r\n\r\n", kvadrix5::kArithmeticPrompt});
+const std::string kCommentQuestion = joined({"\r\n\r\n", kvadrix5::kCommentPrompt});
+
+// The data typed after an empty data file name have no prompt: a line that
+// refuses one stands after the data file name prompt and the lines that
+// refused the items before it, and is followed by another such line, by
+// the arithmetic question once the data are in, or by nothing when the
+// input ended.
+bool amongTypedData(std::string_view before) {
+  for (;;) {
+    if (before.ends_with(kvadrix5::kFileNamePrompt)) return true;
+    bool removed = false;
+    for (const std::string_view line : {std::string_view(kRetry), std::string_view(kTooMany), std::string_view(kTooFew)}) {
+      if (!removed && before.ends_with(line)) {
+        before.remove_suffix(line.size());
+        removed = true;
+      }
     }
-    check(!askedAgain.empty(), "a retry line that follows no number prompt");
-    check(next.substr(0, askedAgain.size()) == askedAgain, "a retry line not followed by its prompt again");
+    if (!removed) return false;
   }
 }
 
-// A well-formed report whose message is one the program can give here.
-void checkReport(std::string_view report) {
+bool followsTypedData(std::string_view next) {
+  return next.empty() || startsWithAny(next, {kRetry, kTooMany, kTooFew, kArithmeticQuestion});
+}
+
+// Every occurrence of `text` in the program's own lines of the screen
+// (typed texts written back, a transcript on the screen, may hold it): the
+// screen before it and the line it stands on.
+template <typename Check>
+void forEachOwn(std::string_view screen, std::string_view text, const TypedTexts& typed, Check check) {
+  for (std::size_t at = screen.find(text); at != std::string_view::npos; at = screen.find(text, at + 1)) {
+    const std::string_view line = lineAround(screen, at);
+    if (!isTypedBack(line, typed)) check(screen.substr(0, at), screen.substr(at), line);
+  }
+}
+
+// The retry line and the count refused for being below 1: after a number
+// prompt, which follows it again (for the pivot the empty line and the row
+// prompt), or among the typed data.
+void checkNumberRefusals(std::string_view screen, const TypedTexts& typed, bool keyboard) {
+  for (const std::string_view refusal : {std::string_view(kRetry), std::string_view(kTooFew)}) {
+    const bool isRetry = refusal == kRetry;
+    forEachOwn(screen, refusal, typed, [&](std::string_view before, std::string_view from, std::string_view) {
+      check(keyboard, isRetry ? "a retry without a keyboard" : "a count below 1 refused without a keyboard");
+      const std::string_view next = from.substr(refusal.size());
+      if (amongTypedData(before)) {
+        check(followsTypedData(next), "a refusal among the typed data followed by something else");
+        return;
+      }
+      std::string_view askedAgain = isRetry ? cellPromptAtEnd(before) : std::string_view{};
+      for (const RetriedPrompt& p : kRetriedPrompts) {
+        const bool isCount = p.prompt == kRowCountPrompt || p.prompt == kColumnCountPrompt;
+        if (askedAgain.empty() && (isRetry || isCount) && before.ends_with(p.prompt)) askedAgain = p.askedAgain;
+      }
+      check(!askedAgain.empty(), "a refusal that follows no number prompt");
+      check(next.starts_with(askedAgain), "a refusal not followed by its prompt again");
+    });
+  }
+}
+
+// The overwrite question follows the transcript name; after it comes the
+// name prompt again, the comment question (the file emptied), the
+// cannot-open line, or nothing when the input ended.
+void checkOverwriteQuestions(std::string_view screen, const TypedTexts& typed, bool keyboard) {
+  const std::string_view question = kvadrix5::kOverwritePrompt;
+  forEachOwn(screen, question, typed, [&](std::string_view before, std::string_view from, std::string_view) {
+    check(keyboard, "the overwrite question without a keyboard");
+    check(before.ends_with(kvadrix5::kTranscriptNamePrompt), "the overwrite question after no transcript name");
+    const std::string_view next = from.substr(question.size());
+    check(next.empty() || startsWithAny(next, {kvadrix5::kTranscriptNamePrompt, kCommentQuestion,
+                                               kvadrix5::kCannotOpenStart}),
+          "the overwrite question followed by something else");
+  });
+}
+
+// The cannot-open line quotes an opening failure after a file name and is
+// followed by the same name prompt.
+void checkCannotOpenLines(std::string_view screen, const TypedTexts& typed, bool keyboard) {
+  using kvadrix5::kCannotOpenEnd;
+  using kvadrix5::kCannotOpenStart;
+  forEachOwn(screen, kCannotOpenStart, typed, [&](std::string_view before, std::string_view from, std::string_view line) {
+    check(keyboard, "a cannot-open line without a keyboard");
+    bool quoted = false;
+    for (const std::string_view m : kOpenMessages) {
+      quoted = quoted || line.ends_with(joined({kCannotOpenStart, m, kCannotOpenEnd}));
+    }
+    check(quoted, "a cannot-open line that quotes no opening failure");
+    const std::string_view next = from.substr(from.find("\r\n") + 2);
+    if (before.ends_with(kvadrix5::kFileNamePrompt)) {
+      check(next.starts_with(kvadrix5::kFileNamePrompt), "a data file that cannot be opened, then no name prompt");
+    } else {
+      check(before.ends_with(kvadrix5::kTranscriptNamePrompt) || before.ends_with(kvadrix5::kOverwritePrompt),
+            "a cannot-open line after no file name");
+      check(next.starts_with(kvadrix5::kTranscriptNamePrompt), "a transcript that cannot be created, then no name prompt");
+    }
+  });
+}
+
+// The bad-data-file line names a data file typed at the data file prompt,
+// a line of it and a message of its reading, and is followed by the prompt
+// again. For the harness's data file, unchanged by the run, the line lies
+// within the file.
+void checkBadDataFileLines(std::string_view screen, const TypedTexts& typed, bool keyboard,
+                           std::optional<std::string_view> unchangedDataFile) {
+  using namespace kvadrix5;
+  forEachOwn(screen, kBadDataFileStart, typed, [&](std::string_view before, std::string_view from, std::string_view) {
+    check(keyboard, "a bad-data-file line without a keyboard");
+    check(before.ends_with(kFileNamePrompt), "a bad-data-file line after no data file name");
+    std::string_view line = from.substr(0, from.find("\r\n"));
+    const std::string_view next = from.substr(line.size() + 2);
+    check(next.starts_with(kFileNamePrompt), "a bad-data-file line not followed by the name prompt");
+    line.remove_prefix(kBadDataFileStart.size());
+    bool quoted = false;
+    for (const std::string_view m : kDataFileMessages) {
+      const std::string end = joined({kBadDataFileMessage, m, kBadDataFileEnd});
+      if (!quoted && line.ends_with(end)) {
+        line.remove_suffix(end.size());
+        quoted = true;
+      }
+    }
+    check(quoted, "a bad-data-file line that quotes no reading failure");
+    const std::size_t digits = line.find_last_not_of("0123456789") + 1;
+    check(digits < line.size() && line[digits] != '0', "a bad-data-file line without a line number");
+    const std::string_view number = line.substr(digits);
+    const std::string_view name = line.substr(0, digits);
+    check(name.ends_with(kBadDataFileLine), "a bad-data-file line without its comma");
+    const std::string_view typedName = name.substr(0, name.size() - kBadDataFileLine.size());
+    bool wasTyped = false;
+    for (const std::string_view t : typed.names) wasTyped = wasTyped || t == typedName;
+    check(wasTyped, "a bad-data-file line names no typed name");
+    if (typedName == kDataFileName && unchangedDataFile) {
+      const std::size_t lines = 1 + static_cast<std::size_t>(std::count(unchangedDataFile->begin(),
+                                                                         unchangedDataFile->end(), '\n'));
+      check(number.size() <= 6 && std::stoul(std::string(number)) <= lines, "a bad-data-file line beyond the file");
+    }
+  });
+}
+
+// A well-formed report whose message is one the program can give here, and
+// at a keyboard none of those it asks again for.
+void checkReport(std::string_view report, bool keyboard) {
   if (const auto fault = kvadrix5::testing::reportFormFault(report, kModule)) violated(*fault);
   const std::string_view message = kvadrix5::testing::reportMessage(report);
-  bool known = false;
-  for (const std::string_view m : kMessages) known = known || message == m;
-  check(known, "report message is not one the program can give here");
+  std::size_t index = std::size(kMessages);
+  for (std::size_t k = 0; k < std::size(kMessages); ++k) {
+    if (message == kMessages[k]) index = k;
+  }
+  check(index < std::size(kMessages), "report message is not one the program can give here");
+  check(!keyboard || index >= kAskedAgainAtAKeyboard, "at a keyboard the run ended for what it asks again");
 }
 
 }  // namespace
@@ -372,18 +528,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(lowestFreeDescriptor() == freeBefore, "a file descriptor was left open");
   check(screen.substr(0, kBannerStart.size()) == kBannerStart, "screen does not begin with the banner");
   if (failed) {
-    checkReport(report);
+    checkReport(report, keyboard);
     check(!screen.ends_with(kClosingEnd), "failure ending after the closing words");
-    if (keyboard && report.find("\r\nInvalid numeric input.\r\n") != std::string::npos) {
-      check(screen.ends_with(kvadrix5::kFileNamePrompt), "a keyboard prompt ended the run with Invalid numeric input");
-    }
   } else {
     check(screen.ends_with(kClosingEnd), "status 0 without the closing words at the end");
   }
 
   const TypedTexts typed{typedTexts(input, kvadrix5::kFileNameLength), typedTexts(input, kCommentLength)};
   checkLines(screen, typed, "screen line without CR LF or with a stray CR");
-  checkRetries(screen, typed, keyboard);
+  checkNumberRefusals(screen, typed, keyboard);
+  checkOverwriteQuestions(screen, typed, keyboard);
+  checkCannotOpenLines(screen, typed, keyboard);
+  const std::string dataFilePath = scratchDirectory + "/" + std::string(kDataFileName);
+  const bool dataFileUnchanged = hasDataFile && ::access(dataFilePath.c_str(), F_OK) == 0 &&
+                                 readWholeFile(dataFilePath) == dataFile;
+  checkBadDataFileLines(screen, typed, keyboard,
+                        dataFileUnchanged ? std::optional<std::string_view>(dataFile) : std::nullopt);
   for (const std::string& name : scratchEntries()) {
     const std::string path = scratchDirectory + "/" + name;
     // The data file, unless a transcript of the same name replaced it.

@@ -6,8 +6,10 @@
 Every end-to-end session's input (tests/sessions/<name>/input, ASCII with
 LF) becomes session_<name>, with CR LF line ends as typed at a console
 and the run recorded; a session with --interactive among its args is a
-keyboard seed. A few
-hand-made dialogs follow, written in UTF-8 and converted to code page 852.
+keyboard seed, and one that also runs as an answer file (as_answer_file/)
+gives a second seed, session_<name>_as_answer_file, without a keyboard. A
+few hand-made dialogs follow, written in UTF-8 and converted to code page
+852.
 Each seed begins with the byte that chooses the console (a person at a
 keyboard or not) and, for the seeds with a data file, carries the file's
 content before a NUL byte.
@@ -62,6 +64,14 @@ DATA_FILE_MADE = {
     "data_typo": ("n\nn\ni\nadat.txt\nt\ne\n1\n1\nn\n", "2\n2\n1,5 2\n3 4\n"),
 }
 
+# Seeds at a keyboard with a data file "adat.txt": a file that cannot be
+# read or opened, and a transcript name that would empty it.
+KEYBOARD_DATA_FILE_MADE = {
+    "bad_data_file": ("n\nn\ni\nadat.txt\nnope.txt\n\n1\n1\n5\nt\ne\n1\n1\nn\n", "2\n2\n1 2\n3,5 4\n"),
+    "transcript_over_data": ("n\ni\nadat.txt\nn\nadat.txt\ni\n\ni\nadat.txt\n\n1\n1\n4\nt\ne\n1\n1\nn\n",
+                             "1\n1\n4\n"),
+}
+
 
 def main():
     root = pathlib.Path(__file__).resolve().parent.parent
@@ -74,12 +84,16 @@ def main():
         args = session / "args"
         keyboard = args.exists() and "--interactive" in args.read_text().split()
         (corpus / f"session_{session.name}").write_bytes(seed(text, keyboard, recorded=True))
+        if (session / "as_answer_file").is_dir():
+            (corpus / f"session_{session.name}_as_answer_file").write_bytes(seed(text, recorded=True))
     for name, text in HAND_MADE.items():
         (corpus / f"hand_{name}").write_bytes(seed(text))
     for name, text in KEYBOARD_MADE.items():
         (corpus / f"keyboard_{name}").write_bytes(seed(text, keyboard=True))
     for name, (text, data) in DATA_FILE_MADE.items():
         (corpus / f"file_{name}").write_bytes(seed(text, data_file=data))
+    for name, (text, data) in KEYBOARD_DATA_FILE_MADE.items():
+        (corpus / f"keyboard_file_{name}").write_bytes(seed(text, keyboard=True, data_file=data))
 
 
 if __name__ == "__main__":

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/process_support.h"
+#include "tests/session_outcome.h"
 #include "tests/tested_program.h"
 #include "tests/test_support.h"
 
@@ -29,6 +31,49 @@ std::string typed(std::string lines) {
   if (testedProgramIsForWindows()) std::replace(lines.begin(), lines.end(), '\n', '\r');
   return lines;
 }
+
+// The sessions typed at a keyboard (tests/sessions, with --interactive),
+// typed at a terminal without the option: the same screen, report, exit
+// status and files. Each also runs as an answer file in session_e2e_test.
+struct TypedSession {
+  const char* name;
+  bool endsTheInput;  // typed to the end of its input, then Ctrl-D
+};
+
+void PrintTo(const TypedSession& session, std::ostream* out) { *out << session.name; }
+
+class TypedAtATerminal : public ::testing::TestWithParam<TypedSession> {};
+
+TEST_P(TypedAtATerminal, GivesTheSessionsBytes) {
+  if (GetParam().endsTheInput && testedProgramIsForWindows()) {
+    // Its Ctrl-Z (Ctrl-D elsewhere) and Enter end the input as they do on
+    // Linux; the session itself runs with --interactive under wine.
+    GTEST_SKIP() << "wine's console on a pseudo-terminal passes no Ctrl-Z (nor Ctrl-D) on to the program";
+  }
+  const fs::path session = kvadrix5::testing::kSessions / GetParam().name;
+  ScratchDirectory scratch;
+  kvadrix5::testing::placeSessionFiles(session, scratch.path());
+  // Alone in its console, as a pseudo-terminal makes it under wine, a
+  // Windows program would wait for Enter at its end; from cmd.exe it does
+  // not.
+  const std::string program = testedProgramIsForWindows()
+                                  ? (fs::path(KVADRIX5_BINARY).parent_path() / "kvadrix5-from-cmd").string()
+                                  : std::string(KVADRIX5_BINARY);
+  Process live({.argv = {program}, .directory = scratch.path(), .input = Input::Terminal});
+  live.send(typed(readFile(session / "input")));
+  if (GetParam().endsTheInput) live.send("\x04");  // Ctrl-D at the start of a line
+  const ProgramRun run = live.finish();
+  kvadrix5::testing::expectSessionOutcome(session, run, scratch.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardSessions, TypedAtATerminal,
+                         ::testing::Values(TypedSession{"keyboard_existing_transcript", false},
+                                           TypedSession{"keyboard_file_cannot_open", false},
+                                           TypedSession{"keyboard_bad_data_file", false},
+                                           TypedSession{"keyboard_count_below_one", false},
+                                           TypedSession{"keyboard_typed_data", false},
+                                           TypedSession{"keyboard_end_of_input", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Keyboard, ATerminalOnStandardInputTurnsTheRetryOn) {
   ScratchDirectory scratch;

@@ -67,6 +67,8 @@ TEST_P(RoundTrip, TheTranscriptReadBackIsTheModelTheRunToldOf) {
   // The record is the model's lines, the transcript the model read back.
   EXPECT_EQ(readFile(record.path() / "r.jsonl"), recorder.tableaux == 0 ? "" : recordText(recorder.record));
   for (const auto& entry : fs::directory_iterator(session / "expected_files")) {
+    // A file that the run must leave as it was is no transcript.
+    if (!readFile(entry.path()).starts_with(" filename: ")) continue;
     SCOPED_TRACE(entry.path().filename().string());
     const TranscriptReading reading = readTranscript(readFile(scratch.path() / entry.path().filename()));
     EXPECT_EQ(reading.tableaux, recorder.tableaux);

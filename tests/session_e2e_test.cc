@@ -1,19 +1,15 @@
-// Whole scripted sessions of the real program. Each folder under sessions/
-// holds the standard input (`input`), the program's arguments, one a line
-// (`args`, when there are any), the expected standard output, standard
-// error and exit status, data files to place beside the program (`files/`)
-// and the files it must leave behind (`expected_files/`). Expected texts are
-// kept readable: UTF-8, one line per line; they are turned into the
-// program's own bytes (code page 852, CR LF) before comparing.
+// Whole scripted sessions of the real program (tests/session_files.h): a
+// session typed at a keyboard also runs as an answer file, to show what
+// nobody at the keyboard still gets.
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/process_support.h"
-#include "tests/session_files.h"
+#include "tests/session_outcome.h"
 #include "tests/test_support.h"
 #include "tests/tested_program.h"
 
@@ -22,46 +18,38 @@ namespace fs = std::filesystem;
 namespace kvadrix5::testing {
 namespace {
 
-// The expected failure reports name kvadrix5; the report names the file
-// that was started.
-std::string namingTheTestedProgram(std::string text) {
-  const std::string written = " in module kvadrix5 at ";
-  const std::string started = " in module " + testedProgramName() + " at ";
-  for (std::size_t at = text.find(written); at != std::string::npos;
-       at = text.find(written, at + started.size())) {
-    text.replace(at, written.size(), started);
+// Each session, and after each that has one, its run as an answer file.
+std::vector<std::string> sessionRuns() {
+  std::vector<std::string> runs;
+  for (const std::string& name : sessionNames()) {
+    runs.push_back(name);
+    if (fs::exists(kSessions / name / kAsAnswerFile)) runs.push_back(name + "/" + kAsAnswerFile);
   }
-  return text;
+  return runs;
 }
 
 class Session : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Session, MatchesExpectedBytes) {
-  const fs::path session = kSessions / GetParam();
+  const fs::path expected = kSessions / GetParam();
+  const bool asAnswerFile = expected.filename() == kAsAnswerFile;
+  const fs::path session = asAnswerFile ? expected.parent_path() : expected;
   ScratchDirectory scratch;
   placeSessionFiles(session, scratch.path());
   std::vector<std::string> argv{KVADRIX5_BINARY};
-  for (const std::string& argument : sessionArguments(session)) argv.push_back(argument);
+  if (!asAnswerFile) {
+    for (const std::string& argument : sessionArguments(session)) argv.push_back(argument);
+  }
   const ProgramRun run = runProcess(
       {.argv = argv, .directory = scratch.path(), .inputBytes = readFile(session / "input")});
-
-  EXPECT_EQ(run.standardOutput, toProgramText(readFile(session / "expected_stdout")));
-  const std::string expectedError =
-      fs::exists(session / "expected_stderr") ? readFile(session / "expected_stderr") : "";
-  EXPECT_EQ(run.standardError, toProgramText(namingTheTestedProgram(expectedError)));
-  EXPECT_EQ(run.exitStatus, std::stoi(readFile(session / "expected_status")));
-  if (fs::exists(session / "expected_files")) {
-    for (const auto& entry : fs::directory_iterator(session / "expected_files")) {
-      const fs::path written = scratch.path() / entry.path().filename();
-      ASSERT_TRUE(fs::exists(written)) << written;
-      EXPECT_EQ(readFile(written), toProgramText(readFile(entry.path())))
-          << "file " << entry.path().filename();
-    }
-  }
+  expectSessionOutcome(expected, run, scratch.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, Session, ::testing::ValuesIn(sessionNames()),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Sessions, Session, ::testing::ValuesIn(sessionRuns()), [](const auto& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+});
 
 }  // namespace
 }  // namespace kvadrix5::testing

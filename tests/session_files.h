@@ -1,7 +1,14 @@
 // The scripted sessions of tests/sessions/, one folder each: the standard
 // input (`input`), the program's arguments, one a line (`args`, when there
 // are any), data files to place beside the program (`files/`), and the
-// expected outputs. Shared by the tests that run them.
+// expected outputs: standard output, standard error and exit status, and
+// the files the run must leave behind (`expected_files/`). A session typed
+// at a keyboard (with --interactive) may also hold `as_answer_file/`: the
+// expected outputs of the same input and files without the option, where
+// nobody is asked again, in the same form. Expected texts are kept
+// readable: UTF-8, one line per line; they are turned into the program's
+// own bytes (code page 852, CR LF) before comparing (session_outcome.h).
+// Shared by the tests that run them.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +22,9 @@
 namespace kvadrix5::testing {
 
 inline const std::filesystem::path kSessions = std::filesystem::path(KVADRIX5_TEST_DATA) / "sessions";
+
+// The folder of a keyboard session's expectations as an answer file.
+inline constexpr const char* kAsAnswerFile = "as_answer_file";
 
 // Every session's name, in order.
 inline std::vector<std::string> sessionNames() {

@@ -85,8 +85,8 @@ test('a data file dropped on the page during the run is read', async () => {
   await closePage(opened);
 });
 
-test('Ctrl-D ends the input', async () => {
-  const name = 'unexpected_end';
+test('Ctrl-D ends the run', async () => {
+  const name = 'keyboard_end_of_input';
   const opened = await openPage();
   const echoes = await typeLines(opened.page, sessionInput(name));
   await pressWithControl(opened.page, 'KeyD');

@@ -303,17 +303,18 @@ for (const [typed, listed] of [['../fent.txt', '/fent.txt'], ['/x.txt', '/x.txt'
     const transcript = await download(opened, listed, 'utf8', saved.replace('.txt', '-utf8.txt'));
     assert.match(transcript.toString('utf8'), new RegExp(`^ filename: ${typed}\r\n`));
     // The next runs find it where it was named, by either name, and not in
-    // the working folder: reading it as data fails on its first word.
-    for (const [name, message] of [[typed, 'Invalid numeric input.'], [listed, 'Invalid numeric input.'],
-                                   [saved, 'File not found.']]) {
+    // the working folder: read as data, it is refused on its first line,
+    // and the data file's name is asked for again.
+    const refusedAsData = (name) => ` Hibás adatfile: ${name}, 1. sor: Invalid numeric input`;
+    for (const [name, message] of [[typed, refusedAsData(typed)], [listed, refusedAsData(listed)],
+                                   [saved, ' A file nem nyitható meg (File not found), adja meg újra !']]) {
       await page.click('#new-run');
       await page.waitForFunction(() => window.kvadrix5Page.state === 'waiting' && window.kvadrix5Page.reads === 1,
                                  {timeout: kTimeout});
       await page.click('#terminal');
       await typeLines(page, dataRun(name));
-      await expectEnded(page, 1);
       const lines = await terminalLines(page);
-      assert.equal(lines[lines.length - 1], message, `reading ${name}`);
+      assert.deepEqual(lines.slice(-2), [message, '  Kérem, adja meg a adatfile nevét:'], `reading ${name}`);
     }
     assert.deepEqual(await page.$$eval('#file-list li', (items) => items.map((i) => i.dataset.name)), [listed]);
     await closePage(opened);
