@@ -24,9 +24,10 @@ constexpr std::string_view kHelp =
     "       kvadrix5-utf8 --help | --version\n"
     "\n"
     "Options:\n"
-    "  --interactive  passed on to kvadrix5: a number typed wrongly is asked\n"
-    "                 for again instead of ending the run; given for you\n"
-    "                 when standard input is a terminal\n"
+    "  --interactive  passed on to kvadrix5: a person answers at the keyboard,\n"
+    "                 and what cannot be taken is asked for again instead of\n"
+    "                 ending the run; given for you when standard input is a\n"
+    "                 terminal\n"
     "  --record FILE  passed on to kvadrix5: every tableau of the run as one\n"
     "                 JSON line in FILE (see man kvadrix5)\n"
     "  -h, --help     show this help and exit\n"
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
   }
   const std::string program = self.substr(0, self.rfind('/') + 1) + "kvadrix5";
 
-  // A person at the keyboard: the program then asks again after a typo.
+  // A person at the keyboard: the program then asks again what it cannot take.
   std::vector<std::string> args{program};
   const bool interactiveGiven =
       std::find(passedOn.begin(), passedOn.end(), "--interactive") != passedOn.end();
