@@ -21,7 +21,8 @@
 // program, as a person would type them: a cell clicked while the program
 // asks for a pivot types its row and column ("y" first at the question of
 // another step), and "Visszalépés" replays the run's own answers in a new
-// run up to where it asked for its last pivot. The keyboard waits meanwhile.
+// run up to where it asked for its last pivot (a file its run wrote, met
+// again, is overwritten, as the run did). The keyboard waits meanwhile.
 //
 // For tests the page exposes the terminal as window.terminal and its state
 // as window.kvadrix5Page.
@@ -192,11 +193,11 @@
       tail: '',          // the output's last characters, to tell the question asked
       ready: null,       // a promise settled at the first wait or at the end
       isReady: null,     // settles it
-      answers: [],       // every line given to the program: {bytes, ended}
+      answers: [],       // every line given to the program: {bytes, ended, overwrite}
       record: [],        // the record's lines as objects, step 0 first
       recordText: '',    // the record as the program wrote it
       displayKnown: false, // whether the display mode has been read off the screen
-      script: null,      // {lines, until, done}: answers the page types, one a wait
+      script: null,      // {lines, until, done, replay}: answers the page types, one a wait
       notice: null,      // what the status says at the next wait, once a script is done
     };
   }
@@ -248,6 +249,7 @@
   function question(current) {
     if (current.tail.endsWith(kDialogTexts.kRowPrompt)) return 'pivot';
     if (current.tail.endsWith(kDialogTexts.kAnotherPrompt)) return 'another';
+    if (current.tail.endsWith(kDialogTexts.kOverwritePrompt)) return 'overwrite';
     return null;
   }
 
@@ -262,8 +264,21 @@
       current.notice = script.done(current);
       return;
     }
+    if (script.replay && replayedOverwrite(current, script)) return;
     const {bytes, ended} = script.lines.shift();
     typeInto(current, codec.decode(bytes.filter((byte) => byte !== kLineFeed)) + (ended ? '\x04' : '\r'));
+  }
+
+  // A replay finds the files its run wrote: asked whether to overwrite one
+  // that its run did not find there, the page answers "i" for the run, and
+  // the answer its run gave to such a question that the replay does not
+  // meet is passed over. True when the page has answered.
+  function replayedOverwrite(current, script) {
+    const asked = question(current) === 'overwrite';
+    while (!asked && script.lines.length > 0 && script.lines[0].overwrite) script.lines.shift();
+    if (!asked || (script.lines.length > 0 && script.lines[0].overwrite)) return false;
+    typeInto(current, 'i\r');
+    return true;
   }
 
   function runScript(current, lines, until, done) {
@@ -449,6 +464,7 @@
     return replaceRun((old) => {
       const steps = old.record.length - 1;
       return {
+        replay: true,
         lines: old.answers.slice(),
         until: (current) => current.record.length === steps && question(current) === 'pivot',
         done: (current) => (current.record.length === steps
@@ -489,7 +505,7 @@
         echo += '\r\n';
         const bytes = Uint8Array.from([...current.line, kLineFeed]);
         current.queue.push(bytes);
-        current.answers.push({bytes, ended: false});
+        current.answers.push({bytes, ended: false, overwrite: question(current) === 'overwrite'});
         current.line = [];
       } else if (codePoint === 0x7f || codePoint === 0x08) {
         if (current.line.length > 0) {

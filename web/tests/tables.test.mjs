@@ -223,7 +223,12 @@ test('"Visszalépés" replays the run without its last pivot, and going on gives
                                    document.querySelectorAll('#step-list button').length === 2, {timeout: kTimeout});
   await typeLines(page, ['2', '2', 'n']);
   await expectEnded(page, 0);
-  assert.deepEqual(await terminalLines(page), typedScreen);
+  // The replay finds the transcript its run wrote, and the page answers the
+  // question whether to overwrite it for the run.
+  const named = typedScreen.indexOf('   Kérem, adja meg az output file nevét : r.txt') + 1;
+  assert.ok(named > 0);
+  assert.deepEqual(await terminalLines(page), [...typedScreen.slice(0, named), ' A file már létezik. Felülírjuk ? (i/n) i',
+                                               ...typedScreen.slice(named)]);
   const transcript = await download(opened, 'r.txt', 'cp852', 'r.txt');
   assert.ok(transcript.equals(nativeFile(Buffer.from(same.join('\n') + '\n', 'latin1'), [], 'r.txt')));
   assert.deepEqual(await download(opened, 'r.txt', 'utf8', 'r-utf8.txt'), utf8Of(readSession(name, 'expected_files/r.txt')));
@@ -233,8 +238,8 @@ test('"Visszalépés" replays the run without its last pivot, and going on gives
 test('a file name typed in the dialog never reaches the record\'s device', async () => {
   const opened = await openPage();
   await typeLines(opened.page, ['n', 'i', '/dev/kvadrix5-record']);
-  await expectEnded(opened.page, 1);
   const lines = await terminalLines(opened.page);
-  assert.equal(lines[lines.length - 1], 'File access denied.');
+  assert.deepEqual(lines.slice(-2), [' A file nem nyitható meg (File access denied), adja meg újra !',
+                                     '   Kérem, adja meg az output file nevét :']);
   await closePage(opened);
 });
