@@ -242,10 +242,48 @@ struct TypedTexts {
   std::vector<std::string_view> comments;
 };
 
-bool isTypedBack(std::string_view line, const TypedTexts& typed) {
+// The transcript's lines that write a typed text back whole: its file name
+// line, its data file line and its comment line.
+bool isWrittenBack(std::string_view line, const TypedTexts& typed) {
   return isOneOf(line, kvadrix5::kTranscriptFileNameStart, typed.names) ||
          isOneOf(line, kvadrix5::kDataFileStart, typed.names) ||
          isOneOf(line, "", typed.comments);
+}
+
+// What a bad-data-file line says after its start, when the rest is a
+// typed name, the comma, a line number and a message of a data file's
+// reading: the name and the number.
+struct BadDataFile {
+  std::string_view name;
+  std::string_view lineNumber;
+};
+std::optional<BadDataFile> badDataFileOf(std::string_view rest, const TypedTexts& typed) {
+  using namespace kvadrix5;
+  for (const std::string_view name : typed.names) {
+    std::string_view after = rest.substr(0, name.size()) == name ? rest.substr(name.size()) : std::string_view{};
+    if (!after.starts_with(kBadDataFileLine)) continue;
+    after.remove_prefix(kBadDataFileLine.size());
+    const std::size_t digits = after.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos || after[0] == '0') continue;
+    const std::string_view number = after.substr(0, digits);
+    after.remove_prefix(digits);
+    for (const std::string_view m : kDataFileMessages) {
+      if (after == joined({kBadDataFileMessage, m, kBadDataFileEnd})) return BadDataFile{name, number};
+    }
+  }
+  return std::nullopt;
+}
+
+// A screen line that ends with a bad-data-file line after the data file
+// name prompt, which writes the typed name back.
+bool isBadDataFileLine(std::string_view line, const TypedTexts& typed) {
+  const std::string lead = joined({kvadrix5::kFileNamePrompt, kvadrix5::kBadDataFileStart});
+  const std::size_t at = line.find(lead);
+  return at != std::string_view::npos && badDataFileOf(line.substr(at + lead.size()), typed).has_value();
+}
+
+bool isTypedBack(std::string_view line, const TypedTexts& typed) {
+  return isWrittenBack(line, typed) || isBadDataFileLine(line, typed);
 }
 
 // Every LF follows a CR. A line (up to the next CR LF) that holds a CR is
@@ -407,37 +445,27 @@ void checkCannotOpenLines(std::string_view screen, const TypedTexts& typed, bool
 void checkBadDataFileLines(std::string_view screen, const TypedTexts& typed, bool keyboard,
                            std::optional<std::string_view> unchangedDataFile) {
   using namespace kvadrix5;
-  forEachOwn(screen, kBadDataFileStart, typed, [&](std::string_view before, std::string_view from, std::string_view) {
+  const std::string_view start = kBadDataFileStart;
+  for (std::size_t at = screen.find(start); at != std::string_view::npos; at = screen.find(start, at + 1)) {
+    if (isWrittenBack(lineAround(screen, at), typed)) continue;
+    const std::string_view before = screen.substr(0, at);
+    const std::string_view from = screen.substr(at);
+    // Within a typed name, the one such a line writes back.
+    if (!before.ends_with(kFileNamePrompt) && isBadDataFileLine(lineAround(screen, at), typed)) continue;
     check(keyboard, "a bad-data-file line without a keyboard");
     check(before.ends_with(kFileNamePrompt), "a bad-data-file line after no data file name");
-    std::string_view line = from.substr(0, from.find("\r\n"));
-    const std::string_view next = from.substr(line.size() + 2);
-    check(next.starts_with(kFileNamePrompt), "a bad-data-file line not followed by the name prompt");
-    line.remove_prefix(kBadDataFileStart.size());
-    bool quoted = false;
-    for (const std::string_view m : kDataFileMessages) {
-      const std::string end = joined({kBadDataFileMessage, m, kBadDataFileEnd});
-      if (!quoted && line.ends_with(end)) {
-        line.remove_suffix(end.size());
-        quoted = true;
-      }
-    }
-    check(quoted, "a bad-data-file line that quotes no reading failure");
-    const std::size_t digits = line.find_last_not_of("0123456789") + 1;
-    check(digits < line.size() && line[digits] != '0', "a bad-data-file line without a line number");
-    const std::string_view number = line.substr(digits);
-    const std::string_view name = line.substr(0, digits);
-    check(name.ends_with(kBadDataFileLine), "a bad-data-file line without its comma");
-    const std::string_view typedName = name.substr(0, name.size() - kBadDataFileLine.size());
-    bool wasTyped = false;
-    for (const std::string_view t : typed.names) wasTyped = wasTyped || t == typedName;
-    check(wasTyped, "a bad-data-file line names no typed name");
-    if (typedName == kDataFileName && unchangedDataFile) {
+    const std::size_t lineEnd = from.find("\r\n");
+    check(lineEnd != std::string_view::npos, "a bad-data-file line without its line end");
+    const std::optional<BadDataFile> bad = badDataFileOf(from.substr(start.size(), lineEnd - start.size()), typed);
+    check(bad.has_value(), "a bad-data-file line that names no typed name, line and reading failure");
+    check(from.substr(lineEnd + 2).starts_with(kFileNamePrompt), "a bad-data-file line not followed by the name prompt");
+    if (bad->name == kDataFileName && unchangedDataFile) {
       const std::size_t lines = 1 + static_cast<std::size_t>(std::count(unchangedDataFile->begin(),
                                                                          unchangedDataFile->end(), '\n'));
-      check(number.size() <= 6 && std::stoul(std::string(number)) <= lines, "a bad-data-file line beyond the file");
+      check(bad->lineNumber.size() <= 6 && std::stoul(std::string(bad->lineNumber)) <= lines,
+            "a bad-data-file line beyond the file");
     }
-  });
+  }
 }
 
 // A well-formed report whose message is one the program can give here, and

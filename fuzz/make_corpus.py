@@ -55,6 +55,9 @@ KEYBOARD_MADE = {
     "typos_decimal": "n\nn\nn\n2x\n2\n1,5\n2\nt\n1e400\n1\n2\n3\n4\ne\n\x1b[A1\n1\nx\n1\nn\n",
     "typos_rational": "n\nn\nn\n2\n2\nr\n3/4\n3 4\n0.5\n1 2\n2 x\n2 1\n5\n0\n1 1\ne\n1\n1\nn\n",
     "typo_then_end": "n\nn\nn\n1\n1\nt\n1,5\n",
+    # A transcript name with a lone CR, read back as the data file: the
+    # bad-data-file line writes the name back.
+    "lone_cr_name_as_data": "n\ni\nt.\rtxt\n\ni\nt.\rtxt\n\n1\n1\n4\nt\ne\n1\n1\nn\n",
 }
 
 # Seeds with a data file "adat.txt", read by name or with a typo in it.
