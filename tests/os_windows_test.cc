@@ -167,7 +167,7 @@ TEST(WindowsStreams, FailuresCarryWindowsErrorNumbers) {
 TEST(WindowsInterruptions, CtrlCDuringBufferedWorkIsSeenAtTheNextStepAndWrite) {
   ScratchDirectory scratch;
   const std::string name = (scratch.path() / "t.txt").string();
-  TextSink transcript = fileSink(systemStreams(), os::openForWriting(name, FailureSite::OpenForWriting), 128);
+  TextSink transcript = fileSink(systemStreams(), handleOf(os::openForWriting(name)), 128);
   writeText(transcript, "held");
   // A console of the test's own, as the program has at a keyboard.
   ::FreeConsole();
