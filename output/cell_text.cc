@@ -152,7 +152,7 @@ void composeRow(RowText* rows, const CellWriter* writers, const Tableau& tableau
 // when compiling.
 void composeValueRows(RowText* rows, const CellWriter* writers, const Tableau& tableau, int i, int n,
                       bool labelInRow) {
-  static_assert(kScreenValues.width <= 16 && kTranscriptValues.width <= 16);
+  static_assert(kScreenValues.decimals == 2 && kTranscriptValues.decimals == 4);
   std::size_t screen = 0;
   std::size_t transcript = 0;
   if (labelInRow) {
@@ -173,10 +173,13 @@ void composeValueRows(RowText* rows, const CellWriter* writers, const Tableau& t
       screen += writeZero(screenText + screen, writers[0], value);
       transcript += writeZero(transcriptText + transcript, writers[1], value);
     } else {
-      const FixedDigits digits = fixedDigits(value);
-      screen += formatFixed(screenText + screen, digits, kScreenValues.width, kScreenValues.decimals);
+      std::size_t screenLength = 0;
+      std::size_t transcriptLength = 0;
+      formatFixedAtTwoAndFour(fixedDigits(value), screenText + screen, screenLength, kScreenValues.width,
+                              transcriptText + transcript, transcriptLength, kTranscriptValues.width);
+      screen += screenLength;
       screenText[screen++] = ' ';
-      transcript += formatFixed(transcriptText + transcript, digits, kTranscriptValues.width, kTranscriptValues.decimals);
+      transcript += transcriptLength;
       transcriptText[transcript++] = ' ';
     }
     rows[0].ends[static_cast<std::size_t>(j)] = screen;

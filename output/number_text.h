@@ -121,8 +121,13 @@ std::size_t formatFixedOtherwise(char* out, const FixedDigits& digits, int width
 // word, each split into pairs and the pairs into digits by multiplications
 // that divide every lane at once (10486 / 2^20 and 103 / 2^10 stand for
 // 1/100 and 1/10 below 10^4 and 10^2).
-inline std::uint64_t eightDigits(std::uint64_t n) {
-  const std::uint64_t halves = n / 10000 | (n % 10000) << 32;
+inline std::uint64_t fourDigitsTwice(std::uint64_t first, std::uint64_t second);
+
+inline std::uint64_t eightDigits(std::uint64_t n) { return fourDigitsTwice(n / 10000, n % 10000); }
+
+// The four digits of first and of second (each below 10^4), side by side.
+inline std::uint64_t fourDigitsTwice(std::uint64_t first, std::uint64_t second) {
+  const std::uint64_t halves = first | second << 32;
   const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
   const std::uint64_t pairs = (halves - 100 * hundreds) << 16 | hundreds;
   const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
@@ -268,6 +273,41 @@ inline std::size_t formatFixed(char* out, const FixedDigits& digits, int width, 
     if (length != 0) return length;
   }
   return formatFixedOtherwise(out, digits, width, decimals);
+}
+
+// The texts of one value at 2 and at 4 decimals, in fields of
+// firstWidth and secondWidth: the texts formatFixed writes, out rooms as
+// for it. A magnitude that rounds below 100 at both takes one
+// multiplication for the digits of both, from the digits cut at five
+// decimals (once for both texts).
+inline void formatFixedAtTwoAndFour(const FixedDigits& digits, char* first, std::size_t& firstLength, int firstWidth,
+                                    char* second, std::size_t& secondLength, int secondWidth) {
+  using namespace number_text_detail;
+  if (std::endian::native == std::endian::little && digits.exponent >= -kHeldDecimals &&
+      digits.exponent <= 1 - kHeldDecimals && firstWidth >= 6 && firstWidth <= 16 && secondWidth >= 8 &&
+      secondWidth <= 16) {
+    // Rounded by the next digit at 2 and at 4 decimals.
+    const std::uint32_t hundredths = (digits.fiveDecimals + 500) / 1000;
+    const std::uint32_t tenThousandths = (digits.fiveDecimals + 5) / 10;
+    if (hundredths < 10000 && tenThousandths < 1000000) [[likely]] {
+      const bool negative = (bitCast<std::uint64_t>(digits.value) >> 63) != 0;
+      const std::uint32_t units = tenThousandths / 10000;
+      // "tudd" of the hundredths, then the four decimals of the other.
+      const std::uint64_t both = fourDigitsTwice(hundredths, tenThousandths - units * 10000);
+      const std::uint64_t firstText =
+          kSignedUnits[negative][hundredths / 100] | std::uint64_t{'.'} << 24 | (both >> 16 & 0xFFFF) << 32;
+      const std::uint64_t secondText = kSignedUnits[negative][units] | std::uint64_t{'.'} << 24 | both >> 32 << 32;
+      std::memcpy(first, "                ", 16);
+      std::memcpy(first + firstWidth - 6, &firstText, sizeof firstText);
+      std::memcpy(second, "                ", 16);
+      std::memcpy(second + secondWidth - 8, &secondText, sizeof secondText);
+      firstLength = static_cast<std::size_t>(firstWidth);
+      secondLength = static_cast<std::size_t>(secondWidth);
+      return;
+    }
+  }
+  firstLength = formatFixed(first, digits, firstWidth, 2);
+  secondLength = formatFixed(second, digits, secondWidth, 4);
 }
 
 }  // namespace kvadrix5

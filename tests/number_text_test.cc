@@ -294,16 +294,24 @@ std::string oracleText(double value, int width, int decimals) {
 struct Checker {
   int failures = 0;
   std::uint64_t checked = 0;
+  // Each format alone, and both from one hold of the digits, as a row
+  // makes them.
   void check(double value) {
     if (!(std::fabs(value) < 0x1p120)) return;
+    char both[2][kMaxNumberText];
+    std::size_t lengths[2] = {0, 0};
+    formatFixedAtTwoAndFour(fixedDigits(value), both[0], lengths[0], 6, both[1], lengths[1], 10);
+    int k = 0;
     for (const auto& [width, decimals] : {std::pair{6, 2}, std::pair{10, 4}}) {
       ++checked;
       const std::string expected = oracleText(value, width, decimals);
-      const std::string text = fixedText(value, width, decimals);
-      if (text != expected && ++failures <= 20) {
-        ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << " (" << value << ") at " << width << ":"
-                      << decimals << ": \"" << text << "\", expected \"" << expected << "\"";
+      for (const std::string& text : {fixedText(value, width, decimals), std::string(both[k], lengths[k])}) {
+        if (text != expected && ++failures <= 20) {
+          ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << " (" << value << ") at " << width << ":"
+                        << decimals << ": \"" << text << "\", expected \"" << expected << "\"";
+        }
       }
+      ++k;
     }
   }
   // value and the 2,000 doubles on each side of it.
