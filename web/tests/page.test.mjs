@@ -175,8 +175,9 @@ test('Ctrl-C during the pasted 1000-step session ends it within a step', async (
     return before;
   });
   await expectEnded(opened.page, 128 + 2);
-  const transcript = await download(opened, 'transcript.txt', 'cp852', 'transcript.txt');
-  const native = nativeFile(answers, [dataFile], 'transcript.txt');
+  // make_sessions.py names each length's transcript after it.
+  const transcript = await download(opened, 'transcript-1000.txt', 'cp852', 'transcript-1000.txt');
+  const native = nativeFile(answers, [dataFile], 'transcript-1000.txt');
   assert.ok(transcript.equals(native.subarray(0, transcript.length)), 'the native transcript\'s beginning');
   // The pause comes before the step's pivot record: the run ends with the
   // steps before it, or with the next one at most.
@@ -241,8 +242,8 @@ for (const arithmetic of ['decimal', 'rational']) {
     assert.equal((await pageState(opened.page)).exitStatus, 0);
     const lines = await terminalLines(opened.page);
     assert.equal(lines[lines.length - 1], ' Köszönöm a munkát!');
-    const transcript = await download(opened, 'transcript.txt', 'cp852', 'transcript.txt');
-    assert.ok(transcript.equals(nativeFile(answers, [path.join(folder, 'data.txt')], 'transcript.txt')),
+    const transcript = await download(opened, 'transcript-100.txt', 'cp852', 'transcript-100.txt');
+    assert.ok(transcript.equals(nativeFile(answers, [path.join(folder, 'data.txt')], 'transcript-100.txt')),
               'the transcript is the native program\'s');
     assert.ok(milliseconds < 3000, `${milliseconds} ms`);
     await closePage(opened);
