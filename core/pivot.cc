@@ -89,11 +89,15 @@ void decimalEliminations(Grid<double>& x, std::int32_t m, std::int32_t n, std::i
   std::array<ExtendedFactor, kMaxDim + 1> pivotRow{};
   std::array<std::int32_t, kMaxDim> extendedColumns{};
   std::array<std::int32_t, kMaxDim> zeroColumns{};
+  // x_rj / x_rc for a zero x_rj: a zero of the quotient's sign, so that
+  // x_ic times it is the zero (x_ic * x_rj) / x_rc, with no division.
+  std::array<double, kMaxDim> zeroQuotients{};
   std::int32_t extendedCount = 0;
   std::int32_t zeroCount = 0;
   for (std::int32_t j = 1; j <= n; ++j) {
     if (j == c) continue;
     if (x[r][j] == 0.0) {
+      zeroQuotients[zeroCount] = x[r][j] / pivotValue;
       zeroColumns[zeroCount++] = j;
     } else {
       pivotRow[extendedCount] = ExtendedFactor(x[r][j]);
@@ -112,7 +116,7 @@ void decimalEliminations(Grid<double>& x, std::int32_t m, std::int32_t n, std::i
     }
     for (std::int32_t k = 0; k < zeroCount; ++k) {
       const std::int32_t j = zeroColumns[k];
-      cells[j] = cells[j] - factorValue * x[r][j] / pivotValue;
+      cells[j] = cells[j] - factorValue * zeroQuotients[k];
     }
   }
 }
