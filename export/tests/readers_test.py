@@ -19,7 +19,8 @@ rational run whose pivots are 2 and 3, so that fractions appear.
 
 import argparse
 import csv
-import importlib.util
+import runpy
+import importlib
 import io
 import json
 import os
@@ -29,6 +30,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 from fractions import Fraction
 
@@ -71,9 +73,8 @@ def keyboard_answers(arithmetic, cells, pivots):
 
 def sessions():
     """name -> (data file or None, answers, transcript name)."""
-    spec = importlib.util.spec_from_file_location("make_sessions", ARGS.sessions)
-    bench = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(bench)
+    # The benchmark's own session generator, loaded from its file.
+    bench = types.SimpleNamespace(**runpy.run_path(ARGS.sessions))
     decimal_texts, decimal_pivots = bench.decimal_session(4)
     rational_texts, rational_pivots = bench.rational_session(4)
     fraction_texts, fraction_pivots = fractions_session()
@@ -135,7 +136,9 @@ class ReaderTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         for module in cls.modules:
-            if importlib.util.find_spec(module) is None:
+            try:
+                importlib.import_module(module)
+            except ImportError:
                 raise unittest.SkipTest("the Python module %s is not installed" % module)
         for program in cls.programs:
             if shutil.which(program) is None:
