@@ -46,6 +46,23 @@ function run(command, args, directory, scratch, input, asUser) {
 
 const asRoot = process.getuid && process.getuid() === 0;
 
+// The programs as another user can start them: the build may stand in a
+// folder only its owner can enter (a clone in a private temporary folder),
+// so they are copied into a folder anyone may read.
+function programsFor(asUser, scratch) {
+  if (asUser === undefined) return {native: nativeProgram, host};
+  const folder = path.join(scratch, '..', `${path.basename(scratch)}-programs`);
+  fs.mkdirSync(folder, {mode: 0o755});
+  const native = path.join(folder, 'kvadrix5');
+  fs.copyFileSync(nativeProgram, native);
+  fs.chmodSync(native, 0o755);
+  for (const file of ['kvadrix5-node.js', 'kvadrix5.js', 'kvadrix5.wasm', 'arguments.js']) {
+    fs.copyFileSync(path.join(webBuild, file), path.join(folder, file));
+    fs.chmodSync(path.join(folder, file), 0o644);
+  }
+  return {native, host: path.join(folder, 'kvadrix5-node.js'), folder};
+}
+
 const cases = [
   {what: 'a new file by its absolute name', name: (d) => path.join(d, 'abs.txt'), written: 'abs.txt'},
   {what: 'a file by a name that leaves the folder', name: () => '../up.txt', inner: 'work',
@@ -67,10 +84,12 @@ for (const {what, name, inner, setUp, asUser, written, refused} of cases) {
     skip: asUser !== undefined && !asRoot ? 'needs root to run as another user' : false,
   }, () => {
     const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kvadrix5-host-'));
+    const programs = programsFor(asUser, scratch);
     try {
       fs.chmodSync(scratch, 0o777);
       const results = [];
-      for (const [command, args] of [[nativeProgram, []], [process.execPath, ['--no-experimental-fetch', host]]]) {
+      for (const [command, args] of [[programs.native, []],
+                                     [process.execPath, ['--no-experimental-fetch', programs.host]]]) {
         for (const entry of fs.readdirSync(scratch)) fs.rmSync(path.join(scratch, entry), {recursive: true});
         const directory = inner === undefined ? scratch : path.join(scratch, inner);
         fs.mkdirSync(directory, {recursive: true});
@@ -90,6 +109,7 @@ for (const {what, name, inner, setUp, asUser, written, refused} of cases) {
       assert.deepEqual(node, native);
     } finally {
       fs.rmSync(scratch, {recursive: true, force: true});
+      if (programs.folder) fs.rmSync(programs.folder, {recursive: true, force: true});
     }
   });
 }
