@@ -8,76 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "bench/session.h"
 #include "core/pivot.h"
 #include "core/tableau.h"
 
 namespace kvadrix5 {
 namespace {
 
-// A small deterministic generator, so every run measures the same tableau.
-struct Lcg {
-  std::uint64_t state = 0x2545F4914F6CDD1Dull;
-  std::uint32_t next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<std::uint32_t>(state >> 33);
-  }
-};
-
-Tableau fullTableau() {
-  Tableau tableau;
-  resetTableau(tableau);
-  buildLabels(tableau);
-  tableau.rowCount = kMaxDim;
-  tableau.columnCount = kMaxDim;
-  return tableau;
-}
-
-// The steps of a batch session as bench/make_sessions.py makes them: a
-// tableau of values with two decimals and at most three digits, then
-// pivots in the first 15 rows, each in a column outside the basis, where
-// the column's largest magnitude among those rows is at least 0.25, on a
-// row whose magnitude there is at least half of it (and at least 0.25).
-// The steps are carried out by pivotStep itself, so each pivot is chosen
-// on the cells the program holds.
-struct DecimalSession {
-  Tableau start;
-  std::vector<std::pair<int, int>> pivots;
-};
-
-DecimalSession decimalSession(int steps) {
-  constexpr int kPivotRows = 15;
-  DecimalSession session{fullTableau(), {}};
-  Lcg random;
-  for (int i = 1; i <= kMaxDim; ++i) {
-    for (int j = 1; j <= kMaxDim; ++j) {
-      session.start.decimalCells[i][j] = static_cast<double>(static_cast<int>(random.next() % 1999) - 999) / 100;
-    }
-  }
-  Tableau work = session.start;
-  std::vector<int> basis(kPivotRows + 1, 0);  // the column each pivot row holds
-  for (int k = 0; k < steps; ++k) {
-    int column = 0;
-    double largest = 0;
-    do {
-      column = 1 + static_cast<int>(random.next() % kMaxDim);
-      largest = 0;
-      for (int i = 1; i <= kPivotRows; ++i) {
-        if (basis[i] == column) largest = -1;  // in the basis: never taken
-        if (largest >= 0) largest = std::fmax(largest, std::fabs(work.decimalCells[i][column]));
-      }
-    } while (largest < 0.25);
-    const double floor = std::fmax(0.5 * largest, 0.25);
-    std::vector<int> rows;
-    for (int i = 1; i <= kPivotRows; ++i) {
-      if (std::fabs(work.decimalCells[i][column]) >= floor) rows.push_back(i);
-    }
-    const int row = rows[random.next() % rows.size()];
-    basis[row] = column;
-    session.pivots.emplace_back(row, column);
-    pivotStep(work, ArithmeticMode::Decimal, row, column);
-  }
-  return session;
-}
+using bench::DecimalSession;
+using bench::decimalSession;
+using bench::fullTableau;
+using bench::Lcg;
 
 // Every entry is an unreduced fraction v*k / (w*k) with small v, w and a
 // common factor k chosen so that both values lie just below 2^31. Each

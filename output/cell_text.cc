@@ -175,7 +175,7 @@ void composeValueRows(RowText* rows, const CellWriter* writers, const Tableau& t
     } else {
       std::size_t screenLength = 0;
       std::size_t transcriptLength = 0;
-      formatFixedAtTwoAndFour(fixedDigits(value), screenText + screen, screenLength, kScreenValues.width,
+      formatFixedAtTwoAndFour(value, screenText + screen, screenLength, kScreenValues.width,
                               transcriptText + transcript, transcriptLength, kTranscriptValues.width);
       screen += screenLength;
       screenText[screen++] = ' ';

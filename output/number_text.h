@@ -275,37 +275,91 @@ inline std::size_t formatFixed(char* out, const FixedDigits& digits, int width, 
   return formatFixedOtherwise(out, digits, width, decimals);
 }
 
-// The texts of one value at 2 and at 4 decimals, in fields of
-// firstWidth and secondWidth: the texts formatFixed writes, out rooms as
-// for it. A magnitude that rounds below 100 at both takes one
-// multiplication for the digits of both, from the digits cut at five
-// decimals (once for both texts).
-inline void formatFixedAtTwoAndFour(const FixedDigits& digits, char* first, std::size_t& firstLength, int firstWidth,
+namespace number_text_detail {
+
+// The texts at 2 and at 4 decimals of a magnitude cut at five decimals
+// (FixedDigits::fiveDecimals) that rounds below 100 at both, in fields of
+// firstWidth (6 to 16) and secondWidth (8 to 16): the digits of both from
+// one multiplication, the texts formatFixed writes. Returns false, and
+// writes nothing, for a magnitude that rounds to 100 or more.
+[[gnu::always_inline]] inline bool writeAtTwoAndFour(bool negative, std::uint32_t fiveDecimals, char* first,
+                                                     int firstWidth, char* second, int secondWidth) {
+  // Rounded by the next digit at 2 and at 4 decimals.
+  const std::uint32_t hundredths = (fiveDecimals + 500) / 1000;
+  const std::uint32_t tenThousandths = (fiveDecimals + 5) / 10;
+  if (hundredths >= 10000 || tenThousandths >= 1000000) [[unlikely]] return false;
+  const std::uint32_t firstUnits = hundredths / 100;
+  const std::uint32_t secondUnits = tenThousandths / 10000;
+  const std::uint32_t fourDecimals = tenThousandths - secondUnits * 10000;
+  const std::uint32_t upperPair = fourDecimals / 100;
+  std::uint16_t firstPair = 0;
+  std::uint16_t secondPairs[2] = {0, 0};
+  std::memcpy(&firstPair, kDigitPairs + 2 * (hundredths - firstUnits * 100), 2);
+  std::memcpy(&secondPairs[0], kDigitPairs + 2 * upperPair, 2);
+  std::memcpy(&secondPairs[1], kDigitPairs + 2 * (fourDecimals - upperPair * 100), 2);
+  const std::uint64_t firstText = kSignedUnits[negative][firstUnits] | std::uint64_t{'.'} << 24 |
+                                  std::uint64_t{firstPair} << 32;
+  const std::uint64_t secondText = kSignedUnits[negative][secondUnits] | std::uint64_t{'.'} << 24 |
+                                   std::uint64_t{secondPairs[0]} << 32 | std::uint64_t{secondPairs[1]} << 48;
+  std::memcpy(first, "                ", 16);
+  std::memcpy(first + firstWidth - 6, &firstText, sizeof firstText);
+  std::memcpy(second, "                ", 16);
+  std::memcpy(second + secondWidth - 8, &secondText, sizeof secondText);
+  return true;
+}
+
+// floor(|x| * 10^5) for the double x of these bits, when it is below 128
+// in magnitude and the cut at five decimals of its held digits is that
+// floor for certain; else false.
+//
+// The held digits h of such a magnitude are nearestInteger(round64(y))
+// with y = |x| * 10^17 below 16 (from 16 on y = |x| * 10^16, with the
+// quotient by 10 rounded first), and |h - y| <= 1/2 + 1/16 (+ 1/23 for the
+// quotient). Their cut at five decimals is floor(h / 10^12) (10^11 from
+// 16 on). With N = floor(|x| * 10^5) and f its fraction, y = (N + f) * 10^12:
+// h cannot fall below N * 10^12, an integer more than 0.61 below y, and
+// stays below (N + 1) * 10^12 while (1 - f) * 10^11 > 0.61, that is
+// whenever f is below 1 - 2^-36. N and f come exactly from |x| * 10^5 =
+// m * 10^5 * 2^(e - 52) (m the 53-bit significand, e the exponent): one
+// product of integers and a shift. The last six bits of the product are
+// dropped first (it then fits in a word), which leaves the top 36 bits
+// of f as they are. A magnitude below 2^-17 gives N = 0 with f below
+// 0.77, zero and the subnormal doubles included.
+[[gnu::always_inline]] inline bool fiveDecimalsByProduct(std::uint64_t bits, std::uint32_t& fiveDecimals) {
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased >= 1023 + 7) return false;  // 2^7 = 128
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  // Below 2^53 * 10^5 / 2^6 < 2^64.
+  const auto scaled = static_cast<std::uint64_t>((static_cast<UInt128>(m) * 100000) >> 6);
+  // The binary point of scaled: 1075 - 6 - biased, at least 40 below 128,
+  // and taken as 64 for every smaller magnitude (N is 0 there either way).
+  const int point = 1069 - biased < 64 ? 1069 - biased : 64;
+  constexpr int kMarginBits = 36;
+  constexpr std::uint64_t kMargin = (std::uint64_t{1} << kMarginBits) - 1;
+  const bool nearNext = (((scaled >> (point - kMarginBits)) + 1) & kMargin) == 0;
+  fiveDecimals = static_cast<std::uint32_t>((scaled >> 1) >> (point - 1));
+  return !nearNext;
+}
+
+}  // namespace number_text_detail
+
+// The texts of one value at 2 and at 4 decimals, in fields of firstWidth
+// (6 to 16) and secondWidth (8 to 16): the texts formatFixed writes, out
+// rooms as for it. A magnitude below 128 that rounds below 100 at both
+// takes one product for its five decimals and one multiplication for the
+// digits of both texts; every other value holds its digits once for both.
+inline void formatFixedAtTwoAndFour(double value, char* first, std::size_t& firstLength, int firstWidth,
                                     char* second, std::size_t& secondLength, int secondWidth) {
   using namespace number_text_detail;
-  if (std::endian::native == std::endian::little && digits.exponent >= -kHeldDecimals &&
-      digits.exponent <= 1 - kHeldDecimals && firstWidth >= 6 && firstWidth <= 16 && secondWidth >= 8 &&
-      secondWidth <= 16) {
-    // Rounded by the next digit at 2 and at 4 decimals.
-    const std::uint32_t hundredths = (digits.fiveDecimals + 500) / 1000;
-    const std::uint32_t tenThousandths = (digits.fiveDecimals + 5) / 10;
-    if (hundredths < 10000 && tenThousandths < 1000000) [[likely]] {
-      const bool negative = (bitCast<std::uint64_t>(digits.value) >> 63) != 0;
-      const std::uint32_t units = tenThousandths / 10000;
-      // "tudd" of the hundredths, then the four decimals of the other.
-      const std::uint64_t both = fourDigitsTwice(hundredths, tenThousandths - units * 10000);
-      const std::uint64_t firstText =
-          kSignedUnits[negative][hundredths / 100] | std::uint64_t{'.'} << 24 | (both >> 16 & 0xFFFF) << 32;
-      const std::uint64_t secondText = kSignedUnits[negative][units] | std::uint64_t{'.'} << 24 | both >> 32 << 32;
-      std::memcpy(first, "                ", 16);
-      std::memcpy(first + firstWidth - 6, &firstText, sizeof firstText);
-      std::memcpy(second, "                ", 16);
-      std::memcpy(second + secondWidth - 8, &secondText, sizeof secondText);
-      firstLength = static_cast<std::size_t>(firstWidth);
-      secondLength = static_cast<std::size_t>(secondWidth);
-      return;
-    }
+  const auto bits = bitCast<std::uint64_t>(value);
+  std::uint32_t fiveDecimals = 0;
+  if (std::endian::native == std::endian::little && fiveDecimalsByProduct(bits, fiveDecimals) &&
+      writeAtTwoAndFour((bits >> 63) != 0, fiveDecimals, first, firstWidth, second, secondWidth)) [[likely]] {
+    firstLength = static_cast<std::size_t>(firstWidth);
+    secondLength = static_cast<std::size_t>(secondWidth);
+    return;
   }
+  const FixedDigits digits = fixedDigits(value);
   firstLength = formatFixed(first, digits, firstWidth, 2);
   secondLength = formatFixed(second, digits, secondWidth, 4);
 }

@@ -300,7 +300,7 @@ struct Checker {
     if (!(std::fabs(value) < 0x1p120)) return;
     char both[2][kMaxNumberText];
     std::size_t lengths[2] = {0, 0};
-    formatFixedAtTwoAndFour(fixedDigits(value), both[0], lengths[0], 6, both[1], lengths[1], 10);
+    formatFixedAtTwoAndFour(value, both[0], lengths[0], 6, both[1], lengths[1], 10);
     int k = 0;
     for (const auto& [width, decimals] : {std::pair{6, 2}, std::pair{10, 4}}) {
       ++checked;
@@ -353,6 +353,27 @@ TEST(FixedTextAgainstOracle, AroundEveryEdge) {
     checker.around(-edge);
   }
   EXPECT_EQ(checker.failures, 0);
+}
+
+// Where a magnitude below 128 lies just below a multiple of 10^-5, its
+// five decimals cannot be told from one product of integers and its
+// digits are held first: both ways, on each side of such multiples at
+// every binade up to 128.
+TEST(FixedTextAgainstOracle, AroundMultiplesOfTheFifthDecimal) {
+  Checker checker;
+  int undecided = 0;
+  for (const double multiple : {1.0, 7.0, 5.0e2, 12345.0, 99999.0, 1.0e5, 1234567.0, 1599999.0, 9999999.0, 12799999.0}) {
+    const double value = multiple / 1e5;
+    checker.around(value);
+    checker.around(-value);
+    for (double below = value, k = 0; k < 2000; ++k) {
+      below = std::nextafter(below, 0.0);
+      std::uint32_t fiveDecimals = 0;
+      undecided += number_text_detail::fiveDecimalsByProduct(bitCast<std::uint64_t>(below), fiveDecimals) ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(checker.failures, 0);
+  EXPECT_GT(undecided, 0);
 }
 
 // Random values: a tableau's (a few digits over a small divisor), every
