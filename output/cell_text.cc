@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "output/number_text.h"
 
@@ -147,12 +149,12 @@ void composeRow(RowText* rows, const CellWriter* writers, const Tableau& tableau
   for (std::size_t t = 0; t < Count; ++t) endRow(rows[t], at[t], n);
 }
 
-// The screen's and the transcript's rows of the program's own formats, a
-// decimal cell's digits held once and each text made with its format known
-// when compiling.
-void composeValueRows(RowText* rows, const CellWriter* writers, const Tableau& tableau, int i, int n,
-                      bool labelInRow) {
-  static_assert(kScreenValues.decimals == 2 && kTranscriptValues.decimals == 4);
+// The screen's and the transcript's rows of the program's own formats:
+// the label and bar, then cell j's two texts (with their blanks) made at
+// once by writeCells(j, screen, transcript), which returns their lengths.
+template <typename WriteCells>
+[[gnu::always_inline]] inline void composeProgramRows(RowText* rows, const Tableau& tableau, int i, int n,
+                                                      bool labelInRow, WriteCells writeCells) {
   std::size_t screen = 0;
   std::size_t transcript = 0;
   if (labelInRow) {
@@ -165,28 +167,67 @@ void composeValueRows(RowText* rows, const CellWriter* writers, const Tableau& t
   }
   rows[0].ends[0] = screen;
   rows[1].ends[0] = transcript;
-  char* const screenText = rows[0].text;
-  char* const transcriptText = rows[1].text;
   for (int j = 1; j <= n; ++j) {
-    const double value = tableau.decimalCells[i][j];
-    if (value == 0.0) {
-      screen += writeZero(screenText + screen, writers[0], value);
-      transcript += writeZero(transcriptText + transcript, writers[1], value);
-    } else {
-      std::size_t screenLength = 0;
-      std::size_t transcriptLength = 0;
-      formatFixedAtTwoAndFour(value, screenText + screen, screenLength, kScreenValues.width,
-                              transcriptText + transcript, transcriptLength, kTranscriptValues.width);
-      screen += screenLength;
-      screenText[screen++] = ' ';
-      transcript += transcriptLength;
-      transcriptText[transcript++] = ' ';
-    }
+    const auto [screenLength, transcriptLength] = writeCells(j, rows[0].text + screen, rows[1].text + transcript);
+    screen += screenLength;
+    transcript += transcriptLength;
     rows[0].ends[static_cast<std::size_t>(j)] = screen;
     rows[1].ends[static_cast<std::size_t>(j)] = transcript;
   }
   endRow(rows[0], screen, n);
   endRow(rows[1], transcript, n);
+}
+
+using CellLengths = std::pair<std::size_t, std::size_t>;
+
+// A decimal cell's texts at 6:2 and 10:4, its digits found once for both.
+void composeDecimalRows(RowText* rows, const CellWriter* writers, const Tableau& tableau, int i, int n,
+                        bool labelInRow) {
+  static_assert(kScreenValues.decimals == 2 && kTranscriptValues.decimals == 4);
+  const auto& cells = tableau.decimalCells[i];
+  composeProgramRows(rows, tableau, i, n, labelInRow, [&](int j, char* screen, char* transcript) {
+    const double value = cells[j];
+    if (value == 0.0) return CellLengths{writeZero(screen, writers[0], value), writeZero(transcript, writers[1], value)};
+    std::size_t screenLength = 0;
+    std::size_t transcriptLength = 0;
+    formatFixedAtTwoAndFour(value, screen, screenLength, kScreenValues.width, transcript, transcriptLength,
+                            kTranscriptValues.width);
+    screen[screenLength] = ' ';
+    transcript[transcriptLength] = ' ';
+    return CellLengths{screenLength + 1, transcriptLength + 1};
+  });
+}
+
+// A fraction cell's texts in fields of 5 and 6: when numerator and
+// denominator are both below 100 in magnitude, as nearly every cell of a
+// table is, each text is its fields' last three characters put in place
+// behind blanks, the "/" and the closing blank in the same words.
+void composeFractionRows(RowText* rows, const CellWriter* writers, const Tableau& tableau, int i, int n,
+                         bool labelInRow) {
+  using number_text_detail::kSignedUnits;
+  static_assert(kScreenValues.fractionField == 5 && kTranscriptValues.fractionField == 6);
+  const auto& numerators = tableau.numerators[i];
+  const auto& denominators = tableau.denominators[i];
+  composeProgramRows(rows, tableau, i, n, labelInRow, [&](int j, char* screen, char* transcript) {
+    const std::int32_t numerator = numerators[j];
+    const std::int32_t denominator = denominators[j];
+    if (std::endian::native == std::endian::little && numerator > -100 && numerator < 100 && denominator > -100 &&
+        denominator < 100) [[likely]] {
+      const std::uint32_t over =
+          kSignedUnits[numerator < 0][numerator < 0 ? -numerator : numerator] | std::uint32_t{'/'} << 24;
+      const std::uint32_t under =
+          kSignedUnits[denominator < 0][denominator < 0 ? -denominator : denominator] | std::uint32_t{' '} << 24;
+      std::memcpy(screen, "                ", 16);
+      std::memcpy(screen + 2, &over, 4);
+      std::memcpy(screen + 8, &under, 4);
+      std::memcpy(transcript, "                ", 16);
+      std::memcpy(transcript + 3, &over, 4);
+      std::memcpy(transcript + 10, &under, 4);
+      return CellLengths{12, 14};
+    }
+    return CellLengths{writeCell(screen, writers[0], tableau, i, j, ArithmeticMode::Rational),
+                       writeCell(transcript, writers[1], tableau, i, j, ArithmeticMode::Rational)};
+  });
 }
 
 std::string_view piece(const RowText& row, int k) {
@@ -238,8 +279,7 @@ void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau
   assert(targets.size() >= 1 && targets.size() <= writers.size());
   const std::size_t count = targets.size();
   for (std::size_t t = 0; t < count; ++t) writers[t] = cellWriter(targets[t].format);
-  const bool programValues = count == 2 && mode == ArithmeticMode::Decimal &&
-                             targets[0].format == CellFormat::ScreenValues &&
+  const bool programValues = count == 2 && targets[0].format == CellFormat::ScreenValues &&
                              targets[1].format == CellFormat::TranscriptValues;
   // One target, or the screen and a transcript of its own: the first
   // target's row goes straight into its buffer when it has room for it.
@@ -257,8 +297,10 @@ void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau
     char* const room = inPlace ? roomFor(targets[0].sink, kMaxLabelInRow + 1 + kMaxRowText) : nullptr;
     for (std::size_t t = 0; t < count; ++t) rows[t].text = rows[t].buffer.data();
     if (room != nullptr) rows[0].text = room;
-    if (programValues) {
-      composeValueRows(rows.data(), writers.data(), tableau, i, n, labelInRow);
+    if (programValues && mode == ArithmeticMode::Decimal) {
+      composeDecimalRows(rows.data(), writers.data(), tableau, i, n, labelInRow);
+    } else if (programValues) {
+      composeFractionRows(rows.data(), writers.data(), tableau, i, n, labelInRow);
     } else if (count == 1) {
       composeRow<1>(rows.data(), writers.data(), tableau, i, n, mode, labelInRow);
     } else {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/failure.h"
@@ -254,79 +257,89 @@ TEST(StepDisplay, TranscriptOnTheScreenInterleavesCellByCell) {
 // sink passing its buffer on when it is full. When a write fails, the
 // other sink must hold exactly the pieces before the failing one; what
 // the failing sink passed on before stays, its failing block is lost.
-// Cells of every way a text is made: zeros of both signs, values below 16,
-// wider ones and one past its field.
+// Cells of every way a text is made, in both arithmetics: zeros of both
+// signs, decimals below 16 and below 128, wider ones and one past its
+// field; fractions of two integers below 100 in magnitude, of signs either
+// way, and ones with a wider numerator or denominator.
 TEST(StepDisplay, AFailingWriteLeavesTheOtherSinkThePiecesBeforeIt) {
   Tableau tableau = columnsOnly(7);
   tableau.rowCount = 5;
-  const double cells[] = {0.0, -0.0, 1.0, -2.5, 0.125, 15.9999, 123.456, -98765.4321, 7.0 / 3, 1e9};
+  const double cells[] = {0.0, -0.0, 1.0, -2.5, 0.125, 15.9999, 99.995, 123.456, -98765.4321, 7.0 / 3, 1e9};
+  const std::pair<int, int> fractions[] = {{0, 1}, {-3, 4}, {99, -99}, {-99, 1}, {100, 3},
+                                           {7, -100}, {-123456, 789}, {5, 2147483647}, {-10, 10}};
   for (int i = 1; i <= 5; ++i) {
-    for (int j = 1; j <= 7; ++j) tableau.decimalCells[i][j] = cells[(i * 3 + j) % 10];
-  }
-  // The pieces in the order the sinks take them: screen, transcript, ...
-  struct Piece {
-    bool toTranscript;
-    std::string text;
-  };
-  std::vector<Piece> pieces;
-  for (int i = 1; i <= 5; ++i) {
-    for (const bool transcript : {false, true}) pieces.push_back({transcript, tableau.rowLabels[i] + "|"});
     for (int j = 1; j <= 7; ++j) {
-      pieces.push_back({false, cellText(tableau, i, j, kDecimal, CellFormat::ScreenValues)});
-      pieces.push_back({true, cellText(tableau, i, j, kDecimal, CellFormat::TranscriptValues)});
+      tableau.decimalCells[i][j] = cells[(i * 3 + j) % std::size(cells)];
+      std::tie(tableau.numerators[i][j], tableau.denominators[i][j]) = fractions[(i * 2 + j) % std::size(fractions)];
     }
-    for (const bool transcript : {false, true}) pieces.push_back({transcript, "\r\n"});
   }
-  for (const std::size_t screenBuffer : {kConsoleBufferSize, std::size_t{100}, std::size_t{333}}) {
-    for (std::int64_t failAt = 1;; ++failAt) {
-      SCOPED_TRACE("screen buffer " + std::to_string(screenBuffer) + ", failing write " + std::to_string(failAt));
-      // What the model of the pieces says: the writes in order until the
-      // failing one, and what each sink passed on or still holds then.
-      const std::size_t blocks[2] = {screenBuffer, kFileBufferSize};
-      std::string streams[2];
-      std::size_t passed[2] = {0, 0};
-      std::int64_t writes = 0;
-      int failedSink = -1;
-      for (const Piece& piece : pieces) {
-        std::string& stream = streams[piece.toTranscript];
-        for (const char c : piece.text) {
-          stream += c;
-          if (stream.size() - passed[piece.toTranscript] == blocks[piece.toTranscript]) {
-            if (++writes == failAt) {
-              failedSink = piece.toTranscript;
-              break;
+  for (const ArithmeticMode arithmetic : {kDecimal, kRational}) {
+    SCOPED_TRACE(arithmetic == kDecimal ? "Decimal" : "Rational");
+    // The pieces in the order the sinks take them: screen, transcript, ...
+    struct Piece {
+      bool toTranscript;
+      std::string text;
+    };
+    std::vector<Piece> pieces;
+    for (int i = 1; i <= 5; ++i) {
+      for (const bool transcript : {false, true}) pieces.push_back({transcript, tableau.rowLabels[i] + "|"});
+      for (int j = 1; j <= 7; ++j) {
+        pieces.push_back({false, cellText(tableau, i, j, arithmetic, CellFormat::ScreenValues)});
+        pieces.push_back({true, cellText(tableau, i, j, arithmetic, CellFormat::TranscriptValues)});
+      }
+      for (const bool transcript : {false, true}) pieces.push_back({transcript, "\r\n"});
+    }
+    for (const std::size_t screenBuffer : {kConsoleBufferSize, std::size_t{100}, std::size_t{333}}) {
+      for (std::int64_t failAt = 1;; ++failAt) {
+        SCOPED_TRACE("screen buffer " + std::to_string(screenBuffer) + ", failing write " + std::to_string(failAt));
+        // What the model of the pieces says: the writes in order until the
+        // failing one, and what each sink passed on or still holds then.
+        const std::size_t blocks[2] = {screenBuffer, kFileBufferSize};
+        std::string streams[2];
+        std::size_t passed[2] = {0, 0};
+        std::int64_t writes = 0;
+        int failedSink = -1;
+        for (const Piece& piece : pieces) {
+          std::string& stream = streams[piece.toTranscript];
+          for (const char c : piece.text) {
+            stream += c;
+            if (stream.size() - passed[piece.toTranscript] == blocks[piece.toTranscript]) {
+              if (++writes == failAt) {
+                failedSink = piece.toTranscript;
+                break;
+              }
+              passed[piece.toTranscript] = stream.size();
             }
-            passed[piece.toTranscript] = stream.size();
           }
+          if (failedSink >= 0) break;
         }
-        if (failedSink >= 0) break;
-      }
-      std::string expected[2] = {streams[0], streams[1]};
-      if (failedSink >= 0) expected[failedSink].resize(passed[failedSink]);
+        std::string expected[2] = {streams[0], streams[1]};
+        if (failedSink >= 0) expected[failedSink].resize(passed[failedSink]);
 
-      std::string shown;
-      std::string recorded;
-      testing::WriteFaults faults(failAt);
-      testing::MemoryStreams console("", shown, {}, &faults);
-      testing::MemoryStreams fileStreams("", recorded, {}, &faults);
-      TextSink screen = console.outputSink(screenBuffer);
-      TextSink file = fileStreams.outputSink(kFileBufferSize);
-      const RowTarget targets[] = {{screen, CellFormat::ScreenValues}, {file, CellFormat::TranscriptValues}};
-      bool failed = false;
-      try {
-        writeTableauRows(targets, tableau, kDecimal);
-      } catch (const Failure&) {
-        failed = true;
+        std::string shown;
+        std::string recorded;
+        testing::WriteFaults faults(failAt);
+        testing::MemoryStreams console("", shown, {}, &faults);
+        testing::MemoryStreams fileStreams("", recorded, {}, &faults);
+        TextSink screen = console.outputSink(screenBuffer);
+        TextSink file = fileStreams.outputSink(kFileBufferSize);
+        const RowTarget targets[] = {{screen, CellFormat::ScreenValues}, {file, CellFormat::TranscriptValues}};
+        bool failed = false;
+        try {
+          writeTableauRows(targets, tableau, arithmetic);
+        } catch (const Failure&) {
+          failed = true;
+        }
+        // As the failure ending does, each sink passes on what it holds (the
+        // model counts no write beyond the rows).
+        faults.failAt = 0;
+        flushQuietly(screen);
+        flushQuietly(file);
+        EXPECT_EQ(failed, failedSink >= 0);
+        EXPECT_EQ(shown, expected[0]);
+        EXPECT_EQ(recorded, expected[1]);
+        if (!failed) break;
       }
-      // As the failure ending does, each sink passes on what it holds (the
-      // model counts no write beyond the rows).
-      faults.failAt = 0;
-      flushQuietly(screen);
-      flushQuietly(file);
-      EXPECT_EQ(failed, failedSink >= 0);
-      EXPECT_EQ(shown, expected[0]);
-      EXPECT_EQ(recorded, expected[1]);
-      if (!failed) break;
     }
   }
 }
