@@ -34,9 +34,11 @@ the memory case: at most 1.25) and for the software extended type (at most
 1.45); then the other figures: the median times, the ratio to the baseline
 (which formats with snprintf and writes one row at a time: how far the
 program is from a plain C program doing the same work, not a floor), the
-Rational session against the Decimal one and against its own floor, the
+Rational session against the Decimal one and, as it writes more bytes,
+its ratio to its own floor against the Decimal one's, the
 software type against the x87 unit with one pivot step of each
-(kvadrix5_bench BM_PivotDecimal, a session's steps in turn), and the peak
+(kvadrix5_bench BM_PivotDecimal, a session's steps in turn), the rows of
+one of its tableaux (BM_TableauRowsDecimal), and the peak
 resident memory and time per step from 10 to 10,000 steps.
 
 Peak memory is reported by GNU time (/usr/bin/time), left out when it is
@@ -235,10 +237,12 @@ def record_plan(directory, steps):
 REPLAY_COMMAND = [REPLAY, "writes.plan", "recorded-screen.txt", "recorded-transcript.txt", "transcript-replay.txt"]
 
 
-def pivot_step_microseconds(bench):
-    """The median time of one pivot step of the Decimal session (a full
-    30 x 30 tableau, the session's steps in turn), from the micro-benchmark."""
-    result = subprocess.run([bench, "--benchmark_filter=^BM_PivotDecimal$", "--benchmark_repetitions=5",
+def micro_benchmark_microseconds(bench, name):
+    """The median time of one iteration of a micro-benchmark: BM_PivotDecimal,
+    one pivot step of the Decimal session (a full 30 x 30 tableau, the
+    session's steps in turn), or BM_TableauRowsDecimal, one of its tableaux'
+    rows on the screen and in the transcript, the writes going nowhere."""
+    result = subprocess.run([bench, "--benchmark_filter=^%s$" % name, "--benchmark_repetitions=5",
                              "--benchmark_format=json"], check=True, capture_output=True, text=True)
     for entry in json.loads(result.stdout)["benchmarks"]:
         if entry.get("aggregate_name") == "median":
@@ -410,16 +414,25 @@ def main():
                    medians["replay"], medians["baseline"], medians["rational"], medians["rational replay"]))
             print("  kvadrix5 / baseline (snprintf, one write per row; a plain C program, not a floor): %.2f" %
                   ratio(times, "program", "baseline"))
-            print("  Rational / Decimal: %.2f; Rational / its own floor: %.2f" %
-                  (ratio(times, "rational", "program"), ratio(times, "rational", "rational replay")))
+            # The Rational run writes more bytes than the Decimal one, so its
+            # floor is higher: the two are compared by what each adds to its own.
+            rational_over_floor = ratio(times, "rational", "rational replay")
+            print("  Rational / Decimal: %.2f (their floors: %.2f); Rational / its own floor: %.2f, "
+                  "against Decimal's %.2f: %.2f" %
+                  (ratio(times, "rational", "program"), ratio(times, "rational replay", "replay"),
+                   rational_over_floor, ratio(times, "program", "replay"),
+                   rational_over_floor / ratio(times, "program", "replay")))
             if HAS_X87:
                 print("  Software build / x87 build: %.2f" % ratio(times, "software", "program"))
 
+        bench = os.path.join(BUILD, "kvadrix5_bench")
         if HAS_X87:
             print("\nOne pivot step of the Decimal session (BM_PivotDecimal, the session's steps in turn): "
                   "software type %.1f us, x87 unit %.1f us" %
-                  (pivot_step_microseconds(os.path.join(SOFT_BUILD, "kvadrix5_bench")),
-                   pivot_step_microseconds(os.path.join(BUILD, "kvadrix5_bench"))))
+                  (micro_benchmark_microseconds(os.path.join(SOFT_BUILD, "kvadrix5_bench"), "BM_PivotDecimal"),
+                   micro_benchmark_microseconds(bench, "BM_PivotDecimal")))
+        print("One tableau's rows on the screen and in the transcript, without the system's part "
+              "(BM_TableauRowsDecimal): %.1f us" % micro_benchmark_microseconds(bench, "BM_TableauRowsDecimal"))
 
         case = cases[0]
         figures = scaling(case)
