@@ -18,12 +18,14 @@ namespace kvadrix5 {
 // a factor of many products (the unit loads a double as it is; the
 // software type takes it apart once).
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && !defined(KVADRIX5_SOFT_EXTENDED)
+#define KVADRIX5_X87_EXTENDED 1
 using Extended = long double;
 using ExtendedDivisor = long double;
 using ExtendedFactor = double;
 // The unit's store to a double rounds once.
 inline double toDouble(long double v) { return static_cast<double>(v); }
 #else
+#define KVADRIX5_X87_EXTENDED 0
 using Extended = SoftExtended;
 using ExtendedDivisor = SoftDivisor;
 using ExtendedFactor = SoftExtended;
@@ -32,18 +34,33 @@ using ExtendedFactor = SoftExtended;
 // Raises "Floating point overflow" at site.
 [[noreturn]] void raiseStoreOverflow(FailureSite site);
 
-// Rounds v to a double (nearest, ties to even). A result that is infinite,
-// which only overflow can produce from finite operands, raises
-// "Floating point overflow" at the caller's site; underflow passes silently.
-// Inline, so that the pivot step's loops keep v in registers and test the
-// stored exponent field in place.
-inline double storeDouble(Extended v, FailureSite site) {
-  const double stored = toDouble(v);
+// stored, a value rounded to a double, unless it is infinite, which only
+// overflow can produce from finite operands: that raises "Floating point
+// overflow" at the caller's site.
+inline double checkedStore(double stored, FailureSite site) {
   // An infinity or a NaN: every bit of the exponent field set.
   if ((bitCast<std::uint64_t>(stored) & 0x7FF0000000000000) == 0x7FF0000000000000) [[unlikely]] {
     raiseStoreOverflow(site);
   }
   return stored;
+}
+
+// Rounds v to a double (nearest, ties to even), as checkedStore checks it;
+// underflow passes silently. Inline, so that the pivot step's loops keep v
+// in registers and test the stored exponent field in place.
+inline double storeDouble(Extended v, FailureSite site) { return checkedStore(toDouble(v), site); }
+
+// cell - factor * rowFactor / pivot, the product first, then the quotient,
+// then the difference, each rounded to extended, stored as storeDouble
+// stores; factor and rowFactor are not zero. The software type forms the
+// three in one pass.
+inline double storeElimination(double cell, Extended factor, ExtendedFactor rowFactor, const ExtendedDivisor& pivot,
+                               FailureSite site) {
+#if KVADRIX5_X87_EXTENDED
+  return storeDouble(static_cast<Extended>(cell) - factor * static_cast<Extended>(rowFactor) / pivot, site);
+#else
+  return checkedStore(eliminationToDouble(cell, factor, rowFactor, pivot), site);
+#endif
 }
 
 // Rounds to the nearest integer, ties to even, as a 64-bit integer. A

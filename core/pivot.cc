@@ -108,11 +108,20 @@ void decimalEliminations(Grid<double>& x, std::int32_t m, std::int32_t n, std::i
     if (i == r) continue;
     auto& cells = x[i];
     const double factorValue = cells[c];
-    const auto factor = static_cast<Extended>(factorValue);
-    for (std::int32_t k = 0; k < extendedCount; ++k) {
-      const std::int32_t j = extendedColumns[k];
-      const Extended quotient = factor * static_cast<Extended>(pivotRow[k]) / pivot;
-      cells[j] = storeDouble(static_cast<Extended>(cells[j]) - quotient, FailureSite::DecimalElimination);
+    if (factorValue == 0.0) {
+      // A zero factor makes every product and quotient of the row a zero
+      // of their operands' sign and every difference exact, as in the
+      // columns under a zero of the pivot row.
+      for (std::int32_t k = 0; k < extendedCount; ++k) {
+        const std::int32_t j = extendedColumns[k];
+        cells[j] = cells[j] - factorValue * x[r][j] / pivotValue;
+      }
+    } else {
+      const auto factor = static_cast<Extended>(factorValue);
+      for (std::int32_t k = 0; k < extendedCount; ++k) {
+        const std::int32_t j = extendedColumns[k];
+        cells[j] = storeElimination(cells[j], factor, pivotRow[k], pivot, FailureSite::DecimalElimination);
+      }
     }
     for (std::int32_t k = 0; k < zeroCount; ++k) {
       const std::int32_t j = zeroColumns[k];

@@ -80,4 +80,8 @@ std::weak_ordering operator<=>(SoftExtended a, SoftExtended b) {
 
 bool operator==(SoftExtended a, SoftExtended b) { return (a <=> b) == 0; }
 
+double soft_extended_detail::differenceByOperators(double d, SoftExtended quotient) {
+  return toDouble(SoftExtended(d) - quotient);
+}
+
 }  // namespace kvadrix5

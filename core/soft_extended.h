@@ -106,6 +106,12 @@ bool operator==(SoftExtended a, SoftExtended b);
 inline double toDouble(SoftExtended v);
 // The integer nearest to v, ties to even; 0 <= v < 2^63.
 inline std::uint64_t nearestInteger(SoftExtended v);
+// toDouble(SoftExtended(d) - a * b / divisor), bit for bit: the product,
+// the quotient and the difference each rounded once to 64 bits, then the
+// difference to a double; a and b are not zero. The pivot step's
+// elimination of one cell, formed in one pass without packing the
+// intermediate values.
+inline double eliminationToDouble(double d, SoftExtended a, SoftExtended b, const SoftDivisor& divisor);
 
 // 10^k rounded once to 64 bits, to nearest with ties to even, prepared as
 // a divisor, for 0 <= k <= kMaxPowerOfTen (every power of ten up to the
@@ -145,20 +151,57 @@ constexpr std::uint64_t roundedShift(std::uint64_t m, int shift) {
   return choose(shift > 64, std::uint64_t{0}, kept + up);
 }
 
-// high, followed by the bits below it in low (its top bit worth half of
-// high's last place), rounded to 64 bits: nearest, ties to even. A carry
-// out of the significand moves the exponent up. A high of 0 (with low 0)
-// gives the zero of that sign.
+// The bits of the double nearest to (significand + carried * 2^64) *
+// 2^(biased - 1022 - 63), for biased from 0 to 2045 (a normal exponent
+// plus 1022) and a significand with its top bit set, or 0 with carried 1
+// (2^64, what a rounding to 64 bits that carries out leaves): the top 53
+// bits rounded to nearest, ties to even, by adding 2^10 - 1 and the last
+// kept bit, then added to the exponent field, the implicit bit supplying
+// its last 1, so that a carry into the next binade or into the infinity
+// falls out of the addition.
+constexpr std::uint64_t normalDoubleBits(std::uint64_t biased, std::uint64_t significand, std::uint64_t carried) {
+  const std::uint64_t up = 0x3FF + ((significand >> 11) & 1);
+  const std::uint64_t sum = significand + up;
+  return (biased << 52) + (sum >> 11) + ((carried | static_cast<std::uint64_t>(sum < up)) << 53);
+}
+
+// Whether high, followed by the bits below it in low (its top bit worth
+// half of high's last place), rounds up to nearest, ties to even: it does
+// when low is above the half, or at it with high odd, which is when
+// low + 2^63 - 1 + (high & 1) carries out of 64 bits.
+constexpr std::uint64_t roundsUp(std::uint64_t high, std::uint64_t low) {
+  return static_cast<std::uint64_t>(low + (kTopBit - 1 + (high & 1)) < low);
+}
+
+// A value without its sign, on its way between operations: a significand
+// with its top bit set, and its exponent; or a significand of 0, whose
+// exponent means nothing.
+struct Magnitude {
+  std::uint64_t significand;
+  std::int32_t exponent;
+};
+
+constexpr Magnitude magnitudeOf(SoftExtended v) { return {v.significand, v.exponent}; }
+
+// high and low as above rounded to 64 bits. A carry out of the
+// significand, which leaves it 0, moves the exponent up.
+constexpr Magnitude roundedMagnitude(std::int32_t exponent, std::uint64_t high, std::uint64_t low) {
+  const std::uint64_t up = roundsUp(high, low);
+  const std::uint64_t sum = high + up;
+  const std::uint64_t carry = static_cast<std::uint64_t>(sum < up);
+  return {sum | carry << 63, exponent + static_cast<std::int32_t>(carry)};
+}
+
+// Only a zero lacks the top bit: its exponent is masked to 0 by that bit
+// (a comparison with zero would let compilers branch).
+constexpr SoftExtended withSign(bool negative, Magnitude m) {
+  return {negative, m.significand, m.exponent & -static_cast<std::int32_t>(m.significand >> 63)};
+}
+
+// high and low as above rounded to 64 bits, with the sign. A high of 0
+// (with low 0) gives the zero of that sign.
 constexpr SoftExtended rounded(bool negative, std::int32_t exponent, std::uint64_t high, std::uint64_t low) {
-  // Bitwise, not logical, operators: no branch.
-  const std::uint64_t up = static_cast<std::uint64_t>(low > kTopBit) | (static_cast<std::uint64_t>(low == kTopBit) & high & 1);
-  high += up;
-  const bool carry = (up & static_cast<std::uint64_t>(high == 0)) != 0;
-  high |= static_cast<std::uint64_t>(carry) << 63;
-  exponent += static_cast<std::int32_t>(carry);
-  // Only a zero lacks the top bit: its exponent is masked to 0 by that bit
-  // (a comparison with zero would let compilers branch).
-  return {negative, high, exponent & -static_cast<std::int32_t>(high >> 63)};
+  return withSign(negative, roundedMagnitude(exponent, high, low));
 }
 
 // Leading zeros of v; v is not 0.
@@ -188,30 +231,55 @@ inline UInt128 signedPlaced(SoftExtended v, std::int32_t distance) {
   return (placed ^ flip) - flip;
 }
 
+// The product of the significands lies in [2^126, 2^128): its top 64
+// bits, after at most one shift, rounded by the 64 below. A zero factor
+// gives a zero product.
+inline Magnitude productOf(Magnitude a, Magnitude b) {
+  const UInt128 product = static_cast<UInt128>(a.significand) * b.significand;
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  const auto low = static_cast<std::uint64_t>(product);
+  const std::uint64_t top = high >> 63;
+  // Doubled when the top bit is clear.
+  const std::uint64_t twice = top ^ 1;
+  return roundedMagnitude(a.exponent + b.exponent + static_cast<std::int32_t>(top), high << twice | (low >> 63 & twice),
+                          low << twice);
+}
+
 // The dividend's significand shifted up by 63 or 64, so that the quotient
-// of the significands lies in [2^63, 2^64), as two words, and the
-// quotient's exponent.
+// of the significands lies in [2^63, 2^64), as two words, plus half the
+// divisor (rounded down), and the quotient's exponent. The floor of that
+// sum over the divisor is the quotient rounded to nearest: the exact
+// quotient is never halfway between two integers (the divisor would have
+// to be a multiple of 2^64), and it stays below 2^64 - 1/2, so the rounded
+// one fits in 64 bits. The half never carries into the high word, which
+// stays below the divisor: the low word is 0 or 2^63 before it. A zero
+// dividend gives the quotient 0.
 struct Dividend {
   std::uint64_t high;
   std::uint64_t low;
   std::int32_t exponent;
 };
 
-inline Dividend dividendFor(SoftExtended a, SoftExtended b) {
+inline Dividend dividendFor(Magnitude a, Magnitude b) {
   const bool smaller = a.significand < b.significand;
-  return {choose(smaller, a.significand, a.significand >> 1), choose(smaller, std::uint64_t{0}, a.significand << 63),
+  return {choose(smaller, a.significand, a.significand >> 1),
+          choose(smaller, std::uint64_t{0}, a.significand << 63) | b.significand >> 1,
           a.exponent - b.exponent - static_cast<std::int32_t>(smaller)};
 }
 
-// The quotient rounded by its remainder against half the divisor. The
-// exact quotient is never halfway between two 64-bit values (the divisor
-// would have to be a multiple of 2^64), and it stays below 2^64 - 1/2, so
-// rounding up never carries out of 64 bits. A zero dividend gives the
-// quotient 0, and the zero of that sign.
-inline SoftExtended roundedQuotient(bool negative, std::int32_t exponent, std::uint64_t quotient,
-                                    std::uint64_t remainder, std::uint64_t divisor) {
-  quotient += static_cast<std::uint64_t>(remainder > divisor - remainder);
-  return {negative, quotient, exponent & -static_cast<std::int32_t>(quotient >> 63)};
+// The dividend's two words over d's significand, rounded down, by the
+// method of the reciprocal: an estimate from one product, corrected at
+// most twice, each correction by masks.
+inline std::uint64_t quotientOf(Dividend dividend, const SoftDivisor& d) {
+  const std::uint64_t divisor = d.value.significand;
+  const UInt128 estimate =
+      static_cast<UInt128>(d.reciprocal) * dividend.high + (static_cast<UInt128>(dividend.high) << 64 | dividend.low);
+  std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
+  std::uint64_t remainder = dividend.low - quotient * divisor;
+  const std::uint64_t over = maskOf(remainder > static_cast<std::uint64_t>(estimate));
+  quotient += over;  // minus 1
+  remainder += divisor & over;
+  return quotient - maskOf(remainder >= divisor);  // plus 1
 }
 
 // The powers of ten, built when compiling (core/soft_extended.cc).
@@ -282,58 +350,37 @@ inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
 
 inline SoftExtended operator-(SoftExtended a, SoftExtended b) { return a + -b; }
 
-// The product of the significands lies in [2^126, 2^128): its top 64 bits,
-// after at most one shift, rounded by the 64 below. A zero factor gives a
-// zero product, which rounds to the zero of the product's sign.
+// A zero factor gives a zero product, which rounds to the zero of the
+// product's sign.
 inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
+  using namespace soft_extended_detail;
   assert(isNormalised(a) && isNormalised(b));
-  const bool negative = a.negative != b.negative;
-  UInt128 product = static_cast<UInt128>(a.significand) * b.significand;
-  const bool top = (product >> 127) != 0;
-  // Doubled, by an addition, when the top bit is clear.
-  product += product & static_cast<UInt128>(-static_cast<Int128>(!top));
-  return soft_extended_detail::rounded(negative, a.exponent + b.exponent + static_cast<std::int32_t>(top),
-                                       static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product));
+  return withSign(a.negative != b.negative, productOf(magnitudeOf(a), magnitudeOf(b)));
 }
 
 // Long division of the aligned dividend by the divisor's significand.
 inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
+  using namespace soft_extended_detail;
   assert(isNormalised(a) && isNormalised(b) && b.significand != 0);
-  const soft_extended_detail::Dividend dividend = soft_extended_detail::dividendFor(a, b);
+  const Dividend dividend = dividendFor(magnitudeOf(a), magnitudeOf(b));
   const UInt128 bits = static_cast<UInt128>(dividend.high) << 64 | dividend.low;
-  const auto quotient = static_cast<std::uint64_t>(bits / b.significand);
-  const auto remainder = dividend.low - quotient * b.significand;
-  return soft_extended_detail::roundedQuotient(a.negative != b.negative, dividend.exponent, quotient, remainder,
-                                               b.significand);
+  return withSign(a.negative != b.negative, {static_cast<std::uint64_t>(bits / b.significand), dividend.exponent});
 }
 
-// The same steps as a / d.value; the two-word dividend (high word below
-// the divisor) is divided by the method of the reciprocal: an estimate
-// from one product, corrected at most twice, each correction by masks.
+// The same steps as a / d.value, with the division by the reciprocal.
 inline SoftExtended operator/(SoftExtended a, SoftDivisor d) {
   using namespace soft_extended_detail;
   assert(isNormalised(a));
-  const std::uint64_t divisor = d.value.significand;
-  const Dividend dividend = dividendFor(a, d.value);
-  const UInt128 estimate =
-      static_cast<UInt128>(d.reciprocal) * dividend.high + (static_cast<UInt128>(dividend.high) << 64 | dividend.low);
-  std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
-  std::uint64_t remainder = dividend.low - quotient * divisor;
-  const std::uint64_t over = maskOf(remainder > static_cast<std::uint64_t>(estimate));
-  quotient += over;  // minus 1
-  remainder += divisor & over;
-  const std::uint64_t under = maskOf(remainder >= divisor);
-  quotient -= under;  // plus 1
-  remainder -= divisor & under;
-  return roundedQuotient(a.negative != d.value.negative, dividend.exponent, quotient, remainder, divisor);
+  const Dividend dividend = dividendFor(magnitudeOf(a), magnitudeOf(d.value));
+  return withSign(a.negative != d.value.negative, {quotientOf(dividend, d), dividend.exponent});
 }
 
 // A normal double keeps the top 53 bits, a subnormal fewer: its last place
-// is 2^-1074 whatever the exponent. The rounded bits are added to the
-// biased exponent field, so that a carry into the next binade, into the
-// smallest normal or into the infinity falls out of the addition. A zero
-// goes the normal way and is masked to its sign; values outside the normal
-// range, which the program meets rarely if ever, take a branch.
+// is 2^-1074 whatever the exponent; there the rounded bits are added to
+// the sign alone, so that a carry into the smallest normal falls out of
+// the addition. A zero goes the normal way and is masked to its sign;
+// values outside the normal range, which the program meets rarely if ever,
+// take a branch.
 inline double toDouble(SoftExtended v) {
   using soft_extended_detail::roundedShift;
   assert(isNormalised(v));
@@ -343,8 +390,83 @@ inline double toDouble(SoftExtended v) {
     if (v.exponent > 1023) return bitCast<double>(sign | kInfinity);
     return bitCast<double>(sign | roundedShift(v.significand, -1011 - v.exponent));
   }
-  const std::uint64_t bits = (static_cast<std::uint64_t>(v.exponent + 1022) << 52) + roundedShift(v.significand, 11);
+  const std::uint64_t bits =
+      soft_extended_detail::normalDoubleBits(static_cast<std::uint64_t>(v.exponent + 1022), v.significand, 0);
   return bitCast<double>(sign | soft_extended_detail::choose(v.significand == 0, std::uint64_t{0}, bits));
+}
+
+namespace soft_extended_detail {
+
+// toDouble(SoftExtended(d) - quotient) by the operators, for the cases
+// eliminationToDouble leaves to them; out of line, as they are rare.
+double differenceByOperators(double d, SoftExtended quotient);
+
+}  // namespace soft_extended_detail
+
+// The product and the quotient as the operators form them, unpacked. The
+// difference is then formed exactly in a 128-bit window where the
+// quotient's top bit is bit 115: its 64 bits take bits 115..52, and d's 53,
+// shifted by the distance of the exponents, lie from bit 11 up when d is at
+// least 2^-52 times the quotient and up to bit 125 when it is below 2^11
+// times it. There neither loses a bit, the sum of the magnitudes stays
+// below 2^127 and the signed difference fits in 128 bits; it is rounded to
+// 64 bits and then stored as toDouble stores. Outside that range, for a
+// subnormal d and for a difference that cancels below bit 64 of the window
+// but not to zero (rarely if ever in a pivot step) the operators do the
+// work. Signs, the magnitudes' order and a zero d are taken by masks, not
+// by branches.
+inline double eliminationToDouble(double d, SoftExtended a, SoftExtended b, const SoftDivisor& divisor) {
+  using namespace soft_extended_detail;
+  assert(isNormalised(a) && isNormalised(b) && a.significand != 0 && b.significand != 0);
+  const Dividend dividend = dividendFor(productOf(magnitudeOf(a), magnitudeOf(b)), magnitudeOf(divisor.value));
+  const std::uint64_t quotient = quotientOf(dividend, divisor);
+  const auto quotientNegative = static_cast<std::uint64_t>(a.negative ^ b.negative ^ divisor.value.negative);
+  const SoftExtended roundedQuotient{quotientNegative != 0, quotient, dividend.exponent};
+  const auto bits = bitCast<std::uint64_t>(d);
+  // Subnormal: 0 < the bits without the sign < 2^53, as in SoftExtended(d).
+  if ((bits << 1) - 1 < (std::uint64_t{1} << 53) - 1) [[unlikely]] {
+    return differenceByOperators(d, roundedQuotient);
+  }
+  // d's significand and its place in the window: zero for a zero d.
+  const std::uint64_t biased = (bits >> 52) & 0x7FF;
+  const std::uint64_t dNegative = bits >> 63;
+  const std::uint64_t nonZeroD = maskOf(biased != 0);
+  const std::uint64_t dSignificand = (bits << 11 | kTopBit) & nonZeroD;
+  const std::uint64_t place =
+      (biased - 1023 + 52 - static_cast<std::uint64_t>(static_cast<std::int64_t>(dividend.exponent))) & nonZeroD;
+  const auto shift = static_cast<int>(place & 63);
+  // |d| - |quotient| when the signs are the same, else |d| + |quotient|,
+  // by the complement and 1; a negative result is negated, and the
+  // result's sign is d's, flipped when it was.
+  const std::uint64_t subtract = static_cast<std::uint64_t>(dNegative == quotientNegative);
+  const std::uint64_t flip = maskOf(subtract != 0);
+  const std::uint64_t low = dSignificand << shift;
+  const std::uint64_t quotientLow = (quotient << 52 ^ flip) + subtract;
+  const std::uint64_t sumLow = low + quotientLow;
+  std::uint64_t high = ((dSignificand >> 1) >> (63 - shift)) + ((quotient >> 12) ^ flip) +
+                       static_cast<std::uint64_t>(quotientLow < subtract) + static_cast<std::uint64_t>(sumLow < low);
+  const std::uint64_t negated = maskOf(static_cast<std::int64_t>(high) < 0);
+  const std::uint64_t magnitudeLow = (sumLow ^ negated) - negated;
+  high = (high ^ negated) + static_cast<std::uint64_t>(magnitudeLow < (negated & 1));
+  if ((place > 62) | ((high == 0) & (magnitudeLow != 0))) [[unlikely]] {
+    return differenceByOperators(d, roundedQuotient);
+  }
+  // Normalised: high is below 2^63, so at least one place up, and a zero
+  // difference stays zero. Rounded to 64 bits, then stored; outside the
+  // normal doubles toDouble's branch does the work.
+  const int zeros = std::countl_zero((high & (kTopBit - 1)) | 1);
+  const std::uint64_t top = high << zeros | magnitudeLow >> (64 - zeros);
+  const std::uint64_t up = roundsUp(top, magnitudeLow << zeros);
+  const std::uint64_t significand = top + up;
+  const std::uint64_t nonZero = top >> 63;
+  const std::int32_t exponent = dividend.exponent + 12 - zeros;
+  const auto biasedExponent = static_cast<std::uint64_t>(exponent + 1022) & (std::uint64_t{0} - nonZero);
+  if (biasedExponent > 2045) [[unlikely]] return differenceByOperators(d, roundedQuotient);
+  // An exact zero is +0: the quotient is not zero, so only equal values
+  // cancel.
+  const std::uint64_t sign = (dNegative ^ negated) & nonZero;
+  return bitCast<double>(sign << 63 |
+                         normalDoubleBits(biasedExponent, significand, static_cast<std::uint64_t>(significand < up)));
 }
 
 inline std::uint64_t nearestInteger(SoftExtended v) {
