@@ -293,6 +293,29 @@ TEST(PivotTest, CellsUnderAZeroOfThePivotRowKeepTheirBits) {
   }
 }
 
+// A zero factor makes d - (f * a) / p subtract a zero of the three signs'
+// product under every cell of its row, values of the pivot row included:
+// d stays as it is, and a zero d follows the rule above. The row below,
+// with a factor of 1, meets the same pivot row in the same step.
+TEST(PivotTest, ARowWithAZeroFactorKeepsItsBits) {
+  for (const double pivot : {2.0, -2.0}) {
+    for (const double factor : {0.0, -0.0}) {
+      for (const double value : {1.5, -0x1p1000}) {
+        for (const double cell : {0.0, -0.0, 2.5, -1e-300}) {
+          Tableau tableau = decimalTableau({{pivot, value}, {factor, cell}, {1.0, 2.5}});
+          pivotStep(tableau, kDecimal, 1, 1);
+          const bool subtractedNegative = (std::signbit(factor) != std::signbit(value)) != std::signbit(pivot);
+          const bool expectNegative = cell != 0.0 ? std::signbit(cell) : std::signbit(cell) && !subtractedNegative;
+          const double result = tableau.decimalCells[2][2];
+          EXPECT_EQ(result, cell) << pivot << " " << factor << " " << value << " " << cell;
+          EXPECT_EQ(std::signbit(result), expectNegative) << pivot << " " << factor << " " << value << " " << cell;
+          EXPECT_EQ(tableau.decimalCells[3][2], 2.5 - value / pivot);  // exact here
+        }
+      }
+    }
+  }
+}
+
 TEST(PivotTest, PivotRowTakesTheColumnLabel) {
   struct Case {
     int column;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -86,9 +87,15 @@ double doubleOf(std::uint64_t bits) {
   return v;
 }
 
-// d - (a*b)/c exactly as the pivot step forms it.
+// d - (a*b)/c by the operators, each rounded once.
 SoftExtended elimination(double a, double b, double c, double d) {
   return SoftExtended(d) - (SoftExtended(a) * SoftExtended(b)) / SoftExtended(c);
+}
+
+// The same stored to a double in one pass, as the pivot step forms it; a
+// and b are not zero.
+double onePassElimination(double a, double b, double c, double d) {
+  return eliminationToDouble(d, SoftExtended(a), SoftExtended(b), SoftDivisor(SoftExtended(c)));
 }
 
 // ---------------------------------------------------------------------------
@@ -144,6 +151,16 @@ struct Random {
     return b;
   }
 
+  // A double 2^-56 to 2^14 times the value v, with a significand of its
+  // own: the differences of the one-pass elimination on both sides of the
+  // edges of its exact window.
+  double scaledFrom(SoftExtended v) {
+    const double fraction = std::ldexp(static_cast<double>(shortened(bits() >> 12, 52)), -52);
+    const double d = std::ldexp(1.0 + fraction, v.exponent + between(-56, 14));
+    if (v.significand == 0 || std::isinf(d)) return nonZeroDouble();
+    return (bits() & 1) != 0 ? -d : d;
+  }
+
   // A double that is a few last places from the value v.
   double closeTo(SoftExtended v) {
     double d = toDouble(v);
@@ -175,11 +192,12 @@ SoftExtended fromX87(long double v) {
   if (!kLongDoubleIsX87) GTEST_SKIP() << "long double is not the x87 extended format here"
 
 // Rounds of random operands against either oracle until `wanted` operations
-// are checked or one fails. Each round checks nine operations: four on
+// are checked or one fails. Each round checks ten operations: four on
 // extended operands, the quotient by the divisor prepared from the second,
-// their comparison, a store, an elimination (d close to the product's
-// quotient half of the time, where the difference cancels) and a row
-// division.
+// their comparison, a store, an elimination by the operators and in one
+// pass (d close to the product's quotient half of the time, where the
+// difference cancels, and a quarter of the time within a few powers of two
+// of it) and a row division.
 template <typename Checker>
 void checkRandomRounds(Checker& checker, Random& random, std::uint64_t wanted) {
   while (checker.checked < wanted && checker.failures == 0) {
@@ -188,8 +206,9 @@ void checkRandomRounds(Checker& checker, Random& random, std::uint64_t wanted) {
     const double x = random.anyDouble();
     const double y = random.anyDouble();
     const double pivot = random.nonZeroDouble();
-    double d = random.anyDouble();
-    if (random.below(2) == 0) d = random.closeTo((SoftExtended(x) * SoftExtended(y)) / SoftExtended(pivot));
+    const SoftExtended quotient = (SoftExtended(x) * SoftExtended(y)) / SoftExtended(pivot);
+    const int choice = random.below(4);
+    const double d = choice < 2 ? random.closeTo(quotient) : choice == 2 ? random.scaledFrom(quotient) : random.anyDouble();
     checker.elimination(x, y, pivot, d);
     checker.rowDivision(random.anyDouble(), pivot);
   }
@@ -231,8 +250,11 @@ struct X87Checker {
 
   void elimination(double a, double b, double c, double d) {
     const long double unit = static_cast<long double>(d) - static_cast<long double>(a) * b / c;
-    expect("elimination", toDouble(kvadrix5::elimination(a, b, c, d)), static_cast<double>(unit),
-           [&] { return describe(a) + " " + describe(b) + " " + describe(c) + " " + describe(d); });
+    const auto operands = [&] { return describe(a) + " " + describe(b) + " " + describe(c) + " " + describe(d); };
+    expect("elimination", toDouble(kvadrix5::elimination(a, b, c, d)), static_cast<double>(unit), operands);
+    if (a != 0 && b != 0) {
+      expect("elimination in one pass", onePassElimination(a, b, c, d), static_cast<double>(unit), operands);
+    }
   }
 
   void rowDivision(double a, double p) {
@@ -303,6 +325,81 @@ TEST(ExtendedAgainstX87, StoresAtTiesHalvesAndTheOverflowThreshold) {
   for (const SoftExtended v : storeRows()) {
     checker.expect("store", toDouble(v), static_cast<double>(x87(v)), [&] { return describe(v); });
   }
+}
+
+// Quotients as near a tie as a double divisor lets them come: f / p where
+// the remainder of the aligned dividend is half the divisor's significand
+// plus or minus 2^10 (a double's significand ends in 11 zeros), for
+// dividends below the divisor's significand (shifted up by 64) and above
+// it (by 63). f's 53-bit significand m solves m * 2^s = (q -+ 1) / 2
+// modulo q, q the divisor's (odd) 53-bit significand: the target halved s
+// times modulo q, plus q for a dividend above it.
+std::vector<std::pair<double, double>> nearTieQuotients() {
+  std::vector<std::pair<double, double>> rows;
+  for (const int shift : {64, 63}) {
+    std::uint64_t divisor = shift == 64 ? (std::uint64_t{1} << 53) - 1 : (std::uint64_t{1} << 52) + 1;
+    for (std::size_t wanted = rows.size() + 6; rows.size() < wanted; divisor += shift == 64 ? -2 : 2) {
+      for (const std::uint64_t target : {(divisor - 1) / 2, (divisor + 1) / 2}) {
+        std::uint64_t m = target;
+        for (int i = 0; i < shift; ++i) m = (m % 2 == 0 ? m : m + divisor) / 2;
+        if (shift == 63) m += divisor;
+        if (m < (std::uint64_t{1} << 52) || m >= (std::uint64_t{1} << 53)) continue;
+        rows.emplace_back(std::ldexp(static_cast<double>(m), -52), std::ldexp(static_cast<double>(divisor), -52));
+      }
+    }
+  }
+  return rows;
+}
+
+// d the given number of doubles away from v.
+double stepsFrom(double v, int steps) {
+  for (; steps != 0; steps += steps < 0 ? 1 : -1) v = std::nextafter(v, steps < 0 ? -INFINITY : INFINITY);
+  return v;
+}
+
+// Eliminations over the edges of the one-pass window: d from 2^-54 to
+// 2^12 times the quotient 1/3 (exponent -2), in every sign combination;
+// d zero of either sign and subnormal; results at the ends of the normal
+// doubles and beyond; a d as near the quotient as a double comes, whose
+// difference cancels below the window's high word.
+std::vector<std::array<double, 4>> windowRows() {
+  std::vector<std::array<double, 4>> rows;
+  for (int distance = -54; distance <= 12; ++distance) {
+    for (const double significand : {1.0, 1.5, 2 - 0x1p-52}) {
+      for (int signs = 0; signs < 4; ++signs) {
+        rows.push_back({1.0, signs & 1 ? -1.0 : 1.0, 3.0, (signs & 2 ? -1 : 1) * std::ldexp(significand, distance - 2)});
+      }
+    }
+  }
+  for (const double d : {0.0, -0.0, 0x1p-1074, -0x1.8p-1030, DBL_MIN, 1.0 / 3, -1.0 / 3}) {
+    rows.push_back({1.0, 1.0, 3.0, d});
+    rows.push_back({-1.0, 1.0, 3.0, d});
+  }
+  const std::array<double, 4> edges[] = {
+      {0x1p1000, 0x1.fp23, 1.0, -0x1.fp1023},    // beyond the largest double
+      {0x1p1000, 0x1.fp22, 1.0, 0x1.fp1022},     // 2^1023 * 1.9375
+      {0x1p-1000, 0x1p-21, 1.0, 0x1p-1022},      // -2^-1022, the smallest normal
+      {0x1p-1000, 0x1p-21, 1.0, 0x1.0000000000001p-1022},  // below it
+      {0x1p-1000, 0x1.8p-22, 1.0, 0x1.7p-1022},  // subnormal
+      {0x1p-1000, 0x1.8p-22, 1.0, -0x1p-1023},
+      // 1 + (1 - 2^-64): a tie that carries into 2.
+      {-(0x1p32 - 1), 0x1p32 + 1, 0x1p64, 1.0},
+  };
+  rows.insert(rows.end(), std::begin(edges), std::end(edges));
+  return rows;
+}
+
+TEST(ExtendedAgainstX87, QuotientsNearATieAndTheEdgesOfTheOnePassElimination) {
+  SKIP_WITHOUT_X87();
+  X87Checker checker;
+  for (const auto& [f, p] : nearTieQuotients()) {
+    checker.operations(SoftExtended(f), SoftExtended(p));
+    // Differences that keep the quotient's last bits in the stored double.
+    const double nearest = toDouble(SoftExtended(f) / SoftExtended(p));
+    for (int steps = -3; steps <= 3; ++steps) checker.elimination(f, 1.0, p, stepsFrom(nearest, steps));
+  }
+  for (const auto& [a, b, c, d] : windowRows()) checker.elimination(a, b, c, d);
+  EXPECT_EQ(checker.failures, 0);
 }
 
 TEST(ExtendedAgainstX87, PowersOfTenOfTheNumberTexts) {
@@ -426,8 +523,9 @@ struct MpfrChecker {
     finish(r.v, mpfr_mul(r.v, ma.v, mb.v, MPFR_RNDN));
     finish(r.v, mpfr_div(r.v, r.v, mc.v, MPFR_RNDN));
     finish(r.v, mpfr_sub(r.v, md.v, r.v, MPFR_RNDN));
-    expect("elimination", toDouble(kvadrix5::elimination(a, b, c, d)), r.v,
-           [&] { return describe(a) + " " + describe(b) + " " + describe(c) + " " + describe(d); });
+    const auto operands = [&] { return describe(a) + " " + describe(b) + " " + describe(c) + " " + describe(d); };
+    expect("elimination", toDouble(kvadrix5::elimination(a, b, c, d)), r.v, operands);
+    if (a != 0 && b != 0) expect("elimination in one pass", onePassElimination(a, b, c, d), r.v, operands);
   }
 
   void rowDivision(double a, double p) {
@@ -461,6 +559,12 @@ TEST(ExtendedAgainstMpfr, ChosenRows) {
     setMpfr(m.v, v);
     checker.expect("store", toDouble(v), m.v, [&] { return describe(v); });
   }
+  for (const auto& [f, p] : nearTieQuotients()) {
+    checker.operations(SoftExtended(f), SoftExtended(p));
+    const double nearest = toDouble(SoftExtended(f) / SoftExtended(p));
+    for (int steps = -3; steps <= 3; ++steps) checker.elimination(f, 1.0, p, stepsFrom(nearest, steps));
+  }
+  for (const auto& [a, b, c, d] : windowRows()) checker.elimination(a, b, c, d);
   for (int k = 0; k <= kMaxPowerOfTen; ++k) {
     Mpfr m;
     finish(m.v, mpfr_ui_pow_ui(m.v, 10, static_cast<unsigned long>(k), MPFR_RNDN));
@@ -510,6 +614,24 @@ TEST(ExtendedByHand, HalvesAndTiesAtTheLastBit) {
   for (const Row& row : rows) {
     EXPECT_TRUE(identical(row.result, row.expected))
         << row.name << ": " << describe(row.result) << ", expected " << describe(row.expected);
+  }
+}
+
+// The quotients near a tie round by their remainder: up when it is above
+// half the divisor.
+TEST(ExtendedByHand, QuotientsNearATieRoundByTheirRemainder) {
+  for (const auto& [f, p] : nearTieQuotients()) {
+    const std::uint64_t dividend = SoftExtended(f).significand;
+    const std::uint64_t divisor = SoftExtended(p).significand;
+    const UInt128 aligned = static_cast<UInt128>(dividend) << (dividend < divisor ? 64 : 63);
+    const auto remainder = static_cast<std::uint64_t>(aligned % divisor);
+    ASSERT_TRUE(2 * static_cast<UInt128>(remainder) == divisor + 0x800 ||
+                2 * static_cast<UInt128>(remainder) == divisor - 0x800)
+        << describe(f) << " / " << describe(p) << ": not at a tie's distance";
+    const std::uint64_t expected = static_cast<std::uint64_t>(aligned / divisor) + (2 * remainder > divisor ? 1 : 0);
+    EXPECT_EQ((SoftExtended(f) / SoftExtended(p)).significand, expected) << describe(f) << " / " << describe(p);
+    EXPECT_EQ((SoftExtended(f) / SoftDivisor(SoftExtended(p))).significand, expected)
+        << describe(f) << " / " << describe(p);
   }
 }
 
@@ -585,6 +707,11 @@ TEST(ExtendedByHand, SignedZeros) {
   EXPECT_TRUE(identical(toDouble(plus / SoftExtended(-4.0)), -0.0));
   // An elimination that cancels exactly stores +0.0.
   EXPECT_TRUE(identical(toDouble(elimination(3.0, 5.0, 1.0, 15.0)), 0.0));
+  EXPECT_TRUE(identical(onePassElimination(3.0, 5.0, 1.0, 15.0), 0.0));
+  EXPECT_TRUE(identical(onePassElimination(-3.0, 5.0, 1.0, -15.0), 0.0));
+  // -0 - x is -x, +0 - -x is x.
+  EXPECT_TRUE(identical(onePassElimination(3.0, 5.0, 1.0, -0.0), -15.0));
+  EXPECT_TRUE(identical(onePassElimination(-3.0, 5.0, 1.0, 0.0), 15.0));
   EXPECT_TRUE(identical(toDouble(elimination(-0.0, 5.0, 1.0, -0.0)), 0.0));  // -0 - -0
   EXPECT_TRUE(identical(toDouble(elimination(0.0, 5.0, 1.0, -0.0)), -0.0));   // -0 - +0
 }
@@ -647,6 +774,12 @@ TEST(ExtendedByHand, DoublesComeInExactly) {
 // to 1 + 2^-53 in 64 bits, a tie that the store sends down to 1.
 TEST(ExtendedByHand, TheStoreRoundsTheRoundedResult) {
   EXPECT_TRUE(identical(toDouble(elimination(0x1.00002p-53, 1.0, -1.0, 1.0)), 1.0));
+  EXPECT_TRUE(identical(onePassElimination(0x1.00002p-53, 1.0, -1.0, 1.0), 1.0));
+  // (2^32 - 1)(2^32 + 1) / 2^64 = 1 - 2^-64 exactly, and 1 + (1 - 2^-64) is
+  // a tie between 2 - 2^-63 (odd) and 2: the rounding to 64 bits carries
+  // into the next power of two.
+  EXPECT_TRUE(identical(toDouble(elimination(-(0x1p32 - 1), 0x1p32 + 1, 0x1p64, 1.0)), 2.0));
+  EXPECT_TRUE(identical(onePassElimination(-(0x1p32 - 1), 0x1p32 + 1, 0x1p64, 1.0), 2.0));
   EXPECT_TRUE(identical(toDouble(SoftExtended(0x1.00002p-53) + SoftExtended(1.0)), 1.0));
 }
 
@@ -655,11 +788,18 @@ TEST(ExtendedByHand, TheStoreRoundsTheRoundedResult) {
 // at an exponent gap of 65 that drops a last place). The expected doubles
 // are the x87 unit's: each operation in 80 bits, then the store.
 TEST(ExtendedByHand, TwoKnownEliminations) {
-  EXPECT_TRUE(identical(toDouble(elimination(-0x1.388afbe8960bep+21, 0x1.bf10906d86dbbp+20, -0x1.3fc8526c2fc06p-13,
-                                             -0x1.4b2853f3b16a4p+12)),
-                        -0x1.b4f18c05e463ep+54));
-  EXPECT_TRUE(identical(
-      toDouble(elimination(0x1.1ab765748ff3dp+0, 1.0, 0x1.14d32162ff1dep+0, 0x1.a4p-65)), -0x1.0572cdaacd245p+0));
+  struct Row {
+    double a, b, c, d, expected;
+  };
+  const Row rows[] = {
+      {-0x1.388afbe8960bep+21, 0x1.bf10906d86dbbp+20, -0x1.3fc8526c2fc06p-13, -0x1.4b2853f3b16a4p+12,
+       -0x1.b4f18c05e463ep+54},
+      {0x1.1ab765748ff3dp+0, 1.0, 0x1.14d32162ff1dep+0, 0x1.a4p-65, -0x1.0572cdaacd245p+0},
+  };
+  for (const Row& row : rows) {
+    EXPECT_TRUE(identical(toDouble(elimination(row.a, row.b, row.c, row.d)), row.expected)) << describe(row.d);
+    EXPECT_TRUE(identical(onePassElimination(row.a, row.b, row.c, row.d), row.expected)) << describe(row.d);
+  }
 }
 
 TEST(ExtendedByHand, ComparisonsByValue) {
