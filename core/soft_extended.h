@@ -376,11 +376,10 @@ inline SoftExtended operator/(SoftExtended a, SoftDivisor d) {
 }
 
 // A normal double keeps the top 53 bits, a subnormal fewer: its last place
-// is 2^-1074 whatever the exponent; there the rounded bits are added to
-// the sign alone, so that a carry into the smallest normal falls out of
-// the addition. A zero goes the normal way and is masked to its sign;
-// values outside the normal range, which the program meets rarely if ever,
-// take a branch.
+// is 2^-1074 whatever the exponent, and a rounding that carries out of it
+// gives the smallest normal. A zero goes the normal way and is masked to
+// its sign; values outside the normal range, which the program meets
+// rarely if ever, take a branch.
 inline double toDouble(SoftExtended v) {
   using soft_extended_detail::roundedShift;
   assert(isNormalised(v));
@@ -406,22 +405,23 @@ double differenceByOperators(double d, SoftExtended quotient);
 // The product and the quotient as the operators form them, unpacked. The
 // difference is then formed exactly in a 128-bit window where the
 // quotient's top bit is bit 115: its 64 bits take bits 115..52, and d's 53,
-// shifted by the distance of the exponents, lie from bit 11 up when d is at
-// least 2^-52 times the quotient and up to bit 125 when it is below 2^11
-// times it. There neither loses a bit, the sum of the magnitudes stays
-// below 2^127 and the signed difference fits in 128 bits; it is rounded to
-// 64 bits and then stored as toDouble stores. Outside that range, for a
-// subnormal d and for a difference that cancels below bit 64 of the window
-// but not to zero (rarely if ever in a pivot step) the operators do the
-// work. Signs, the magnitudes' order and a zero d are taken by masks, not
-// by branches.
+// shifted by the distance of the exponents, lie from bit 11 up to bit 125
+// when d's exponent is from 52 below the quotient's to 10 above it. There
+// neither loses a bit, the sum of the magnitudes stays below 2^127 and the
+// signed difference fits in 128 bits; it is rounded to 64 bits and stored
+// as toDouble stores. Outside that range, for a subnormal d, for a
+// difference that cancels below bit 64 of the window but not to zero and
+// for a result outside the normal doubles (rarely if ever in a pivot step)
+// the operators form the difference. Signs, the magnitudes' order and a
+// zero d are taken by masks, not by branches.
 inline double eliminationToDouble(double d, SoftExtended a, SoftExtended b, const SoftDivisor& divisor) {
   using namespace soft_extended_detail;
   assert(isNormalised(a) && isNormalised(b) && a.significand != 0 && b.significand != 0);
   const Dividend dividend = dividendFor(productOf(magnitudeOf(a), magnitudeOf(b)), magnitudeOf(divisor.value));
   const std::uint64_t quotient = quotientOf(dividend, divisor);
+  const std::int32_t quotientExponent = dividend.exponent;
   const auto quotientNegative = static_cast<std::uint64_t>(a.negative ^ b.negative ^ divisor.value.negative);
-  const SoftExtended roundedQuotient{quotientNegative != 0, quotient, dividend.exponent};
+  const SoftExtended roundedQuotient{quotientNegative != 0, quotient, quotientExponent};
   const auto bits = bitCast<std::uint64_t>(d);
   // Subnormal: 0 < the bits without the sign < 2^53, as in SoftExtended(d).
   if ((bits << 1) - 1 < (std::uint64_t{1} << 53) - 1) [[unlikely]] {
@@ -433,7 +433,7 @@ inline double eliminationToDouble(double d, SoftExtended a, SoftExtended b, cons
   const std::uint64_t nonZeroD = maskOf(biased != 0);
   const std::uint64_t dSignificand = (bits << 11 | kTopBit) & nonZeroD;
   const std::uint64_t place =
-      (biased - 1023 + 52 - static_cast<std::uint64_t>(static_cast<std::int64_t>(dividend.exponent))) & nonZeroD;
+      (biased - 1023 + 52 - static_cast<std::uint64_t>(static_cast<std::int64_t>(quotientExponent))) & nonZeroD;
   const auto shift = static_cast<int>(place & 63);
   // |d| - |quotient| when the signs are the same, else |d| + |quotient|,
   // by the complement and 1; a negative result is negated, and the
@@ -451,15 +451,14 @@ inline double eliminationToDouble(double d, SoftExtended a, SoftExtended b, cons
   if ((place > 62) | ((high == 0) & (magnitudeLow != 0))) [[unlikely]] {
     return differenceByOperators(d, roundedQuotient);
   }
-  // Normalised: high is below 2^63, so at least one place up, and a zero
-  // difference stays zero. Rounded to 64 bits, then stored; outside the
-  // normal doubles toDouble's branch does the work.
-  const int zeros = std::countl_zero((high & (kTopBit - 1)) | 1);
+  // Normalised: high is below 2^63 here, so at least one place up, and a
+  // zero difference stays zero. Then rounded to 64 bits and stored.
+  const int zeros = std::countl_zero(high | 1);
   const std::uint64_t top = high << zeros | magnitudeLow >> (64 - zeros);
   const std::uint64_t up = roundsUp(top, magnitudeLow << zeros);
   const std::uint64_t significand = top + up;
   const std::uint64_t nonZero = top >> 63;
-  const std::int32_t exponent = dividend.exponent + 12 - zeros;
+  const std::int32_t exponent = quotientExponent + 12 - zeros;
   const auto biasedExponent = static_cast<std::uint64_t>(exponent + 1022) & (std::uint64_t{0} - nonZero);
   if (biasedExponent > 2045) [[unlikely]] return differenceByOperators(d, roundedQuotient);
   // An exact zero is +0: the quotient is not zero, so only equal values
