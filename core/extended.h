@@ -52,8 +52,11 @@ inline double storeDouble(Extended v, FailureSite site) { return checkedStore(to
 
 // cell - factor * rowFactor / pivot, the product first, then the quotient,
 // then the difference, each rounded to extended, stored as storeDouble
-// stores; factor and rowFactor are not zero. The software type forms the
-// three in one pass.
+// stores. The software type forms the three in one pass, for a factor and
+// a rowFactor that are not zero; the unit takes any, and a test for zero
+// would cost it more than it saves.
+inline constexpr bool kEliminationNeedsNonZeroFactors = !KVADRIX5_X87_EXTENDED;
+
 inline double storeElimination(double cell, Extended factor, ExtendedFactor rowFactor, const ExtendedDivisor& pivot,
                                FailureSite site) {
 #if KVADRIX5_X87_EXTENDED

@@ -108,10 +108,11 @@ void decimalEliminations(Grid<double>& x, std::int32_t m, std::int32_t n, std::i
     if (i == r) continue;
     auto& cells = x[i];
     const double factorValue = cells[c];
-    if (factorValue == 0.0) {
+    if (kEliminationNeedsNonZeroFactors && factorValue == 0.0) {
       // A zero factor makes every product and quotient of the row a zero
       // of their operands' sign and every difference exact, as in the
-      // columns under a zero of the pivot row.
+      // columns under a zero of the pivot row: double arithmetic gives the
+      // same bits to the arithmetic that wants factors that are not zero.
       for (std::int32_t k = 0; k < extendedCount; ++k) {
         const std::int32_t j = extendedColumns[k];
         cells[j] = cells[j] - factorValue * x[r][j] / pivotValue;
