@@ -261,10 +261,10 @@ struct Dividend {
 };
 
 inline Dividend dividendFor(Magnitude a, Magnitude b) {
-  const bool smaller = a.significand < b.significand;
-  return {choose(smaller, a.significand, a.significand >> 1),
-          choose(smaller, std::uint64_t{0}, a.significand << 63) | b.significand >> 1,
-          a.exponent - b.exponent - static_cast<std::int32_t>(smaller)};
+  // Shifted by a count of 0 or 1, which takes no branch.
+  const auto smaller = static_cast<int>(a.significand < b.significand);
+  return {a.significand >> (smaller ^ 1), (a.significand << 63) << smaller | b.significand >> 1,
+          a.exponent - b.exponent - smaller};
 }
 
 // The dividend's two words over d's significand, rounded down, by the
