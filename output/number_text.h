@@ -150,32 +150,25 @@ constexpr std::array<std::array<std::uint32_t, 100>, 2> makeSignedUnits() {
 }
 inline constexpr std::array<std::array<std::uint32_t, 100>, 2> kSignedUnits = makeSignedUnits();
 
-// The decimal digits of n < 10^count (count at most 4) as count bytes of
-// '0' to '9', the first digit in the lowest byte: the two pairs side by
-// side, each split into digits by one multiplication that divides both at
-// once (5243 / 2^19 and 103 / 2^10 stand for 1/100 and 1/10 below 10^4
-// and 10^2).
-template <int Count>
-std::uint32_t fourDigits(std::uint32_t n) {
-  static_assert(Count >= 1 && Count <= 4);
-  const std::uint32_t hundreds = (n * 5243) >> 19;
-  const std::uint32_t pairs = (n - 100 * hundreds) << 16 | hundreds;
-  const std::uint32_t tens = ((pairs * 103) >> 10) & 0x000F000F;
-  return (((pairs - 10 * tens) << 8 | tens) + 0x30303030) >> (8 * (4 - Count));
+// The two digits of n < 100 as two bytes, the first in the lower one.
+inline std::uint64_t digitPair(std::uint32_t n) {
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, kDigitPairs + 2 * n, 2);
+  return pair;
 }
 
 // A magnitude that rounds to less than 100 has a text of at most 4 +
 // decimals characters: the sign or a blank, the tens digit or the sign or
-// a blank, the units digit, the point and the decimals. With at most four
-// decimals that is at most eight characters, rounded from the held digits
-// cut at five decimals by constant divisors, its digits made at once and
-// put in place in one word, written behind blanks: the field is exactly
-// width characters, for width from 4 + decimals to 16. Returns 0, and
-// writes nothing, for a magnitude that rounds to 100 or more.
+// a blank, the units digit, the point and the decimals (2 or 4). It is
+// rounded from the held digits cut at five decimals by a constant divisor,
+// made from the tables of signed units and digit pairs, and put in place
+// in one word, written behind blanks: the field is exactly width
+// characters, for width from 4 + decimals to 16. Returns 0, and writes
+// nothing, for a magnitude that rounds to 100 or more.
 template <int Decimals>
 [[gnu::always_inline]] inline std::size_t writeBelowHundred(char* out, bool negative, std::uint32_t fiveDecimals,
                                                             int width) {
-  static_assert(Decimals >= 1 && Decimals <= 4);
+  static_assert(Decimals == 2 || Decimals == 4);
   constexpr auto kDropped = static_cast<std::uint32_t>(kPow10[5 - Decimals]);
   constexpr auto kScale = static_cast<std::uint32_t>(kPow10[Decimals]);
   // Rounded by the next digit: half of the last kept place added, then
@@ -183,7 +176,9 @@ template <int Decimals>
   const std::uint32_t rounded = (fiveDecimals + kDropped / 2) / kDropped;
   if (rounded >= 100 * kScale) [[unlikely]] return 0;
   const std::uint32_t units = rounded / kScale;
-  const std::uint64_t decimalText = fourDigits<Decimals>(rounded - units * kScale);
+  const std::uint32_t decimals = rounded - units * kScale;
+  std::uint64_t decimalText = digitPair(decimals);
+  if constexpr (Decimals == 4) decimalText = digitPair(decimals / 100) | digitPair(decimals % 100) << 16;
   const std::uint64_t text = kSignedUnits[negative][units] | std::uint64_t{'.'} << 24 | decimalText << 32;
   std::memcpy(out, "                ", 16);
   std::memcpy(out + width - (4 + Decimals), &text, sizeof text);
@@ -277,37 +272,6 @@ inline std::size_t formatFixed(char* out, const FixedDigits& digits, int width, 
 
 namespace number_text_detail {
 
-// The texts at 2 and at 4 decimals of a magnitude cut at five decimals
-// (FixedDigits::fiveDecimals) that rounds below 100 at both, in fields of
-// firstWidth (6 to 16) and secondWidth (8 to 16): the digits of both from
-// one multiplication, the texts formatFixed writes. Returns false, and
-// writes nothing, for a magnitude that rounds to 100 or more.
-[[gnu::always_inline]] inline bool writeAtTwoAndFour(bool negative, std::uint32_t fiveDecimals, char* first,
-                                                     int firstWidth, char* second, int secondWidth) {
-  // Rounded by the next digit at 2 and at 4 decimals.
-  const std::uint32_t hundredths = (fiveDecimals + 500) / 1000;
-  const std::uint32_t tenThousandths = (fiveDecimals + 5) / 10;
-  if (hundredths >= 10000 || tenThousandths >= 1000000) [[unlikely]] return false;
-  const std::uint32_t firstUnits = hundredths / 100;
-  const std::uint32_t secondUnits = tenThousandths / 10000;
-  const std::uint32_t fourDecimals = tenThousandths - secondUnits * 10000;
-  const std::uint32_t upperPair = fourDecimals / 100;
-  std::uint16_t firstPair = 0;
-  std::uint16_t secondPairs[2] = {0, 0};
-  std::memcpy(&firstPair, kDigitPairs + 2 * (hundredths - firstUnits * 100), 2);
-  std::memcpy(&secondPairs[0], kDigitPairs + 2 * upperPair, 2);
-  std::memcpy(&secondPairs[1], kDigitPairs + 2 * (fourDecimals - upperPair * 100), 2);
-  const std::uint64_t firstText = kSignedUnits[negative][firstUnits] | std::uint64_t{'.'} << 24 |
-                                  std::uint64_t{firstPair} << 32;
-  const std::uint64_t secondText = kSignedUnits[negative][secondUnits] | std::uint64_t{'.'} << 24 |
-                                   std::uint64_t{secondPairs[0]} << 32 | std::uint64_t{secondPairs[1]} << 48;
-  std::memcpy(first, "                ", 16);
-  std::memcpy(first + firstWidth - 6, &firstText, sizeof firstText);
-  std::memcpy(second, "                ", 16);
-  std::memcpy(second + secondWidth - 8, &secondText, sizeof secondText);
-  return true;
-}
-
 // floor(|x| * 10^5) for the double x of these bits, when it is below 128
 // in magnitude and the cut at five decimals of its held digits is that
 // floor for certain; else false.
@@ -345,19 +309,22 @@ namespace number_text_detail {
 
 // The texts of one value at 2 and at 4 decimals, in fields of firstWidth
 // (6 to 16) and secondWidth (8 to 16): the texts formatFixed writes, out
-// rooms as for it. A magnitude below 128 that rounds below 100 at both
-// takes one product for its five decimals and one multiplication for the
-// digits of both texts; every other value holds its digits once for both.
+// rooms as for it. A magnitude below 128 that rounds below 100 takes one
+// product for its five decimals and the tables for the digits of both
+// texts; every other value holds its digits once for both.
 inline void formatFixedAtTwoAndFour(double value, char* first, std::size_t& firstLength, int firstWidth,
                                     char* second, std::size_t& secondLength, int secondWidth) {
   using namespace number_text_detail;
   const auto bits = bitCast<std::uint64_t>(value);
   std::uint32_t fiveDecimals = 0;
-  if (std::endian::native == std::endian::little && fiveDecimalsByProduct(bits, fiveDecimals) &&
-      writeAtTwoAndFour((bits >> 63) != 0, fiveDecimals, first, firstWidth, second, secondWidth)) [[likely]] {
-    firstLength = static_cast<std::size_t>(firstWidth);
-    secondLength = static_cast<std::size_t>(secondWidth);
-    return;
+  // A magnitude that rounds to 100 or more at 4 decimals does so at 2.
+  if (std::endian::native == std::endian::little && fiveDecimalsByProduct(bits, fiveDecimals)) [[likely]] {
+    const bool negative = (bits >> 63) != 0;
+    firstLength = writeBelowHundred<2>(first, negative, fiveDecimals, firstWidth);
+    if (firstLength != 0) [[likely]] {
+      secondLength = writeBelowHundred<4>(second, negative, fiveDecimals, secondWidth);
+      return;
+    }
   }
   const FixedDigits digits = fixedDigits(value);
   firstLength = formatFixed(first, digits, firstWidth, 2);
