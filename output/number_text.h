@@ -280,10 +280,10 @@ namespace number_text_detail {
 // with y = |x| * 10^17 below 16 (from 16 on y = |x| * 10^16, with the
 // quotient by 10 rounded first), and |h - y| <= 1/2 + 1/16 (+ 1/23 for the
 // quotient). Their cut at five decimals is floor(h / 10^12) (10^11 from
-// 16 on). With N = floor(|x| * 10^5) and f its fraction, y = (N + f) * 10^12:
-// h cannot fall below N * 10^12, an integer more than 0.61 below y, and
-// stays below (N + 1) * 10^12 while (1 - f) * 10^11 > 0.61, that is
-// whenever f is below 1 - 2^-36. N and f come exactly from |x| * 10^5 =
+// 16 on). With N = floor(|x| * 10^5) and f its fraction, y = (N + f) * 10^12
+// (10^11): h, an integer at least y - 0.61, cannot fall below the integer
+// N * 10^12 <= y, and stays below (N + 1) * 10^12 while (1 - f) * 10^11 >
+// 0.61, that is whenever f is below 1 - 2^-36. N and f come exactly from |x| * 10^5 =
 // m * 10^5 * 2^(e - 52) (m the 53-bit significand, e the exponent): one
 // product of integers and a shift. The last six bits of the product are
 // dropped first (it then fits in a word), which leaves the top 36 bits
