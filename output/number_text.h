@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -152,6 +153,7 @@ inline constexpr std::array<std::array<std::uint32_t, 100>, 2> kSignedUnits = ma
 
 // The two digits of n < 100 as two bytes, the first in the lower one.
 inline std::uint64_t digitPair(std::uint32_t n) {
+  assert(n < 100);
   std::uint16_t pair = 0;
   std::memcpy(&pair, kDigitPairs + 2 * n, 2);
   return pair;
@@ -177,8 +179,12 @@ template <int Decimals>
   if (rounded >= 100 * kScale) [[unlikely]] return 0;
   const std::uint32_t units = rounded / kScale;
   const std::uint32_t decimals = rounded - units * kScale;
-  std::uint64_t decimalText = digitPair(decimals);
-  if constexpr (Decimals == 4) decimalText = digitPair(decimals / 100) | digitPair(decimals % 100) << 16;
+  std::uint64_t decimalText = 0;
+  if constexpr (Decimals == 2) {
+    decimalText = digitPair(decimals);
+  } else {
+    decimalText = digitPair(decimals / 100) | digitPair(decimals % 100) << 16;
+  }
   const std::uint64_t text = kSignedUnits[negative][units] | std::uint64_t{'.'} << 24 | decimalText << 32;
   std::memcpy(out, "                ", 16);
   std::memcpy(out + width - (4 + Decimals), &text, sizeof text);
