@@ -108,6 +108,19 @@ struct RowText {
   std::array<char, kMaxLabelInRow + 1 + kMaxRowText> buffer;
 };
 
+// Piece 0: the label and bar when labelInRow, else nothing; returns where
+// the cells start.
+std::size_t startRow(RowText& row, const std::string& label, bool labelInRow) {
+  std::size_t at = 0;
+  if (labelInRow) {
+    std::memcpy(row.text, label.data(), label.size());
+    row.text[label.size()] = '|';
+    at = label.size() + 1;
+  }
+  row.ends[0] = at;
+  return at;
+}
+
 void endRow(RowText& row, std::size_t at, int n) {
   std::memcpy(row.text + at, "\r\n", 2);
   row.ends[static_cast<std::size_t>(n) + 1] = at + 2;
@@ -121,15 +134,7 @@ template <std::size_t Count>
 void composeRow(RowText* rows, const CellWriter* writers, const Tableau& tableau, int i, int n, ArithmeticMode mode,
                 bool labelInRow) {
   std::array<std::size_t, Count> at{};
-  for (std::size_t t = 0; t < Count; ++t) {
-    if (labelInRow) {
-      const std::string& label = tableau.rowLabels[i];
-      std::memcpy(rows[t].text, label.data(), label.size());
-      rows[t].text[label.size()] = '|';
-      at[t] = label.size() + 1;
-    }
-    rows[t].ends[0] = at[t];
-  }
+  for (std::size_t t = 0; t < Count; ++t) at[t] = startRow(rows[t], tableau.rowLabels[i], labelInRow);
   bool sharedDigits = mode == ArithmeticMode::Decimal;
   for (std::size_t t = 0; t < Count; ++t) sharedDigits &= writers[t].format != CellFormat::Pattern;
   for (int j = 1; j <= n; ++j) {
@@ -155,18 +160,8 @@ void composeRow(RowText* rows, const CellWriter* writers, const Tableau& tableau
 template <typename WriteCells>
 [[gnu::always_inline]] inline void composeProgramRows(RowText* rows, const Tableau& tableau, int i, int n,
                                                       bool labelInRow, WriteCells writeCells) {
-  std::size_t screen = 0;
-  std::size_t transcript = 0;
-  if (labelInRow) {
-    const std::string& label = tableau.rowLabels[i];
-    for (RowText* row : {&rows[0], &rows[1]}) {
-      std::memcpy(row->text, label.data(), label.size());
-      row->text[label.size()] = '|';
-    }
-    screen = transcript = label.size() + 1;
-  }
-  rows[0].ends[0] = screen;
-  rows[1].ends[0] = transcript;
+  std::size_t screen = startRow(rows[0], tableau.rowLabels[i], labelInRow);
+  std::size_t transcript = startRow(rows[1], tableau.rowLabels[i], labelInRow);
   for (int j = 1; j <= n; ++j) {
     const auto [screenLength, transcriptLength] = writeCells(j, rows[0].text + screen, rows[1].text + transcript);
     screen += screenLength;

@@ -21,6 +21,19 @@ using testing::toProgramText;
 
 const std::string kRetry = toProgramText(" Hibás szám, adja meg újra ! \n");
 
+// A dialog on a console in memory, at a keyboard or not, its files in a
+// scratch directory of its own: input is what it reads, screen what it
+// shows.
+struct MemoryDialog {
+  MemoryDialog(std::string_view input, bool keyboard) : streams(input, screen, scratch.path().string()) {
+    setUpIo(io, streams, keyboard);
+  }
+  ScratchDirectory scratch;
+  std::string screen;
+  testing::MemoryStreams streams;
+  DialogIo io;
+};
+
 // What a question asked at a console in memory came to.
 template <typename Answer>
 struct Asked {
@@ -32,17 +45,16 @@ struct Asked {
 template <typename Attempt>
 auto askIn(std::string_view input, bool keyboard, Attempt attempt) {
   using Answer = typename std::invoke_result_t<Attempt, DialogIo&, Question&>::value_type;
-  ScratchDirectory scratch;
+  MemoryDialog dialog(input, keyboard);
+  DialogIo& io = dialog.io;
   Asked<Answer> asked;
-  testing::MemoryStreams streams(input, asked.screen, scratch.path().string());
-  DialogIo io;
-  setUpIo(io, streams, keyboard);
   try {
     asked.answer = askUntilAnswered(io, [&](Question& question) { return attempt(io, question); });
   } catch (const Failure& failure) {
     asked.failure = failure;
   }
   flushSink(io.screen);
+  asked.screen = dialog.screen;
   return asked;
 }
 
@@ -191,11 +203,8 @@ TEST(Question, AtAKeyboardTheEndOfInputEndsEveryRead) {
       for (const bool keyboard : {true, false}) {
         SCOPED_TRACE(std::string(r.what) + (keyboard ? " at a keyboard" : " in an answer file") +
                      (input == "\n" ? ", an empty line" : ", the end"));
-        ScratchDirectory scratch;
-        std::string screen;
-        testing::MemoryStreams streams(input, screen, scratch.path().string());
-        DialogIo io;
-        setUpIo(io, streams, keyboard);
+        MemoryDialog dialog(input, keyboard);
+        DialogIo& io = dialog.io;
         if (keyboard && input != "\n") {
           EXPECT_EQ(testing::failureOf([&] { r.read(io); }).site, r.site);
         } else {
@@ -212,11 +221,9 @@ TEST(Question, AtAKeyboardTheEndOfInputEndsEveryRead) {
 TEST(Question, AFileThatCannotBeOpenedIsNamedAgainAtAKeyboard) {
   for (const bool keyboard : {true, false}) {
     SCOPED_TRACE(keyboard ? "at a keyboard" : "in an answer file");
-    ScratchDirectory scratch;
-    std::string screen;
-    testing::MemoryStreams streams("", screen, scratch.path().string());
-    DialogIo io;
-    setUpIo(io, streams, keyboard);
+    MemoryDialog dialog("", keyboard);
+    DialogIo& io = dialog.io;
+    const std::string& screen = dialog.screen;
     Question question{io};
     const auto open = [&](Failure failure) {
       return openedAsNamed(question, OpenedFile{-1, std::move(failure)});
@@ -235,7 +242,7 @@ TEST(Question, AFileThatCannotBeOpenedIsNamedAgainAtAKeyboard) {
       EXPECT_EQ(screen, "");
     }
     // A file that opens is simply its handle, which the transcript then owns.
-    const OpenedFile created = openForWriting(streams, "t.txt");
+    const OpenedFile created = openForWriting(dialog.streams, "t.txt");
     ASSERT_FALSE(created.failure.has_value());
     EXPECT_EQ(openedAsNamed(question, created), created.handle);
     useTranscriptFile(io, created.handle);
@@ -263,11 +270,9 @@ TEST(Question, ADataFileItemThatIsNoValueRefusesTheFileWithItsLine) {
   for (const auto& c : cases) {
     for (const bool keyboard : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (keyboard ? " at a keyboard" : " in an answer file"));
-      ScratchDirectory scratch;
-      std::string screen;
-      testing::MemoryStreams streams("", screen, scratch.path().string());
-      DialogIo io;
-      setUpIo(io, streams, keyboard);
+      MemoryDialog dialog("", keyboard);
+      DialogIo& io = dialog.io;
+      const std::string& screen = dialog.screen;
       Question question{io};
       testing::MemoryInput source(c.file);
       DataFile file{question, source, "d.txt"};

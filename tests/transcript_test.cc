@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "output/screen.h"
 #include "tests/output_test_text.h"
@@ -38,21 +39,27 @@ std::string titleBlock(const std::string& comment) {
          comment + toProgramText("\n\n\n\n");
 }
 
-// Lines 3 to 24 + m of the keyboard Decimal run of the 2 x 3 example.
-std::string keyboardDecimalHeader() {
-  return titleBlock("Proba futas") +
-         toProgramText(" adatfile:  kézi beolvasás \n"
-                       " tizedestört = .True.\n"
+// Lines 15 to 24 + m of a run of the 2 x 3 example: where its data came
+// from, its arithmetic (".True." or ".False."), the counts and its entered
+// rows, each row with its line end.
+std::string enteredBlock(std::string_view source, std::string_view decimal, std::string_view rows) {
+  return toProgramText(std::string(" adatfile: ") + std::string(source) + "\n" +
+                       " tizedestört = " + std::string(decimal) + "\n"
                        "\n"
                        " sorok és oszlopok száma:    2 ; 3\n"
                        "\n"
                        " A beolvasott mátrix : \n"
                        "\n"
                        "           A1         A2         A3\n"
-                       "---------------------------------\n"
-                       " e1|    2.0000     1.0000    -3.5000 \n"
-                       " e2|    1.0000     0.1250    10.0000 \n"
-                       "\n");
+                       "---------------------------------\n" +
+                       std::string(rows) + "\n");
+}
+
+// Lines 3 to 24 + m of the keyboard Decimal run of the 2 x 3 example.
+std::string keyboardDecimalHeader() {
+  return titleBlock("Proba futas") + enteredBlock(" kézi beolvasás ", ".True.",
+                                                  " e1|    2.0000     1.0000    -3.5000 \n"
+                                                  " e2|    1.0000     0.1250    10.0000 \n");
 }
 
 TEST(TranscriptOpening, NamesTheFileAsTypedAndTheProgram) {
@@ -81,18 +88,9 @@ TEST(TranscriptHeader, DataFileEntryInRationalArithmetic) {
   options.comment = toProgramText("  Próba, második  ");
   EXPECT_EQ(written([&](TextSink& s) { writeTranscriptHeader(s, tableau, options); }),
             titleBlock(toProgramText("  Próba, második  ")) +
-                toProgramText(" adatfile:  adat.txt\n"
-                              " tizedestört = .False.\n"
-                              "\n"
-                              " sorok és oszlopok száma:    2 ; 3\n"
-                              "\n"
-                              " A beolvasott mátrix : \n"
-                              "\n"
-                              "           A1         A2         A3\n"
-                              "---------------------------------\n"
-                              " e1|     2/     1      1/     1     -7/     2 \n"
-                              " e2|     1/     1      1/     8     10/     1 \n"
-                              "\n"));
+                enteredBlock(" adat.txt", ".False.",
+                             " e1|     2/     1      1/     1     -7/     2 \n"
+                             " e2|     1/     1      1/     8     10/     1 \n"));
 }
 
 TEST(TranscriptHeader, ThirtyColumnsGiveLinesOf332And330Characters) {
