@@ -66,6 +66,8 @@
     fit: fitTerminal,
     onView: (name) => {
       if (name === 'dialog') terminal.focus();
+      // A hidden table is not drawn; shown again, it is drawn at once.
+      if (name === 'tables') view.settle();
     },
   });
 
@@ -115,8 +117,14 @@
   const spokenElement = document.getElementById('spoken');
   const kSpokenKept = 20;
   const kSpokenLines = 40;
-  function speak(text) {
-    const lines = text.split(/\r?\n/).map((line) => line.trim()).filter((line) => line !== '');
+  function speak(text, tableau = null) {
+    let lines = text.split(/\r?\n/).map((line) => line.trim()).filter((line) => line !== '');
+    // The rows of a tableau are the table's to read: a wait after one says
+    // which tableau it is and the question that follows it.
+    if (tableau !== null) {
+      lines = [(tableau.step === 0 ? 'a kiinduló tábla, ' : 'a(z) ' + tableau.step + '. módosítás után, ') +
+               tableau.rows + ' × ' + tableau.columns, ...lines.slice(-1)];
+    }
     if (lines.length === 0) return;
     const paragraph = document.createElement('p');
     paragraph.textContent = lines.slice(-kSpokenLines).join('\n');
@@ -189,6 +197,7 @@
       pendingRead: null, // {size, resolve} while the program waits
       finished: null,    // a promise settled when the run has ended
       unspoken: '',      // output since the last wait, for the live region
+      recordedSinceWait: false, // whether a tableau was recorded since the last wait
       sinceRead: '',     // output since the last read
       tail: '',          // the output's last characters, to tell the question asked
       ready: null,       // a promise settled at the first wait or at the end
@@ -294,9 +303,12 @@
       return;
     }
     const asked = question(current);
-    if (asked === null) return;
+    if (asked !== 'pivot' && asked !== 'another') return;
     const lines = (asked === 'another' ? ['y'] : []).concat([String(row), String(column)]);
     runScript(current, lines.map((text) => ({bytes: codec.encode(text), ended: false})), null, () => null);
+    // Typing goes on at the terminal: an Enter after the choice answers
+    // the program's next question, it does not choose the cell again.
+    terminal.focus();
   }
 
   // A line of the record; its cells as written (the last key of the line)
@@ -306,6 +318,7 @@
     line.cellsText = text.slice(text.indexOf('"cells":') + '"cells":'.length, -1);
     current.record.push(line);
     current.recordText += text + '\n';
+    current.recordedSinceWait = true;
     pageState.tableaux = current.record.length;
     view.add(line);
     stepBackButton.disabled = current.record.length < 2;
@@ -358,10 +371,12 @@
             startCompanions();
           }
           folder.take(current.module, true);
-          speak(current.unspoken);
+          speak(current.unspoken, current.recordedSinceWait ? current.record[current.record.length - 1] : null);
           current.unspoken = '';
+          current.recordedSinceWait = false;
+          view.settle();
           const asked = question(current);
-          view.setChoosing(asked !== null);
+          view.setChoosing(asked === 'pivot' || asked === 'another');
           setState('waiting', current.notice ?? 'Válaszra vár');
           current.notice = null;
         });
@@ -410,6 +425,7 @@
       pageState.liveRuns -= 1;
       if (current.module !== null) folder.take(current.module, false);
       speak(current.unspoken);
+      if (current === run) view.settle();
     };
     current.finished = runProgram(current).then((status) => {
       ended();

@@ -74,65 +74,113 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
     return ' · a következő föelem kiemelve: ' + next.row + '. sor, ' + next.column + '. oszlop';
   }
 
-  // The table of a step: its caption (hidden where the words stand above
-  // the table), the labels as header cells, the next pivot and a check's
-  // differing cells marked; the cells one tab stop (tabindex) where the
-  // table is the page's own.
-  function tableContent(step, {captionClass, tabStops}) {
+  // The content of a cell as a key: a cell whose key has not changed keeps
+  // its nodes.
+  function contentKey(cell, value) {
+    if (pattern) return isZero(cell) ? 'o' : '1';
+    if (value === null) return '';
+    return value.form + (value.negative ? '-' : '+') + value.digits + '/' + (value.denominator ?? value.exponent ?? '');
+  }
+
+  // Sets a property of an element only when it changes, so that an update
+  // in place touches only what differs.
+  function setClass(target, name, on) {
+    if (target.classList.contains(name) !== on) target.classList.toggle(name, on);
+  }
+  function setAttribute(target, name, value) {
+    if (value === null) {
+      if (target.hasAttribute(name)) target.removeAttribute(name);
+    } else if (target.getAttribute(name) !== value) {
+      target.setAttribute(name, value);
+    }
+  }
+  function setText(target, text) {
+    if (target.textContent !== text) target.textContent = text;
+  }
+
+  // Makes parent hold exactly count children, adding them by make(index)
+  // and removing the last ones; the children that stay keep their nodes.
+  function fitChildren(parent, count, make) {
+    while (parent.children.length > count) parent.lastElementChild.remove();
+    for (let index = parent.children.length; index < count; ++index) parent.appendChild(make(index));
+  }
+
+  // A table of a step, updated in place: its caption (hidden where the
+  // words stand above the table), the labels as header cells, the next
+  // pivot and a check's differing cells marked; the cells one tab stop
+  // (tabindex) where the table is the page's own. A cell keeps its element
+  // from one update to the next, so a redraw never replaces the cell under
+  // the pointer or the focus.
+  function updateTable(target, step, {captionClass, tabStops}) {
     const tableau = tableaux[step];
     const next = nextPivot(step);
-    const captionElement = element('caption', captionClass, caption(tableau));
-    if (next !== null) captionElement.append(nextPivotWords(next));
-    const head = element('thead');
-    const headRow = element('tr');
-    headRow.appendChild(element('td', 'corner'));
-    tableau.columnLabels.forEach((label, j) => {
-      const header = element('th', next !== null && next.column === j + 1 ? 'in-pivot' : '', label);
+    if (target.children.length !== 3) {
+      target.replaceChildren(element('caption', captionClass), element('thead'), element('tbody'));
+      target.tHead.appendChild(element('tr')).appendChild(element('td', 'corner'));
+    }
+    setText(target.caption, caption(tableau) + (next === null ? '' : nextPivotWords(next)));
+    const headRow = target.tHead.rows[0];
+    fitChildren(headRow, tableau.columns + 1, () => {
+      const header = element('th');
       header.scope = 'col';
-      headRow.appendChild(header);
+      return header;
     });
-    head.appendChild(headRow);
+    tableau.columnLabels.forEach((label, j) => {
+      const header = headRow.children[j + 1];
+      setText(header, label);
+      setClass(header, 'in-pivot', next !== null && next.column === j + 1);
+    });
     const texts = pattern ? null : cellTexts(tableau, decimals);
-    const body = element('tbody');
-    tableau.cells.forEach((cells, i) => {
+    const body = target.tBodies[0];
+    fitChildren(body, tableau.rows, () => {
       const row = element('tr');
-      const header = element('th', next !== null && next.row === i + 1 ? 'in-pivot' : '', tableau.rowLabels[i]);
+      const header = element('th');
       header.scope = 'row';
       row.appendChild(header);
-      cells.forEach((cell, j) => {
+      return row;
+    });
+    tableau.cells.forEach((cells, i) => {
+      const row = body.rows[i];
+      fitChildren(row, tableau.columns + 1, (index) => {
         const data = element('td');
         data.dataset.row = i + 1;
-        data.dataset.column = j + 1;
-        if (tabStops) data.tabIndex = focus.row === i + 1 && focus.column === j + 1 ? 0 : -1;
-        if (next !== null && next.row === i + 1 && next.column === j + 1) {
-          data.classList.add('next-pivot');
-          data.setAttribute('aria-description', 'a következő lépés föeleme');
-        }
-        if (differing.step === step && differing.cells.has((i + 1) + ',' + (j + 1))) {
-          data.classList.add('differs');
-          data.setAttribute('aria-description', 'eltér a saját táblától');
-        }
-        data.appendChild(cellContent(cell, texts === null ? null : texts[i][j]));
-        row.appendChild(data);
+        data.dataset.column = index;
+        return data;
       });
-      body.appendChild(row);
+      const header = row.children[0];
+      setText(header, tableau.rowLabels[i]);
+      setClass(header, 'in-pivot', next !== null && next.row === i + 1);
+      cells.forEach((cell, j) => {
+        const data = row.children[j + 1];
+        if (tabStops) {
+          setAttribute(data, 'tabindex', focus.row === i + 1 && focus.column === j + 1 ? '0' : '-1');
+        }
+        const isNext = next !== null && next.row === i + 1 && next.column === j + 1;
+        const differs = differing.step === step && differing.cells.has((i + 1) + ',' + (j + 1));
+        setClass(data, 'next-pivot', isNext);
+        setClass(data, 'differs', differs);
+        setAttribute(data, 'aria-description', differs ? 'eltér a saját táblától'
+            : isNext ? 'a következő lépés föeleme' : null);
+        const value = texts === null ? null : texts[i][j];
+        const key = contentKey(cell, value);
+        if (data.contentKey !== key) {
+          data.contentKey = key;
+          data.replaceChildren(cellContent(cell, value));
+        }
+      });
     });
-    return [captionElement, head, body];
   }
 
   function showTable() {
-    const hadFocus = table.contains(document.activeElement);
     const tableau = tableaux[shown];
     const next = nextPivot(shown);
-    table.classList.toggle('choosing', choosing && isNewest());
-    table.classList.toggle('pattern', pattern);
+    setClass(table, 'pattern', pattern);
     // The caption's words stand above the scrolling table too, where they
     // stay in view.
     title.replaceChildren(caption(tableau));
     if (next !== null) title.appendChild(element('span', 'next-note', nextPivotWords(next)));
     focus = {row: Math.min(focus.row, tableau.rows) || 1, column: Math.min(focus.column, tableau.columns) || 1};
-    table.replaceChildren(...tableContent(shown, {captionClass: 'visually-hidden', tabStops: true}));
-    if (hadFocus) table.querySelector('td[tabindex="0"]')?.focus();
+    updateTable(table, shown, {captionClass: 'visually-hidden', tabStops: true});
   }
 
   // Every tableau of the run, for printing, each under its caption's words.
@@ -142,13 +190,15 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
       const next = nextPivot(step);
       section.appendChild(element('h2', '', caption(tableau) + (next === null ? '' : nextPivotWords(next))));
       const printed = element('table', pattern ? 'pattern' : '');
-      printed.append(...tableContent(step, {captionClass: 'visually-hidden', tabStops: false}));
+      updateTable(printed, step, {captionClass: 'visually-hidden', tabStops: false});
       section.appendChild(printed);
       return section;
     }));
   }
 
-  // The list keeps its buttons (and the focus on one) as steps are added.
+  // The step list is one tab stop: the current step's button takes the
+  // focus, and the arrow keys, Home and End move within the list. The list
+  // keeps its buttons (and the focus on one) as steps are added.
   function showSteps() {
     while (stepList.children.length > tableaux.length) stepList.lastElementChild.remove();
     for (let step = stepList.children.length; step < tableaux.length; ++step) {
@@ -158,36 +208,89 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
           : step + '. lépés (' + tableau.pivot.rowLabel + ', ' + tableau.pivot.columnLabel + ')');
       button.type = 'button';
       button.dataset.step = step;
-      button.addEventListener('click', () => {
-        show(step);
-        table.querySelector('td.next-pivot')?.scrollIntoView({block: 'nearest', inline: 'nearest'});
-      });
       item.appendChild(button);
       stepList.appendChild(item);
     }
+    let current = null;
     for (const button of stepList.querySelectorAll('button')) {
-      if (Number(button.dataset.step) === shown) button.setAttribute('aria-current', 'step');
-      else button.removeAttribute('aria-current');
+      const isCurrent = Number(button.dataset.step) === shown;
+      setAttribute(button, 'aria-current', isCurrent ? 'step' : null);
+      setAttribute(button, 'tabindex', isCurrent ? '0' : '-1');
+      if (isCurrent) current = button;
+    }
+    if (current !== null) scrollIntoList(current);
+  }
+
+  // Scrolls the list sideways so that the button is in view, without
+  // scrolling the page.
+  function scrollIntoList(button) {
+    const item = button.parentElement;
+    if (item.offsetLeft < stepList.scrollLeft) {
+      stepList.scrollLeft = item.offsetLeft;
+    } else if (item.offsetLeft + item.offsetWidth > stepList.scrollLeft + stepList.clientWidth) {
+      stepList.scrollLeft = item.offsetLeft + item.offsetWidth - stepList.clientWidth;
     }
   }
 
-  function draw() {
-    showSteps();
-    showTable();
-    note.textContent = choosing && !isNewest()
-        ? 'Föelemet a legutóbbi táblán választhat: ' + (tableaux.length - 1) + '. lépés.' : '';
+  stepList.addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-step]');
+    if (button === null) return;
+    show(Number(button.dataset.step));
+    table.querySelector('td.next-pivot')?.scrollIntoView({block: 'nearest', inline: 'nearest'});
+  });
+  stepList.addEventListener('keydown', (event) => {
+    const button = event.target.closest('button[data-step]');
+    if (button === null || event.altKey || event.ctrlKey || event.metaKey) return;
+    const last = stepList.children.length - 1;
+    const step = Number(button.dataset.step);
+    const to = {ArrowLeft: step - 1, ArrowUp: step - 1, ArrowRight: step + 1, ArrowDown: step + 1,
+                Home: 0, End: last}[event.key];
+    if (to === undefined) return;
+    event.preventDefault();
+    const target = stepList.children[Math.max(0, Math.min(last, to))].firstElementChild;
+    button.tabIndex = -1;
+    target.tabIndex = 0;
+    target.focus();
+    scrollIntoList(target);
+  });
+
+  // Whether the table can be seen at all: a narrow screen shows one view
+  // at a time, and a hidden one is drawn when it is shown again.
+  const scroller = table.parentElement;
+  function isHidden() {
+    return scroller.getClientRects().length === 0;
   }
 
-  // A change the program makes is drawn at the next frame, once however
-  // many tableaux a pasted batch of answers brings.
-  let drawPending = false;
-  function redraw() {
-    if (shown < 0 || drawPending) return;
-    drawPending = true;
-    requestAnimationFrame(() => {
-      drawPending = false;
-      if (shown >= 0) draw();  // not after a reset
-    });
+  let dirty = false;
+  let lastDrawn = -Infinity;
+  function draw() {
+    dirty = false;
+    if (shown < 0) return;  // not after a reset
+    if (isHidden()) {
+      dirty = true;
+      return;
+    }
+    lastDrawn = performance.now();
+    showSteps();
+    showTable();
+    showChoosing();
+  }
+  new ResizeObserver(() => {
+    if (dirty && !isHidden()) draw();
+  }).observe(scroller);
+
+  // A tableau the program adds is drawn at most once in kBatchInterval
+  // while a pasted batch of answers brings many; whatever the user does,
+  // and every wait of the program (settle), is drawn at once.
+  const kBatchInterval = 100;
+  let drawTimer = null;
+  function redrawSoon() {
+    dirty = true;
+    if (drawTimer !== null) return;
+    drawTimer = setTimeout(() => {
+      drawTimer = null;
+      if (dirty) draw();
+    }, Math.max(0, lastDrawn + kBatchInterval - performance.now()));
   }
 
   function show(step) {
@@ -206,11 +309,17 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
     onChoose(cell.row, cell.column);
   }
 
+  // One click chooses once: the second click of a double click (detail 2)
+  // is the same choice, not another step, and its press leaves the focus
+  // where the first click's choice put it.
+  table.addEventListener('mousedown', (event) => {
+    if (event.detail > 1 && cellOf(event.target) !== null) event.preventDefault();
+  });
   table.addEventListener('click', (event) => {
     const cell = cellOf(event.target);
     if (cell === null) return;
     focus = {row: cell.row, column: cell.column};
-    choose(cell);
+    if (event.detail <= 1) choose(cell);
   });
 
   const kMoves = {ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1]};
@@ -241,6 +350,14 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
     target.focus();
   });
 
+  // Whether cells may be chosen, and the note that says where: cheap
+  // enough for every wait of the program.
+  function showChoosing() {
+    setClass(table, 'choosing', choosing && isNewest());
+    note.textContent = choosing && !isNewest()
+        ? 'Föelemet a legutóbbi táblán választhat: ' + (tableaux.length - 1) + '. lépés.' : '';
+  }
+
   return {
     // A new run: no tableau yet.
     reset() {
@@ -249,41 +366,48 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
       differing = {step: -1, cells: new Set()};
       choosing = false;
       pattern = false;
+      dirty = false;
       stepList.replaceChildren();
       title.replaceChildren();
       table.replaceChildren();
       note.textContent = 'A táblák itt jelennek meg, amint a program kiírja őket.';
     },
-    // A line of the record: the newest tableau, shown at once and announced.
+    // A line of the record: the newest tableau, shown soon.
     add(line) {
       arithmetic = line.arithmetic;
       tableaux.push(line);
       shown = tableaux.length - 1;
-      redraw();
-      announce.textContent = caption(line);
+      redrawSoon();
+    },
+    // The program waits: what it has added is drawn now, and the newest
+    // tableau is announced once.
+    settle() {
+      if (dirty) draw();
+      if (tableaux.length > 0) setText(announce, caption(tableaux[tableaux.length - 1]));
     },
     setPattern(on) {
+      if (pattern === on) return;
       pattern = on;
-      redraw();
+      draw();
     },
     setDecimals(count) {
       decimals = count;
-      redraw();
+      draw();
     },
     // The cells a check of the step found to differ, [[row, column], ...].
     markDiffering(step, cells) {
       differing = {step, cells: new Set(cells.map(([row, column]) => row + ',' + column))};
-      redraw();
+      draw();
     },
     // Draws again: the texts of the cells are known now.
-    redraw,
+    redraw: draw,
     printTables,
     shownStep: () => shown,
     // Whether the program waits for a pivot, which a click may then give.
     setChoosing(on) {
       if (choosing === on) return;
       choosing = on;
-      redraw();
+      showChoosing();
     },
   };
 }

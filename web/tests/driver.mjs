@@ -251,13 +251,18 @@ export async function shownTable(page) {
   });
 }
 
+// Waits until the program, with count tableaux recorded, waits for an
+// answer or has ended: the page has then drawn what it shows.
 export async function waitForSteps(page, count) {
-  await page.waitForFunction((n) => document.querySelectorAll('#step-list button').length === n,
-                             {timeout: kTimeout}, count);
+  await page.waitForFunction(
+      (n) => window.kvadrix5Page.tableaux === n && ['waiting', 'ended'].includes(window.kvadrix5Page.state),
+      {timeout: kTimeout}, count);
 }
 
+// A hidden view is drawn once it is shown, so the step's button is waited for.
 export async function showStep(page, step) {
-  await page.click(`#step-list button[data-step="${step}"]`);
+  const button = await page.waitForSelector(`#step-list button[data-step="${step}"]`, {timeout: kTimeout});
+  await button.click();
 }
 
 // The cell's button-like target in the shown table.

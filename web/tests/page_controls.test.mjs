@@ -233,6 +233,13 @@ test('a screen reader hears the dialog through a polite live region', async () =
   const second = await spoken();
   assert.equal(second.length, 2);
   assert.equal(second[1], 'Kívánja a számításokat file-ba írni ? (i/n)');
+  // A tableau is the table's to read: the log names it and the question
+  // that follows, not its rows.
+  const lines = sessionInput('keyboard_rational_transcript');
+  await typeLines(page, lines.slice(1, 16));
+  assert.deepEqual((await spoken()).slice(-1), ['a kiinduló tábla, 2 × 3\nAdja meg a föelem sorát']);
+  await typeLines(page, lines.slice(16, 18));
+  assert.deepEqual((await spoken()).slice(-1), ['a(z) 1. módosítás után, 2 × 3\nKér újabb bázistranszformációt? (y/n)']);
   const tree = await page.accessibility.snapshot({interestingOnly: false});
   const logs = [];
   const walk = (node) => {

@@ -53,6 +53,26 @@ test('a Rational run shows each tableau with its fractions, and the steps go bac
   await closePage(opened);
 });
 
+test('the step list is one tab stop, its steps reached by the arrow keys', async () => {
+  const opened = await openPage();
+  const {page} = opened;
+  const lines = sessionInput('keyboard_rational_transcript');
+  await typeLines(page, lines.slice(0, 23));
+  await waitForSteps(page, 3);
+  const stops = () => page.$$eval('#step-list button', (buttons) => buttons.map((button) => button.tabIndex));
+  assert.deepEqual(await stops(), [-1, -1, 0], 'the current step is the stop');
+  await page.focus('#step-list button[data-step="2"]');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('Enter');
+  assert.equal((await shownTable(page)).current, '1');
+  assert.deepEqual(await stops(), [-1, 0, -1]);
+  await page.keyboard.press('Home');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.step), '0');
+  await page.keyboard.press('End');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.step), '2');
+  await closePage(opened);
+});
+
 test('a Pattern run shows its tableaux as o/1 cells', async () => {
   const name = 'file_rational_pattern_stdout';
   const opened = await openPage();
@@ -158,6 +178,33 @@ for (const [width, height] of [[1366, 768], [1280, 720], [390, 844]]) {
   });
 }
 
+// A 30 x 30 Rational tableau whose pivot 4 leaves quarters and halves in many cells,
+// out to the last column: only the table's box scrolls sideways, never the
+// page, at each screen size.
+test('fractions out to the 30th column never make the page wider than the window', async () => {
+  const folder = scratchDirectory('fractions');
+  const data = path.join(folder, 'tortek.txt');
+  const rows = Array.from({length: 30}, (_, i) => Array.from({length: 30}, (_, j) => ((i + 1) * (j + 2)) % 7 + 2).join(' '));
+  fs.writeFileSync(data, ['30', '30', ...rows].join('\n') + '\n');
+  for (const [width, height] of [[1366, 768], [1280, 720], [390, 844]]) {
+    const opened = await openPage(undefined, {
+      viewport: {width, height, deviceScaleFactor: 1, isMobile: width < 500, hasTouch: width < 500},
+    });
+    const {page} = opened;
+    await addByButton(page, [data]);
+    await page.click('#terminal');
+    await typeLines(page, ['n', 'n', 'i', 'tortek.txt', 'r', 'e', '1', '1']);
+    await waitForSteps(page, 2);
+    if (width < 500) await page.click('#views button[data-view="tables"]');
+    const {cells} = await shownTable(page);
+    // Column 30 after the pivot 4 at (1, 1): 5 / 4, and 8 − 6 · 5 / 4 below it.
+    assert.deepEqual([cells[0][29], cells[1][29]], ['5/4', '1/2']);
+    assert.deepEqual(await page.evaluate(() => [document.scrollingElement.scrollWidth, document.scrollingElement.scrollLeft]),
+                     [width, 0], `${width} × ${height}`);
+    await closePage(opened);
+  }
+});
+
 // keyboard_rational_transcript with its pivots clicked: (1, 1) at the first
 // pivot question, (2, 1) at the question of another step (which types "y"
 // first, and the program refuses the zero), then (2, 2).
@@ -187,15 +234,53 @@ test('pivots clicked in the table give the typed session, screen and transcript'
   await closePage(opened);
 });
 
-test('a click while the program asks something else types nothing', async () => {
+test('a click or Enter on a cell while the program asks something else types nothing', async () => {
   const opened = await openPage();
   const {page} = opened;
   const lines = sessionInput('keyboard_rational_transcript');
   await typeLines(page, lines.slice(0, 17));  // the row of the first pivot typed
   const before = await pageState(page);
   await page.click(cellSelector(2, 2));
+  await page.focus(cellSelector(2, 2));
+  await page.keyboard.press('Enter');
   await new Promise((resolve) => setTimeout(resolve, 200));
   assert.deepEqual(await pageState(page), before);
+  await closePage(opened);
+});
+
+// After a click the keyboard is the dialog's again: the student's "n" and
+// Enter answer the question of another step, and the run ends with the one
+// step clicked.
+test('a click leaves the keyboard with the dialog, and a double click chooses once', async () => {
+  const name = 'keyboard_rational_transcript';
+  const lines = sessionInput(name);
+  for (const count of [1, 2]) {
+    const opened = await openPage();
+    const {page} = opened;
+    await typeLines(page, lines.slice(0, 16));
+    const {reads} = await pageState(page);
+    await page.click(cellSelector(1, 1), {count});
+    await page.waitForFunction((before) => window.kvadrix5Page.state === 'waiting' &&
+                                           window.kvadrix5Page.reads > before + 1, {timeout: kTimeout}, reads);
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#terminal') !== null), true);
+    await page.keyboard.type('n');
+    await page.keyboard.press('Enter');
+    await expectEnded(page, 0);
+    const {steps} = await shownTable(page);
+    assert.deepEqual(steps, ['Kiinduló tábla', '1. lépés (e1, A1)'], `${count} click(s)`);
+    await closePage(opened);
+  }
+});
+
+test('a cell keeps its element from one tableau to the next', async () => {
+  const opened = await openPage();
+  const {page} = opened;
+  const lines = sessionInput('keyboard_rational_transcript');
+  await typeLines(page, lines.slice(0, 16));
+  const cell = await page.$(cellSelector(2, 2));
+  await clickCell(page, 1, 1);
+  await waitForSteps(page, 2);
+  assert.deepEqual(await cell.evaluate((data) => [data.isConnected, data.textContent]), [true, '24/5']);
   await closePage(opened);
 });
 
