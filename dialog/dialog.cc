@@ -38,6 +38,7 @@ TextSink* transcriptOf(DialogIo& io, const RunOptions& options) {
 bool mayEmpty(DialogIo& io, const std::string& name) {
   if (!io.keyboard || !holdsSomething(*io.streams, name)) return true;
   writeText(io.screen, kOverwritePrompt);
+  os::tellFrontEnd("asks overwrite");
   const int answer = readTypedAnswer(io);
   return answer == 'i' || answer == 'I';
 }
@@ -48,6 +49,7 @@ bool mayEmpty(DialogIo& io, const std::string& name) {
 std::string askTranscriptName(DialogIo& io) {
   return askUntilAnswered(io, [&](Question& question) -> std::optional<std::string> {
     writeText(io.screen, kTranscriptNamePrompt);
+    os::tellFrontEnd("asks transcript-name");
     std::string name = readTypedText(io, kFileNameLength);
     if (name.empty()) return name;
     if (!mayEmpty(io, name)) return std::nullopt;
@@ -67,15 +69,18 @@ void askStartOptions(DialogIo& io, RunOptions& options) {
   writeEmptyLines(screen, 3);
 
   writeText(screen, kPrinterPrompt);
+  os::tellFrontEnd("asks printer");
   options.printerWanted = readTypedAnswer(io) == 'i';
   if (options.printerWanted) {
     writeLine(screen);
     writeText(screen, kPrinterWait);
+    os::tellFrontEnd("asks printer-enter");
     waitForEnter(io);
   }
 
   writeLine(screen);
   writeText(screen, kTranscriptPrompt);
+  os::tellFrontEnd("asks transcript");
   const int transcriptAnswer = readTypedAnswer(io);
   options.transcriptOn = transcriptAnswer == 'i' || transcriptAnswer == 'I';
   if (options.transcriptOn) {
@@ -87,13 +92,16 @@ void askStartOptions(DialogIo& io, RunOptions& options) {
     writeEmptyLines(screen, 2);
     writeLine(screen, kCommentPrompt);
     writeEmptyLines(screen, 2);
+    os::tellFrontEnd("asks comment");
     options.comment = readTypedText(io, kCommentLength);
   }
 }
 
 void askDisplayMode(DialogIo& io, RunOptions& options) {
   writeText(io.screen, kDisplayPrompt);
+  os::tellFrontEnd("asks display");
   options.displayMode = readTypedAnswer(io) == '0' ? DisplayMode::Pattern : DisplayMode::Values;
+  os::tellFrontEnd(options.displayMode == DisplayMode::Pattern ? "display pattern" : "display values");
 }
 
 // A typo at a keyboard asks for both numbers again, from the empty line on.
@@ -102,10 +110,12 @@ std::pair<std::int32_t, std::int32_t> askPivot(DialogIo& io, const Tableau& tabl
   return askUntilAnswered(io, [&](Question& question) -> std::optional<std::pair<std::int32_t, std::int32_t>> {
     writeLine(io.screen);
     writeText(io.screen, kRowPrompt);
+    os::tellFrontEnd("asks pivot-row");
     const std::optional<std::int32_t> row = readTypedInteger(question);
     if (!row) return std::nullopt;
     skipLine(io.input);
     writeText(io.screen, kColumnPrompt);
+    os::tellFrontEnd("asks pivot-column");
     const std::optional<std::int32_t> column = readTypedInteger(question);
     if (!column) return std::nullopt;
     skipLine(io.input);
@@ -134,6 +144,7 @@ void takeStep(DialogIo& io, Tableau& tableau, const RunOptions& options, TextSin
 bool askAnother(DialogIo& io) {
   writeLine(io.screen);
   writeText(io.screen, kAnotherPrompt);
+  os::tellFrontEnd("asks another");
   return readTypedAnswer(io) != 'n';
 }
 
@@ -177,6 +188,7 @@ int runDialog(DialogIo& io) {
 void waitBeforeTheWindowCloses(DialogIo& io) noexcept {
   try {
     writeText(io.screen, kExitPrompt);
+    os::tellFrontEnd("asks exit-enter");
     skipLine(io.input);  // passes the prompt on first
   } catch (const Failure&) {
   }

@@ -6,6 +6,7 @@
 
 #include "core/extended.h"
 #include "dialog/question.h"
+#include "os/os.h"
 #include "output/number_text.h"
 #include "text/dialog_texts.h"
 
@@ -17,6 +18,7 @@ ArithmeticMode askArithmetic(DialogIo& io) {
   writeLine(io.screen);
   writeLine(io.screen);
   writeText(io.screen, kArithmeticPrompt);
+  os::tellFrontEnd("asks arithmetic");
   return readTypedAnswer(io) == 't' ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
 }
 
@@ -25,6 +27,7 @@ void writeCountPrompt(TextSink& screen, std::string_view text) {
   writeText(screen, text);
   writeText(screen, integerText(kMaxDim));
   writeText(screen, kCountPromptEnd);
+  os::tellFrontEnd(text == kRowCountPrompt ? "asks row-count" : "asks column-count");
 }
 
 // The block has room for kMaxDim rows and columns: a larger count is asked
@@ -61,6 +64,7 @@ void writeCellPrompt(TextSink& screen, int i, int j) {
   writeText(screen, kCellPromptBetween);
   writeText(screen, integerText(j, 2));
   writeText(screen, kCellPromptEnd);
+  os::tellFrontEnd("asks cell " + std::to_string(i) + " " + std::to_string(j));
 }
 
 // A file value rounded to the nearest integer, ties to even. Beyond 32 bits
@@ -185,6 +189,7 @@ void emptyTableau(Tableau& tableau) {
 void enterFromFile(DialogIo& io, Tableau& tableau, RunOptions& options) {
   options.dataFileName = askUntilAnswered(io, [&](Question& question) -> std::optional<std::string> {
     writeText(io.screen, kFileNamePrompt);
+    os::tellFrontEnd("asks data-file-name");
     std::string name = readTypedText(io, kFileNameLength);
     if (readDataFile(question, name, tableau)) return name;
     emptyTableau(tableau);
@@ -221,6 +226,7 @@ void enterTableau(DialogIo& io, Tableau& tableau, RunOptions& options) {
   options.dataFileName.clear();
   writeLine(io.screen);
   writeText(io.screen, kSourcePrompt);
+  os::tellFrontEnd("asks data-from-file");
   const int answer = readTypedAnswer(io);
   options.dataFromFile = answer == 'i' || answer == 'I';
   if (options.dataFromFile) {

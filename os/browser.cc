@@ -19,6 +19,7 @@
 //                          or 0
 //   write(handle, bytes) -> 0, or an error number
 //   isTerminal(handle)   -> whether a person types at it
+//   event(text)          -> nothing; what the program asks next (optional)
 // Files live in emscripten's file system in memory, reached through its
 // POSIX calls; they are opened by name in os/posix_files.cc, which also
 // names the program.
@@ -49,6 +50,12 @@ EM_ASYNC_JS(int, readFromPage, (char* buffer, int size), {
 
 EM_ASYNC_JS(int, pauseForPage, (), {
   return await Module.kvadrix5Console.pause();
+});
+
+// A host that does not listen for the program's events is not told them.
+EM_JS(void, tellPage, (const char* event, int size), {
+  const console = Module.kvadrix5Console;
+  if (console.event) console.event(UTF8ToString(event, size));
 });
 
 EM_JS(int, pageHasTerminal, (int handle), {
@@ -153,6 +160,8 @@ std::string_view helpForThisSystem() {
 void watchInterruptions() {}
 
 int interruption() { return noted; }
+
+void tellFrontEnd(std::string_view event) { tellPage(event.data(), static_cast<int>(event.size())); }
 
 // The status a shell shows for a program that the signal ended.
 void endByInterruption(int signal) { std::_Exit(128 + signal); }

@@ -122,6 +122,14 @@ void pauseForInterruption();
 // The signal number of the interruption noted, or 0.
 int interruption();
 
+// Tells a front end that drives the dialog (the page) what the program asks
+// next, by the question's name ("pivot-row", "another", "cell 2 3", ...),
+// or what it has been told ("display pattern"), so that the front end
+// never reads the program's state off its screen text. Called after the
+// question's prompt is written and before its answer is read; nothing on
+// systems without such a front end.
+void tellFrontEnd(std::string_view event);
+
 // Ends the program as the interruption would have ended it.
 [[noreturn]] void endByInterruption(int signal);
 

@@ -150,6 +150,8 @@ void watchInterruptions() {
 
 int interruption() { return noted; }
 
+void tellFrontEnd(std::string_view) {}
+
 void endByInterruption(int signal) {
   // No poke may end the program in place of the interruption.
   setPokes(0);

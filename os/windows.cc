@@ -338,6 +338,8 @@ int interruption() {
   return signal;
 }
 
+void tellFrontEnd(std::string_view) {}
+
 // As the system's own handler ends a program on Ctrl-C, Ctrl-Break or a
 // closing window.
 void endByInterruption(int) {

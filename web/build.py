@@ -6,11 +6,11 @@
 
 The page holds everything it runs: the program's WebAssembly (gzipped and
 base64, beside kvadrix5.js) and the companions' (kvadrix5-export and
-kvadrix5-check as calls, beside kvadrix5-companions.js), their JavaScript, the terminal (xterm.js and its fit addon, from
-web/node_modules as pinned by web/package-lock.json), the code page 852 table
-taken from text/cp852.h, the dialog's texts taken from text/dialog_texts.h
-(the page knows the program's questions by them), the page's own scripts and
-its style. Nothing is fetched when it runs, so it works opened as a file and
+kvadrix5-check as calls, beside kvadrix5-companions.js), their JavaScript,
+the terminal (xterm.js and its fit addon, from web/node_modules as pinned by
+web/package-lock.json), the code page 852 table taken from text/cp852.h, the
+page's own scripts and its style. (The program tells the page which
+question it asks: the page needs none of the dialog's texts.) Nothing is fetched when it runs, so it works opened as a file and
 from any static server.
 
 The table is also written beside the page as cp852-table.json, for the tests.
@@ -47,16 +47,6 @@ def cp852_table(source_path):
     return points
 
 
-def dialog_texts(source_path):
-    """Every text of the header by its name, as the user reads it."""
-    source = read_text(source_path)
-    texts = dict(re.findall(r'inline constexpr std::string_view (k\w+)\s*=\s*cp852Text<u8"([^"\\]*)">;',
-                            source))
-    if len(texts) != source.count('cp852Text<u8"'):
-        sys.exit("%s: a text that is not a plain cp852Text<u8\"...\"> literal" % source_path)
-    return texts
-
-
 def script_text(path):
     """A script for an inline <script> element, without its source map link.
     Such an element ends at the first "</script", whatever the JavaScript
@@ -90,7 +80,7 @@ def wasm_element(element_id, program_js):
     return '<script type="application/gzip-base64" id="%s">%s</script>' % (element_id, wasm)
 
 
-def build_page(program_js, companions_js, modules, table, texts):
+def build_page(program_js, companions_js, modules, table):
     style = "\n".join(style_text(p) for p in (
         module_path(modules, "@xterm", "xterm", "css", "xterm.css"),
         os.path.join(WEB, "page.css")))
@@ -105,7 +95,6 @@ def build_page(program_js, companions_js, modules, table, texts):
         script_text(os.path.join(WEB, "appearance.js")),
         script_text(os.path.join(WEB, "study.js")),
         "const kCp852Upper = %s;" % json.dumps(table),
-        "const kDialogTexts = %s;" % json.dumps(texts, ensure_ascii=False),
         script_text(program_js),
         script_text(companions_js),
         script_text(os.path.join(WEB, "companions.js")),
@@ -137,8 +126,7 @@ def main():
                         help="the node modules installed from web/package-lock.json")
     args = parser.parse_args()
     table = cp852_table(os.path.join(ROOT, "text", "cp852.h"))
-    texts = dialog_texts(os.path.join(ROOT, "text", "dialog_texts.h"))
-    write_file(args.output, build_page(args.program, args.companions, args.modules, table, texts))
+    write_file(args.output, build_page(args.program, args.companions, args.modules, table))
     write_file(os.path.join(os.path.dirname(args.output), "cp852-table.json"), json.dumps(table))
 
 

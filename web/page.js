@@ -101,6 +101,7 @@
     firstPromptMs: null, // when the page's first run first waited, from the navigation's start
     pauses: 0,           // pauses the current run has made between pivot steps
     tableaux: 0,         // tableaux the current run has recorded: the entered one, one a step
+    asked: null,         // the question the current run asks, as the program tells it
   };
   window.kvadrix5Page = pageState;
 
@@ -198,14 +199,12 @@
       finished: null,    // a promise settled when the run has ended
       unspoken: '',      // output since the last wait, for the live region
       recordedSinceWait: false, // whether a tableau was recorded since the last wait
-      sinceRead: '',     // output since the last read
-      tail: '',          // the output's last characters, to tell the question asked
+      asked: null,       // the question the program asks, as it tells the page ('pivot-row', ...)
       ready: null,       // a promise settled at the first wait or at the end
       isReady: null,     // settles it
       answers: [],       // every line given to the program: {bytes, ended, overwrite}
       record: [],        // the record's lines as objects, step 0 first
       recordText: '',    // the record as the program wrote it
-      displayKnown: false, // whether the display mode has been read off the screen
       script: null,      // {lines, until, done, replay}: answers the page types, one a wait
       notice: null,      // what the status says at the next wait, once a script is done
     };
@@ -252,14 +251,10 @@
 
   // --- The questions and the answers the page types --------------------------
 
-  const kTailLength = 200;
-
-  // The question the program waits at, by the end of what it wrote.
+  // The question the program waits at, as the program itself tells it.
+  const kQuestions = {'pivot-row': 'pivot', 'another': 'another', 'overwrite': 'overwrite'};
   function question(current) {
-    if (current.tail.endsWith(kDialogTexts.kRowPrompt)) return 'pivot';
-    if (current.tail.endsWith(kDialogTexts.kAnotherPrompt)) return 'another';
-    if (current.tail.endsWith(kDialogTexts.kOverwritePrompt)) return 'overwrite';
-    return null;
+    return kQuestions[current.asked] ?? null;
   }
 
   // Types the script's next line, when the program waits with nothing to
@@ -324,17 +319,6 @@
     stepBackButton.disabled = current.record.length < 2;
   }
 
-  // Whether the starting display is the Pattern one: its column header
-  // holds the columns' numbers, not their labels. The program passes the
-  // screen's text on before it reads, so the display of the record's first
-  // tableau is there by the next read.
-  function showsPattern(output) {
-    const start = output.lastIndexOf(kDialogTexts.kStartingTableauTitle);
-    if (start < 0) return false;
-    const header = output.slice(start).split('\r\n')[2] ?? '';
-    return /\d/.test(header) && /^[\d ]*$/.test(header);
-  }
-
   // --- One run ---------------------------------------------------------------
 
   // Settles once the events already waiting have run: a message is a task
@@ -354,11 +338,6 @@
     return {
       read(size) {
         current.isReady();
-        if (current.record.length > 0 && !current.displayKnown) {
-          current.displayKnown = true;
-          view.setPattern(showsPattern(current.sinceRead));
-        }
-        current.sinceRead = '';
         pageState.reads += 1;
         return new Promise((resolve) => {
           current.pendingRead = {size, resolve};
@@ -393,9 +372,13 @@
         const text = codec.decode(bytes);
         terminal.write(text);
         current.unspoken += text;
-        current.sinceRead += text;
-        current.tail = (current.tail + text).slice(-kTailLength);
         return 0;
+      },
+      // What the program asks next ("asks pivot-row"), and the display it
+      // was told ("display pattern").
+      event(text) {
+        if (text.startsWith('asks ')) current.asked = pageState.asked = text.slice('asks '.length);
+        else if (text.startsWith('display ')) view.setPattern(text === 'display pattern');
       },
       isTerminal: () => true,
     };
@@ -413,6 +396,7 @@
     pageState.reads = 0;
     pageState.pauses = 0;
     pageState.tableaux = 0;
+    pageState.asked = null;
     setState('starting', 'Indul…');
     current.ready = new Promise((resolve) => { current.isReady = resolve; });
     // Through the terminal's queue, behind what the last run wrote.

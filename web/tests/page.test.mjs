@@ -17,7 +17,7 @@ import {test} from 'node:test';
 import {
   addByButton, addByDrop, closePage, download, expectEnded, expectedDialog, inputLines,
   kFirstStepLines, kTimeout, nativeFile, openPage, pageState, pressWithControl, readSession,
-  scratchDirectory, sessionFile, sessionInput, terminalLines, transcriptAfterFirstStep, typeLines,
+  scratchDirectory, sessionFile, sessionInput, terminalLines, transcriptAfterFirstStep, typeLine, typeLines,
   utf8Of,
 } from './driver.mjs';
 import {codec, programText, repository, shown, webBuild} from './support.mjs';
@@ -249,3 +249,43 @@ for (const arithmetic of ['decimal', 'rational']) {
     await closePage(opened);
   });
 }
+
+// At every wait the program has told the page which question it asks, and
+// the screen ends with that question's prompt: the page never has to read
+// its state off the screen.
+test('the program tells the page each question it waits at', async () => {
+  const prompts = {
+    'printer': 'Kér nyomtatót ? (i/n)',
+    'transcript': 'Kívánja a számításokat file-ba írni ? (i/n)',
+    'transcript-name': 'Kérem, adja meg az output file nevét :',
+    'comment': 'Megjegyzés (max.200 karakter) :',
+    'data-from-file': 'Az adatokat file -ból olvassuk be ? (i/n)',
+    'row-count': 'Kérem, adja meg a sorok számát (max.30)',
+    'column-count': 'oszlopok száma (max.30)',
+    'arithmetic': 'Tizedes- vagy racionális törtekkel számolunk ? (t/r)',
+    'display': 'A képernyöre az eredményeket vagy csak 01-et írjunk ? (e/0)',
+    'pivot-row': 'Adja meg a föelem sorát',
+    'pivot-column': 'oszlopát',
+    'another': 'Kér újabb bázistranszformációt? (y/n)',
+  };
+  const expectedPrompt = (asked) => {
+    const cell = /^cell (\d+) (\d+)$/.exec(asked);
+    return cell === null ? prompts[asked] : `A(${cell[1].padStart(2)},${cell[2].padStart(2)})=`;
+  };
+  const opened = await openPage();
+  const {page} = opened;
+  const seen = new Set();
+  for (const line of sessionInput('keyboard_rational_transcript')) {
+    const {asked} = await pageState(page);
+    seen.add(asked.replace(/ .*/, ''));
+    const last = (await terminalLines(page)).at(-1);
+    // A fraction's denominator is read on the line of its cell's prompt.
+    const shows = asked.startsWith('cell ') ? last.trimStart().startsWith(expectedPrompt(asked))
+                                            : last.endsWith(expectedPrompt(asked));
+    assert.ok(shows, `${asked}: "${last}"`);
+    await typeLine(page, line);
+  }
+  await expectEnded(page, 0);
+  assert.deepEqual([...seen].sort(), [...Object.keys(prompts), 'cell'].sort());
+  await closePage(opened);
+});
