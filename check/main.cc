@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "command_line.h"
-#include "export/check.h"
-#include "export/check_command_line.h"
-#include "export/run_input.h"
-#include "export/student_tableau.h"
-#include "export/unusable.h"
+#include "check/check.h"
+#include "check/check_command_line.h"
+#include "run/run_input.h"
+#include "run/student_tableau.h"
+#include "run/unusable.h"
 #include "os/os.h"
 
 namespace {

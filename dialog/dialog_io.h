@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/failure.h"
-#include "dialog/console_reader.h"
+#include "read/console_reader.h"
 #include "dialog/files.h"
 #include "io/streams.h"
 #include "io/text_sink.h"

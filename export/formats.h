@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "export/selection.h"
-#include "export/value_text.h"
+#include "run/value_text.h"
 #include "record/run_record.h"
 
 namespace kvadrix5 {

@@ -6,8 +6,8 @@
 #include "command_line.h"
 #include "export/export_command_line.h"
 #include "export/exporter.h"
-#include "export/run_input.h"
-#include "export/unusable.h"
+#include "run/run_input.h"
+#include "run/unusable.h"
 #include "os/os.h"
 
 namespace {

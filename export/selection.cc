@@ -3,7 +3,7 @@
 #include <charconv>
 #include <numeric>
 
-#include "export/unusable.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 

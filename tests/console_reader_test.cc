@@ -1,4 +1,4 @@
-#include "dialog/console_reader.h"
+#include "read/console_reader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

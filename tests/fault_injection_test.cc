@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.h"
-#include "dialog/console_reader.h"
+#include "read/console_reader.h"
 #include "dialog/dialog.h"
 #include "dialog/dialog_io.h"
 #include "dialog/question.h"

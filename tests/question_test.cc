@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "core/failure.h"
-#include "dialog/console_reader.h"
+#include "read/console_reader.h"
 #include "dialog/dialog_io.h"
 #include "tests/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "export/student_tableau.h"
+#include "run/student_tableau.h"
 #include "record/run_record.h"
 
 namespace kvadrix5 {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialog/number_item.h"
+#include "read/number_item.h"
 #include "io/byte_source.h"
 
 namespace kvadrix5 {

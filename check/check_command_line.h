@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "export/check.h"
+#include "check/check.h"
 
 namespace kvadrix5 {
 
