@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "output/number_text.h"
 #include "run/exact_number.h"
 #include "run/unusable.h"
 #include "run/value_text.h"
-#include "output/number_text.h"
 
 namespace kvadrix5 {
 

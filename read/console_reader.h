@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "read/number_item.h"
 #include "io/byte_source.h"
+#include "read/number_item.h"
 
 namespace kvadrix5 {
 

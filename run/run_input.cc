@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "core/failure.h"
-#include "run/record_reader.h"
-#include "run/unusable.h"
 #include "os/os.h"
 #include "record/transcript_reader.h"
+#include "run/record_reader.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 

@@ -16,8 +16,8 @@
 
 #include "check/check.h"
 #include "check/check_command_line.h"
-#include "export/exporter.h"
 #include "export/export_command_line.h"
+#include "export/exporter.h"
 #include "run/run_input.h"
 #include "run/student_tableau.h"
 #include "run/unusable.h"
