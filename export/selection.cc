@@ -65,10 +65,6 @@ std::vector<ShownTableau> shownTableaux(const RunRecord& run, const std::vector<
   return shown;
 }
 
-std::vector<ShownTableau> everyTableau(const RunRecord& run) {
-  return shownTableaux(run, parseStepList("all", static_cast<int>(run.steps.size())));
-}
-
 std::string captionOf(const ShownTableau& shown) {
   if (shown.pivot == nullptr) return "Entered tableau";
   return "After step " + std::to_string(shown.step) + ": pivot (" + std::to_string(shown.pivot->row) + ", " +
