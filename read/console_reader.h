@@ -13,9 +13,6 @@
 
 namespace kvadrix5 {
 
-// Reads and drops everything up to and including the next line end.
-void skipLine(ByteSource& source);
-
 // The first character of the next line as typed (its byte, 0..255), then the
 // rest of the line is skipped. An empty line or the end of input gives
 // kNoAnswer.
