@@ -2,13 +2,18 @@
 // wrote to the screen and to its transcript, written again with the same
 // write calls in the same order, and nothing computed.
 //
-//   kvadrix5_replay PLAN SCREEN TRANSCRIPT TRANSCRIPT_OUT > screen
+//   kvadrix5_replay [--hot] PLAN SCREEN TRANSCRIPT TRANSCRIPT_OUT > screen
 //
 // PLAN holds the run's write calls in order as 32-bit little-endian words:
 // the byte count, with the top bit set for a write to the transcript and
 // clear for one to standard output (bench/compare.py records it with
 // strace). SCREEN and TRANSCRIPT are the bytes that the run wrote; they are
 // mapped, not read, so that their pages are only touched by the writes.
+// With --hot every write sends its count of bytes from one buffer that
+// stays in the cache, as a program sends what it has just formatted: the
+// physical floor. Its bytes are not the run's (a write costs the same
+// whatever it holds); only their counts are, and SCREEN and TRANSCRIPT are
+// not touched.
 // TRANSCRIPT_OUT is created (or emptied) and closed at the end, as the
 // program does with its transcript.
 #include <fcntl.h>
@@ -62,13 +67,26 @@ void writeAll(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool hot = argc > 1 && std::strcmp(argv[1], "--hot") == 0;
+  if (hot) {
+    --argc;
+    ++argv;
+  }
   if (argc != 5) {
-    std::fprintf(stderr, "usage: kvadrix5_replay PLAN SCREEN TRANSCRIPT TRANSCRIPT_OUT > screen\n");
+    std::fprintf(stderr, "usage: kvadrix5_replay [--hot] PLAN SCREEN TRANSCRIPT TRANSCRIPT_OUT > screen\n");
     return 2;
   }
   const Mapped plan = mapFile(argv[1]);
   const Mapped screen = mapFile(argv[2]);
   const Mapped transcript = mapFile(argv[3]);
+  // The hot buffer: as long as the longest write.
+  std::size_t longest = 0;
+  for (std::size_t at = 0; at + 4 <= plan.size; at += 4) {
+    std::uint32_t word;
+    std::memcpy(&word, plan.data + at, sizeof word);
+    if ((word & 0x7FFFFFFFu) > longest) longest = word & 0x7FFFFFFFu;
+  }
+  const std::vector<char> hotBuffer(hot ? longest : 0, ' ');
   const int out = ::open(argv[4], O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0) fail("cannot create", argv[4]);
 
@@ -82,7 +100,7 @@ int main(int argc, char** argv) {
     const Mapped& source = toTranscript ? transcript : screen;
     std::size_t& offset = toTranscript ? transcriptAt : screenAt;
     if (offset + count > source.size) fail("the plan writes more than was recorded", argv[1]);
-    writeAll(toTranscript ? out : 1, source.data + offset, count);
+    writeAll(toTranscript ? out : 1, hot ? hotBuffer.data() : source.data + offset, count);
     offset += count;
   }
   if (screenAt != screen.size || transcriptAt != transcript.size) {
