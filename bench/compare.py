@@ -220,34 +220,39 @@ def check_complete(name, run, steps, directory, screen):
     return out, record
 
 
-WRITE_CALL = re.compile(r"^write\((\d+), .*\)\s+= (-?\d+)$")
+WRITE_CALL = re.compile(r"^write\((\d+)<(.*)>, .*\)\s+= (-?\d+)$")
 
 
-def record_plan(directory, steps):
-    """Runs kvadrix5 under strace on the session and writes the plan of its
-    write calls for kvadrix5_replay, writes.plan: one 32-bit word per call,
-    the byte count, with the top bit set for a write to the transcript;
-    beside it the run's bytes, recorded-screen.txt and
-    recorded-transcript.txt. Returns the number of calls to the screen and
-    to the transcript."""
+def record_plan(directory, steps, record=False):
+    """Runs kvadrix5 under strace on the session (with --record when record
+    is true) and writes the plan of its write calls for kvadrix5_replay,
+    writes.plan (record-writes.plan): one 32-bit word per call, the byte
+    count, with the top bit set for a write to a file and the next bit too
+    for one to the record; beside it the run's bytes, recorded-screen.txt,
+    recorded-transcript.txt (and recorded-record.jsonl). Returns the number
+    of calls to the screen and to the transcript."""
     trace = os.path.join(directory, "writes.trace")
+    command = RECORD_COMMAND if record else [PROGRAM]
     with open(os.path.join(directory, answers(steps)), "rb") as stdin, \
             open(os.path.join(directory, "recorded-screen.txt"), "wb") as stdout:
-        subprocess.run([STRACE, "-qq", "-s", "0", "-e", "trace=write,writev,pwrite64", "-e", "signal=none",
-                        "-o", trace, PROGRAM], cwd=directory, stdin=stdin, stdout=stdout, check=True)
+        subprocess.run([STRACE, "-qq", "-y", "-s", "0", "-e", "trace=write,writev,pwrite64", "-e", "signal=none",
+                        "-o", trace] + command, cwd=directory, stdin=stdin, stdout=stdout, check=True)
     shutil.copyfile(os.path.join(directory, transcript(steps)), os.path.join(directory, "recorded-transcript.txt"))
+    if record:
+        shutil.copyfile(os.path.join(directory, RECORD_FILE), os.path.join(directory, "recorded-record.jsonl"))
     words = []
     counts = [0, 0]
     with open(trace) as lines:
         for line in lines:
             match = WRITE_CALL.match(line.strip())
-            if not match or int(match.group(2)) < 0:
+            if not match or int(match.group(3)) < 0:
                 sys.exit("strace: a write call that the replay cannot repeat: %r" % line)
-            to_transcript = int(match.group(1)) != 1
-            words.append(int(match.group(2)) | (1 << 31 if to_transcript else 0))
-            counts[to_transcript] += 1
+            to_file = int(match.group(1)) != 1
+            to_record = match.group(2).endswith("/" + RECORD_FILE)
+            words.append(int(match.group(3)) | (1 << 31 if to_file else 0) | (1 << 30 if to_record else 0))
+            counts[to_file] += not to_record
     os.remove(trace)
-    with open(os.path.join(directory, "writes.plan"), "wb") as f:
+    with open(os.path.join(directory, "record-writes.plan" if record else "writes.plan"), "wb") as f:
         f.write(struct.pack("<%dI" % len(words), *words))
     return counts
 
@@ -255,7 +260,12 @@ def record_plan(directory, steps):
 REPLAY_COMMAND = [REPLAY, "writes.plan", "recorded-screen.txt", "recorded-transcript.txt", "transcript-replay.txt"]
 # The same writes from a hot buffer: the physical floor.
 HOT_REPLAY_COMMAND = REPLAY_COMMAND[:1] + ["--hot"] + REPLAY_COMMAND[1:]
-RECORD_COMMAND = [PROGRAM, "--record", "run.jsonl"]
+RECORD_FILE = "run.jsonl"
+RECORD_COMMAND = [PROGRAM, "--record", RECORD_FILE]
+# The floor of a run with --record: its writes, the record's included, from
+# a hot buffer.
+RECORD_REPLAY_COMMAND = [REPLAY, "--hot", "record-writes.plan", "recorded-screen.txt", "recorded-transcript.txt",
+                         "transcript-replay.txt", "recorded-record.jsonl", "record-replay.jsonl"]
 
 
 def micro_benchmark_microseconds(bench, name):
@@ -327,6 +337,11 @@ def prepare(case):
                              read(os.path.join(directory, "recorded-transcript.txt")))):
                 sys.exit("the replay did not write the run's bytes: status %d %r" % (run.status, run.stderr))
     for directory in (case.decimal, case.rational):
+        record_plan(directory, STEPS, record=True)
+        run = timed(RECORD_REPLAY_COMMAND, directory, answers(STEPS), "screen-replay.txt")
+        if run.status != 0 or (os.path.getsize(os.path.join(directory, "record-replay.jsonl")) !=
+                               os.path.getsize(os.path.join(directory, "recorded-record.jsonl"))):
+            sys.exit("the replay did not write the record's bytes: status %d %r" % (run.status, run.stderr))
         run = timed(RECORD_COMMAND, directory, answers(STEPS), "screen-record.txt")
         check_complete("kvadrix5 --record", run, STEPS, directory, "screen-record.txt")
         if read(os.path.join(directory, "screen-record.txt")) != read(os.path.join(directory, "recorded-screen.txt")):
@@ -345,12 +360,14 @@ def timed_rounds(case, rounds):
         ("replay", REPLAY_COMMAND, case.decimal, "screen-replay.txt"),
         ("hot replay", HOT_REPLAY_COMMAND, case.decimal, "screen-replay.txt"),
         ("record", RECORD_COMMAND, case.decimal, "screen-record.txt"),
+        ("record replay", RECORD_REPLAY_COMMAND, case.decimal, "screen-replay.txt"),
         ("baseline", [BASELINE, "data.txt", answers(STEPS), "transcript-baseline.txt"], case.decimal,
          "screen-baseline.txt"),
         ("rational", [PROGRAM], case.rational, "screen.txt"),
         ("rational replay", REPLAY_COMMAND, case.rational, "screen-replay.txt"),
         ("rational hot replay", HOT_REPLAY_COMMAND, case.rational, "screen-replay.txt"),
         ("rational record", RECORD_COMMAND, case.rational, "screen-record.txt"),
+        ("rational record replay", RECORD_REPLAY_COMMAND, case.rational, "screen-replay.txt"),
     ]
     for size, directory in case.small.items():
         runners += [
@@ -491,7 +508,13 @@ def main():
                 line = "    %-34s %.2f" % (label, value)
                 if memory:
                     line += "  %s" % verdict(value, RECORD_TARGETS[label])
-                print(line)
+                # What writing the record's bytes alone adds: its floor
+                # (every write of the run with --record, from a hot buffer)
+                # against the floor without it.
+                floor = "record replay" if plain == "program" else "rational record replay"
+                hot = "hot replay" if plain == "program" else "rational hot replay"
+                print(line + "; its writes alone: floor with the record / without it %.2f; the run with --record "
+                      "/ its own floor %.2f" % (ratio(times, floor, hot), ratio(times, name, floor)))
 
         for case, sizes, _, times in results:
             print("\nThe %s case in detail:" % case.name)
