@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -75,6 +75,16 @@ std::string significantDigits(const std::string& text) {
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
+// The standard library's correctly rounded reading and writing of doubles:
+// not every C library's strtod and printf round correctly (MinGW's does not
+// at every exponent), and the texts are judged by them.
+std::uint64_t bitsRead(const std::string& text) {
+  double value = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+  return bitsOf(value);
+}
+
 // A text is the shortest when it reads back to the double's bits and no
 // text of one digit fewer does. Which of those read back is decided
 // independently of the program's routine: they lie on both sides of the
@@ -82,18 +92,18 @@ std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value);
 // text of that many digits, D × 10^e, and its neighbours (D ± 1) × 10^e.
 void expectShortest(double value) {
   const std::string text = shortestDoubleText(value);
-  ASSERT_EQ(bitsOf(std::strtod(text.c_str(), nullptr)), bitsOf(value)) << text;
+  ASSERT_EQ(bitsRead(text), bitsOf(value)) << text;
   const int fewer = static_cast<int>(significantDigits(text).size()) - 1;
   if (fewer == 0) return;
-  char nearest[40];
-  std::snprintf(nearest, sizeof nearest, "%.*e", fewer - 1, std::fabs(value));
+  char nearest[40] = {};
+  std::to_chars(nearest, nearest + sizeof nearest - 1, std::fabs(value), std::chars_format::scientific, fewer - 1);
   std::string mantissa(nearest, std::strchr(nearest, 'e'));
   mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
   const long long digits = std::stoll(mantissa);
   const int exponent = std::atoi(std::strchr(nearest, 'e') + 1) - (fewer - 1);
   for (const long long candidate : {digits - 1, digits, digits + 1}) {
     const std::string shorter = std::to_string(candidate) + "e" + std::to_string(exponent);
-    ASSERT_NE(bitsOf(std::strtod(shorter.c_str(), nullptr)), bitsOf(std::fabs(value)))
+    ASSERT_NE(bitsRead(shorter), bitsOf(std::fabs(value)))
         << text << " but " << shorter << " reads back";
   }
 }
