@@ -551,6 +551,11 @@ def main():
                    micro_benchmark_microseconds(bench, "BM_PivotDecimal")))
         print("One tableau's rows on the screen and in the transcript, without the system's part "
               "(BM_TableauRowsDecimal): %.1f us" % micro_benchmark_microseconds(bench, "BM_TableauRowsDecimal"))
+        # Both benchmarks write 4,096 texts an iteration.
+        print("One double's text in the record (BM_RecordDoubleText, a pivot step's quotients): %.1f ns; the "
+              "standard library's shortest std::to_chars alone, without the layout (BM_ToCharsShortestDouble): "
+              "%.1f ns" % tuple(1e3 * micro_benchmark_microseconds(bench, name) / 4096
+                               for name in ("BM_RecordDoubleText", "BM_ToCharsShortestDouble")))
 
         case = cases[0]
         per_check, per_start, shared = checks(case)
