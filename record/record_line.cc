@@ -236,11 +236,11 @@ void appendTableau(RecordLine& line, ArithmeticMode arithmetic, const Source& so
   appendLabels(line, "rowLabels", source.rows, [&](int i) { return source.rowLabel(i); });
   appendLabels(line, "columnLabels", source.columns, [&](int j) { return source.columnLabel(j); });
   append(line, ",\"cells\":[");
+  // Each cell's longest text and its comma, and past the last one the room
+  // that a double's copies may use beyond its text.
   const std::size_t cellRoom = arithmetic == ArithmeticMode::Decimal ? kMaxDoubleText + 1 : 2 * 20 + 4;
-  // and the room that the last cell's writing may use past its end
-  const std::size_t slack = kDoubleRoom;
   for (int i = 1; i <= source.rows; ++i) {
-    char* const start = roomFor(line, 3 + static_cast<std::size_t>(source.columns) * cellRoom + slack);
+    char* const start = roomFor(line, 3 + static_cast<std::size_t>(source.columns) * cellRoom + kDoubleRoom);
     char* out = start;
     if (i > 1) *out++ = ',';
     *out++ = '[';
