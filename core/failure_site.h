@@ -1,7 +1,9 @@
 // Every place that raises a failure, with the eight hexadecimal digits the
 // report shows for it. The high half names the source file, the low half the
 // place in it; the values are part of the output and never change, so a new
-// place takes a new value.
+// place takes a new value. (0x00010002, 0x00020003, 0x00020004 and
+// 0x00050002 named the rounding of a data file's values and the overflows of
+// a time when a fraction had 32 bits; they stay unused.)
 #pragma once
 
 #include <algorithm>
@@ -12,13 +14,9 @@
 namespace kvadrix5 {
 
 enum class FailureSite : std::uint32_t {
-  // core/extended
-  RoundToInteger = 0x00010002,  // a value beyond the 64-bit integers
   // core/pivot
   DecimalElimination = 0x00020001,
   DecimalRowDivision = 0x00020002,
-  RationalElimination = 0x00020003,
-  RationalRowDivision = 0x00020004,
   // io/byte_source and dialog/number_item
   SourceRead = 0x00030001,
   IntegerItem = 0x00030002,       // not an integer
@@ -31,7 +29,6 @@ enum class FailureSite : std::uint32_t {
   FileName = 0x00040003,  // a name the system would cut short
   // dialog/entry
   DataFileCount = 0x00050001,      // a count beyond the tableau
-  DataFileNumerator = 0x00050002,  // a value beyond a 32-bit numerator
   DenominatorAtEnd = 0x00050003,   // a zero denominator asked again after the input's end
   // dialog/dialog
   PivotAtEnd = 0x00060001,  // a zero pivot asked again after the input's end
@@ -54,11 +51,8 @@ enum class FailureSite : std::uint32_t {
 // Every enumerator above, once: the compiler checks below that no two
 // places share their digits.
 inline constexpr std::array kFailureSites = {
-    FailureSite::RoundToInteger,
     FailureSite::DecimalElimination,
     FailureSite::DecimalRowDivision,
-    FailureSite::RationalElimination,
-    FailureSite::RationalRowDivision,
     FailureSite::SourceRead,
     FailureSite::IntegerItem,
     FailureSite::RealItemOverflow,
@@ -68,7 +62,6 @@ inline constexpr std::array kFailureSites = {
     FailureSite::OpenForWriting,
     FailureSite::FileName,
     FailureSite::DataFileCount,
-    FailureSite::DataFileNumerator,
     FailureSite::DenominatorAtEnd,
     FailureSite::PivotAtEnd,
     FailureSite::SinkWrite,

@@ -75,10 +75,12 @@ void appendCell(std::string& line, ArithmeticMode arithmetic, const RecordedCell
     line += shortestDoubleText(cell.decimal);
     return;
   }
+  // JSON numbers have no bound: a wide fraction's integers are written
+  // whole.
   line += '[';
-  line += std::to_string(cell.numerator);
+  line += cell.wideNumerator.empty() ? std::to_string(cell.numerator) : cell.wideNumerator;
   line += ',';
-  line += std::to_string(cell.denominator);
+  line += cell.wideDenominator.empty() ? std::to_string(cell.denominator) : cell.wideDenominator;
   line += ']';
 }
 
