@@ -521,5 +521,41 @@ TEST(PivotTest, RationalStepMatchesWideFormula) {
   EXPECT_GT(beyond64, 300);
 }
 
+// Whole runs on random fraction tableaux: every row exchanged once down the
+// diagonal, then further steps at random, each path from the same start
+// with the same pivots. The cells grow far beyond 64 bits, so that every
+// path meets integers of every width, and the three must agree after each
+// step.
+TEST(PivotTest, TheThreePathsAgreeOverWholeRuns) {
+  std::mt19937 random(2027);
+  bool beyond64 = false;
+  for (const int size : {9, 14, 20}) {
+    const int columns = size + 4;
+    Tableau narrowTableau = emptyTableau(static_cast<std::size_t>(size), static_cast<std::size_t>(columns));
+    for (int i = 1; i <= size; ++i) {
+      for (int j = 1; j <= columns; ++j) {
+        narrowTableau.numerators[i][j] = static_cast<std::int32_t>(random() % 19) - 9;
+        narrowTableau.denominators[i][j] = 1 + static_cast<std::int32_t>(random() % 3);
+      }
+    }
+    Tableau wideTableau = narrowTableau;
+    Tableau bigTableau = narrowTableau;
+    for (int step = 1; step <= 2 * size; ++step) {
+      int r = step <= size ? step : 1 + static_cast<int>(random() % size);
+      int c = step <= size ? step : 1 + static_cast<int>(random() % columns);
+      while (isZeroPivot(narrowTableau, kRational, r, c)) c = c % columns + 1;
+      pivotStep(narrowTableau, kRational, r, c, RationalPath::Narrow);
+      pivotStep(wideTableau, kRational, r, c, RationalPath::Wide);
+      pivotStep(bigTableau, kRational, r, c, RationalPath::Big);
+      ASSERT_EQ(rationalRows(narrowTableau), rationalRows(bigTableau)) << size << " x " << size << ", step " << step;
+      ASSERT_EQ(rationalRows(wideTableau), rationalRows(bigTableau)) << size << " x " << size << ", step " << step;
+      for (int i = 1; i <= size; ++i) {
+        for (int j = 1; j <= columns; ++j) beyond64 |= !bigTableau.numerators[i][j].isSmall();
+      }
+    }
+  }
+  EXPECT_TRUE(beyond64);
+}
+
 }  // namespace
 }  // namespace kvadrix5
