@@ -1,7 +1,6 @@
 #include "core/integer.h"
 
 #include <limits>
-#include <ostream>
 
 #include "core/big_integer.h"
 
@@ -27,8 +26,6 @@ int Integer::bigSign() const { return big_->value.sign(); }
 bool Integer::equalBig(const Integer& a, const Integer& b) { return a.big_->value == b.big_->value; }
 
 std::string Integer::text() const { return big_ == nullptr ? std::to_string(small_) : big_->value.str(); }
-
-std::ostream& operator<<(std::ostream& out, const Integer& integer) { return out << integer.text(); }
 
 Integer integerOf(BigInt value) {
   if (value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max()) {

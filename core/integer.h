@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 
 namespace kvadrix5 {
@@ -19,7 +18,7 @@ class Integer {
   Integer(std::int64_t value) : small_(value) {}  // NOLINT: an integer is an Integer
   Integer(int value) : small_(value) {}           // NOLINT
   // Takes ownership of a big value, which must not fit in 64 bits.
-  explicit Integer(BigInteger* big) : big_(big) {}
+  explicit Integer(BigInteger* big) : small_(kBigMark), big_(big) {}
   Integer(const Integer& other) : small_(other.small_) {
     if (other.big_ != nullptr) copyBig(other);
   }
@@ -28,6 +27,7 @@ class Integer {
     if (this == &other) return *this;
     if (other.big_ != nullptr) {
       assignBig(other);
+      small_ = kBigMark;
     } else {
       setSmall(other.small_);
     }
@@ -51,7 +51,10 @@ class Integer {
   }
 
   bool isSmall() const { return big_ == nullptr; }
-  // The value, when isSmall().
+  // Whether the value lies within 32 bits; false for a big one, whose
+  // small field holds a mark beyond them, so that one load decides.
+  bool fitsIn32() const { return small_ == static_cast<std::int32_t>(small_); }
+  // The value, when isSmall() (else a value beyond 32 bits).
   std::int64_t small() const { return small_; }
   // The value, when not isSmall().
   const BigInteger& big() const { return *big_; }
@@ -79,11 +82,17 @@ class Integer {
   int bigSign() const;
   static bool equalBig(const Integer& a, const Integer& b);
 
-  std::int64_t small_ = 0;
+  static constexpr std::int64_t kBigMark = INT64_MAX;
+
+  std::int64_t small_ = 0;     // kBigMark when big_ holds the value
   BigInteger* big_ = nullptr;  // owned; null on the fast path
 };
 
-// For the tests' messages.
-std::ostream& operator<<(std::ostream& out, const Integer& integer);
+// For the tests' messages; a template, so that the program itself, which
+// prints no stream, carries no stream code.
+template <typename Stream>
+Stream& operator<<(Stream& out, const Integer& integer) {
+  return out << integer.text();
+}
 
 }  // namespace kvadrix5

@@ -26,38 +26,39 @@ UInt128 quotientOf(UInt128 value, Unsigned divisor) {
 }
 
 BigInt bigOf(UInt128 magnitude, bool negative) {
-  BigInt value = static_cast<std::uint64_t>(magnitude >> 64);
+  BigInt value(static_cast<std::uint64_t>(magnitude >> 64));
   value <<= 64;
-  value |= static_cast<std::uint64_t>(magnitude);
-  if (negative) value = -value;
+  value += static_cast<std::uint64_t>(magnitude);
+  if (negative) value.backend().negate();
   return value;
 }
 
 // Stores magnitude / denominator with the sign, both already in lowest
-// terms: on the fast path when both fit in 64 bits.
-void storeReduced(UInt128 magnitude, bool negative, UInt128 denominator, Integer& cellNumerator,
+// terms, the denominator within 64 bits: on the fast path when the
+// numerator fits too.
+void storeReduced(UInt128 magnitude, bool negative, std::uint64_t denominator, Integer& cellNumerator,
                   Integer& cellDenominator) {
   constexpr UInt128 kMax64 = 0x7FFFFFFFFFFFFFFFu;
   // -2^63 is representable, +2^63 is not.
-  if (magnitude <= (negative ? kMax64 + 1 : kMax64) && denominator <= kMax64) {
+  if (magnitude <= (negative ? kMax64 + 1 : kMax64)) [[likely]] {
     const auto low = static_cast<std::uint64_t>(magnitude);
     cellNumerator = static_cast<std::int64_t>(negative ? 0u - low : low);
-    cellDenominator = static_cast<std::int64_t>(denominator);
-    return;
+  } else {
+    cellNumerator = integerOf(bigOf(magnitude, negative));
   }
-  cellNumerator = integerOf(bigOf(magnitude, negative));
-  cellDenominator = integerOf(bigOf(denominator, false));
+  cellDenominator = static_cast<std::int64_t>(denominator);
 }
 
 // Stores the exact fraction numerator / (factors[0] * ... * factors[N-1])
 // in lowest terms with a positive denominator; false, storing nothing, when
-// the reduced denominator leaves 128 bits. Unsigned holds every factor's
-// magnitude. The common factor is found one factor of the denominator at
-// a time: gcd(x, f*g) = gcd(x, f) * gcd(x / gcd(x, f), g), so only
-// greatest common divisors of one factor's width are ever needed, and the
-// reduced denominator is the product of the reduced factors.
+// the reduced denominator leaves 63 bits (the big path then holds it).
+// Unsigned holds every factor's magnitude. The common factor is found one
+// factor of the denominator at a time: gcd(x, f*g) = gcd(x, f) *
+// gcd(x / gcd(x, f), g), so only greatest common divisors of one factor's
+// width are ever needed, and the reduced denominator is the product of the
+// reduced factors.
 template <typename Unsigned, typename Signed, std::size_t N>
-bool storeFraction(Int128 numerator, const std::array<Signed, N>& factors, Integer& cellNumerator,
+[[gnu::always_inline]] inline bool storeFraction(Int128 numerator, const std::array<Signed, N>& factors, Integer& cellNumerator,
                    Integer& cellDenominator) {
   bool negative = numerator < 0;
   UInt128 magnitude = negative ? UInt128{0} - static_cast<UInt128>(numerator) : static_cast<UInt128>(numerator);
@@ -73,7 +74,7 @@ bool storeFraction(Int128 numerator, const std::array<Signed, N>& factors, Integ
     cellDenominator = 1;
     return true;
   }
-  UInt128 denominator = 1;
+  std::uint64_t denominator = 1;
   for (const Signed factor : factors) {
     Unsigned part = magnitudeOf(factor);
     const Unsigned remainder = remainderOf(magnitude, part);
@@ -82,8 +83,9 @@ bool storeFraction(Int128 numerator, const std::array<Signed, N>& factors, Integ
       magnitude = quotientOf(magnitude, common);
       part /= common;
     }
-    if (__builtin_mul_overflow(denominator, UInt128{part}, &denominator)) return false;
+    if (__builtin_mul_overflow(denominator, std::uint64_t{part}, &denominator)) return false;
   }
+  if (denominator > 0x7FFFFFFFFFFFFFFFu) return false;
   storeReduced(magnitude, negative, denominator, cellNumerator, cellDenominator);
   return true;
 }
@@ -98,7 +100,7 @@ bool product(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d, Int
          !__builtin_mul_overflow(result, Int128{d}, &result);
 }
 
-bool isNarrow(const Integer& v) { return v.isSmall() && v.small() == static_cast<std::int32_t>(v.small()); }
+bool isNarrow(const Integer& v) { return v.fitsIn32(); }
 
 std::int32_t narrow(const Integer& v) { return static_cast<std::int32_t>(v.small()); }
 
@@ -115,8 +117,11 @@ struct EliminationCell {
   const Integer& pivotDenominator;
 };
 
+void bigElimination(const EliminationCell& x);
+
 // n_ij/d_ij - (n_ic/d_ic)(n_rj/d_rj)/(n_rc/d_rc), exactly, every integer
-// within 32 bits: no product of four leaves 128 bits.
+// within 32 bits: no product of four leaves 128 bits. A reduced
+// denominator beyond 63 bits takes the big path.
 void narrowElimination(const EliminationCell& x) {
   const std::int32_t nij = narrow(x.numerator);
   const std::int32_t dij = narrow(x.denominator);
@@ -126,11 +131,11 @@ void narrowElimination(const EliminationCell& x) {
   const Int128 numerator = product(nij, dic, drj, pn) -
                            product(narrow(x.rowNumerator), dij, narrow(x.columnNumerator), narrow(x.pivotDenominator));
   const std::array<std::int32_t, 4> factors{dij, dic, drj, pn};
-  storeFraction<std::uint32_t>(numerator, factors, x.numerator, x.denominator);
+  if (!storeFraction<std::uint32_t>(numerator, factors, x.numerator, x.denominator)) bigElimination(x);
 }
 
 // The same within 64 bits; false, storing nothing, when an intermediate
-// leaves 128 bits.
+// leaves 128 bits or the reduced denominator 63.
 bool wideElimination(const EliminationCell& x) {
   const std::int64_t dij = x.denominator.small();
   const std::int64_t dic = x.rowDenominator.small();
@@ -207,19 +212,39 @@ bool narrowBlock(const Grid<Integer>& num, const Grid<Integer>& den, std::int32_
   return narrowAll;
 }
 
+// Every elimination of a block whose integers all lie within 32 bits, read
+// straight from the grids as the old 32-bit cells were.
+void narrowEliminations(Grid<Integer>& num, Grid<Integer>& den, std::int32_t m, std::int32_t n, std::int32_t r,
+                        std::int32_t c) {
+  const std::int32_t pn = narrow(num[r][c]);
+  const std::int32_t pd = narrow(den[r][c]);
+  for (std::int32_t i = 1; i <= m; ++i) {
+    if (i == r) continue;
+    const std::int32_t nic = narrow(num[i][c]);
+    const std::int32_t dic = narrow(den[i][c]);
+    for (std::int32_t j = 1; j <= n; ++j) {
+      if (j == c) continue;
+      const std::int32_t nij = narrow(num[i][j]);
+      const std::int32_t dij = narrow(den[i][j]);
+      const std::int32_t drj = narrow(den[r][j]);
+      const Int128 numerator = product(nij, dic, drj, pn) - product(nic, dij, narrow(num[r][j]), pd);
+      const std::array<std::int32_t, 4> factors{dij, dic, drj, pn};
+      if (!storeFraction<std::uint32_t>(numerator, factors, num[i][j], den[i][j])) [[unlikely]] {
+        // The cell is as it was: storeFraction stored nothing.
+        bigElimination({num[i][j], den[i][j], num[i][c], den[i][c], num[r][j], den[r][j], num[r][c], den[r][c]});
+      }
+    }
+  }
+}
+
 void rationalEliminations(Grid<Integer>& num, Grid<Integer>& den, std::int32_t m, std::int32_t n, std::int32_t r,
                           std::int32_t c, RationalPath path) {
-  const bool narrowAll = path == RationalPath::Narrow && narrowBlock(num, den, m, n);
+  if (path == RationalPath::Narrow && narrowBlock(num, den, m, n)) return narrowEliminations(num, den, m, n, r, c);
   for (std::int32_t i = 1; i <= m; ++i) {
     if (i == r) continue;
     for (std::int32_t j = 1; j <= n; ++j) {
       if (j == c) continue;
-      const EliminationCell x{num[i][j], den[i][j], num[i][c], den[i][c], num[r][j], den[r][j], num[r][c], den[r][c]};
-      if (narrowAll) {
-        narrowElimination(x);
-      } else {
-        eliminate(x, path);
-      }
+      eliminate({num[i][j], den[i][j], num[i][c], den[i][c], num[r][j], den[r][j], num[r][c], den[r][c]}, path);
     }
   }
 }
@@ -227,12 +252,10 @@ void rationalEliminations(Grid<Integer>& num, Grid<Integer>& den, std::int32_t m
 // n_rj/d_rj divided by pn/pd: (n_rj * pd) / (d_rj * pn).
 void divideCell(Integer& numerator, Integer& denominator, const Integer& pn, const Integer& pd, RationalPath path) {
   if (path != RationalPath::Big && numerator.isSmall() && denominator.isSmall() && pn.isSmall() && pd.isSmall()) {
-    // Two 64-bit products fit in 128 bits, and so does the denominator.
+    // The product of two 64-bit integers fits in 128 bits.
     const Int128 product = Int128{numerator.small()} * pd.small();
     const std::array<std::int64_t, 2> factors{denominator.small(), pn.small()};
-    [[maybe_unused]] const bool stored = storeFraction<std::uint64_t>(product, factors, numerator, denominator);
-    assert(stored);
-    return;
+    if (storeFraction<std::uint64_t>(product, factors, numerator, denominator)) return;
   }
   storeBigFraction(bigValue(numerator) * bigValue(pd), bigValue(denominator) * bigValue(pn), numerator, denominator);
 }

@@ -208,9 +208,9 @@ void composeFractionRows(RowText* rows, const CellWriter* writers, const Tableau
   composeProgramRows(rows, tableau, i, n, labelInRow, [&](int j, char* screen, char* transcript) {
     const std::int64_t numerator = numerators[j].small();
     const std::int64_t denominator = denominators[j].small();
-    // A big integer's small() is 0: it is not taken for one below 100.
+    // A big integer's small() lies beyond 32 bits: not below 100.
     if (std::endian::native == std::endian::little && numerator > -100 && numerator < 100 && denominator > -100 &&
-        denominator < 100 && numerators[j].isSmall() && denominators[j].isSmall()) [[likely]] {
+        denominator < 100) [[likely]] {
       const std::uint32_t over =
           kSignedUnits[numerator < 0][numerator < 0 ? -numerator : numerator] | std::uint32_t{'/'} << 24;
       const std::uint32_t under =
@@ -265,10 +265,9 @@ void writeScreenAndTranscriptRow(TextSink& screen, const RowText& screenRow, Tex
 // row's fixed room cannot hold.
 bool hasWideCell(const Tableau& tableau, int i, int n, ArithmeticMode mode) {
   if (mode != ArithmeticMode::Rational) return false;
-  for (int j = 1; j <= n; ++j) {
-    if (!tableau.numerators[i][j].isSmall() || !tableau.denominators[i][j].isSmall()) return true;
-  }
-  return false;
+  bool wide = false;
+  for (int j = 1; j <= n; ++j) wide |= !tableau.numerators[i][j].isSmall() | !tableau.denominators[i][j].isSmall();
+  return wide;
 }
 
 // text with blanks on the left up to width.

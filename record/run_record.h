@@ -21,8 +21,8 @@ struct RecordedCell {
   // When the reduced numerator or denominator lies beyond 64 bits: both in
   // decimal digits ("-" first for a negative numerator), and numerator and
   // denominator above are then 0 and 0. Empty otherwise.
-  std::string wideNumerator;
-  std::string wideDenominator;
+  std::string wideNumerator{};
+  std::string wideDenominator{};
 
   friend bool operator==(const RecordedCell&, const RecordedCell&) = default;
 };
