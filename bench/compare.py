@@ -21,7 +21,10 @@ Then, for each case, it runs in turn, N rounds (the order rotating from
 round to round), each process timed from its start to its end: kvadrix5
 on the Decimal session, the software build on it, the replay of its
 writes, the baseline on it, kvadrix5 on the Rational session and the
-replay of that run's writes. The cases:
+replay of that run's writes, and kvadrix5 on the big-values session (a
+30 x 30 rational tableau of integers -9..9 whose fractions grow beyond 64
+bits, 100 steps: bench/make_sessions.py) and the replay of its writes.
+The cases:
 
   memory  the session (and so the transcript) on tmpfs, the screen to
           /dev/null: the case that shows the program most, as the floor
@@ -35,11 +38,13 @@ the memory case: at most 1.25) and for the software extended type (at most
 (which formats with snprintf and writes one row at a time: how far the
 program is from a plain C program doing the same work, not a floor), the
 Rational session against the Decimal one and, as it writes more bytes,
-its ratio to its own floor against the Decimal one's, the
+its ratio to its own floor against the Decimal one's, the big-values
+session's time and its ratio to its own floor, the
 software type against the x87 unit with one pivot step of each
 (kvadrix5_bench BM_PivotDecimal, a session's steps in turn), the rows of
 one of its tableaux (BM_TableauRowsDecimal), and the peak
-resident memory and time per step from 10 to 10,000 steps.
+resident memory and time per step from 10 to 10,000 steps (the big-values
+session: 30 and 100 steps).
 
 Peak memory is reported by GNU time (/usr/bin/time), left out when it is
 missing; the floor needs strace. The generated files live in temporary
@@ -74,6 +79,8 @@ STRACE = shutil.which("strace")
 TIME = "/usr/bin/time"
 STEPS = 1000
 SCALING_STEPS = (10, 100, 1000, 10000)
+BIG_STEPS = 100  # the big-values session's timed length
+BIG_SCALING_STEPS = (30, 100)
 TARGETS = {"program": 1.25, "software": 1.45}  # the memory case's floor ratios
 
 
@@ -259,6 +266,7 @@ class Case:
         self.name = name
         self.decimal = os.path.join(directory, "decimal")
         self.rational = os.path.join(directory, "rational")
+        self.big = os.path.join(directory, "big")
         self.screen_to_null = screen_to_null
         self.kind = file_system(directory)
 
@@ -281,6 +289,10 @@ def prepare(case):
             run = timed([PROGRAM], directory, answers(steps), "screen.txt")
             screen, record = check_complete("kvadrix5 %s %d" % (label, steps), run, steps, directory, "screen.txt")
             sizes[(label, steps)] = (len(screen), len(record))
+    for steps in BIG_SCALING_STEPS:
+        run = timed([PROGRAM], case.big, answers(steps), "screen.txt")
+        screen, record = check_complete("kvadrix5 big values %d" % steps, run, steps, case.big, "screen.txt")
+        sizes[("Big", steps)] = (len(screen), len(record))
     if HAS_X87:
         run = timed([PROGRAM], case.decimal, answers(STEPS), "screen.txt")
         screen, record = check_complete("kvadrix5 Decimal %d" % STEPS, run, STEPS, case.decimal, "screen.txt")
@@ -289,10 +301,10 @@ def prepare(case):
         if soft != (screen, record):
             sys.exit("the software build wrote other bytes than the hardware build")
     counts = None
-    for directory in (case.decimal, case.rational):
-        written = record_plan(directory, STEPS)
+    for directory, steps in ((case.decimal, STEPS), (case.rational, STEPS), (case.big, BIG_STEPS)):
+        written = record_plan(directory, steps)
         counts = counts or written
-        run = timed(REPLAY_COMMAND, directory, answers(STEPS), "screen-replay.txt")
+        run = timed(REPLAY_COMMAND, directory, answers(steps), "screen-replay.txt")
         if (run.status != 0 or read(os.path.join(directory, "screen-replay.txt")) !=
                 read(os.path.join(directory, "recorded-screen.txt")) or
                 read(os.path.join(directory, "transcript-replay.txt")) !=
@@ -305,20 +317,22 @@ def timed_rounds(case, rounds):
     """The interleaved rounds of the case: every runner once a round, the
     order rotating."""
     runners = [
-        ("program", [PROGRAM], case.decimal, "screen.txt"),
-        ("replay", REPLAY_COMMAND, case.decimal, "screen-replay.txt"),
+        ("program", [PROGRAM], case.decimal, "screen.txt", STEPS),
+        ("replay", REPLAY_COMMAND, case.decimal, "screen-replay.txt", STEPS),
         ("baseline", [BASELINE, "data.txt", answers(STEPS), "transcript-baseline.txt"], case.decimal,
-         "screen-baseline.txt"),
-        ("rational", [PROGRAM], case.rational, "screen.txt"),
-        ("rational replay", REPLAY_COMMAND, case.rational, "screen-replay.txt"),
+         "screen-baseline.txt", STEPS),
+        ("rational", [PROGRAM], case.rational, "screen.txt", STEPS),
+        ("rational replay", REPLAY_COMMAND, case.rational, "screen-replay.txt", STEPS),
+        ("big", [PROGRAM], case.big, "screen.txt", BIG_STEPS),
+        ("big replay", REPLAY_COMMAND, case.big, "screen-replay.txt", BIG_STEPS),
     ]
     if HAS_X87:
-        runners.insert(1, ("software", [SOFT_PROGRAM], case.decimal, "screen-soft.txt"))
-    times = {name: [] for name, _, _, _ in runners}
+        runners.insert(1, ("software", [SOFT_PROGRAM], case.decimal, "screen-soft.txt", STEPS))
+    times = {runner[0]: [] for runner in runners}
     for k in range(rounds):
         for offset in range(len(runners)):
-            name, command, directory, screen = runners[(k + offset) % len(runners)]
-            run = timed(command, directory, answers(STEPS), case.screen(screen))
+            name, command, directory, screen, steps = runners[(k + offset) % len(runners)]
+            run = timed(command, directory, answers(steps), case.screen(screen))
             if run.status != 0:
                 sys.exit("%s: exit status %d during the timed runs" % (name, run.status))
             times[name].append(run.seconds)
@@ -345,6 +359,10 @@ def scaling(case):
             seconds = [timed([PROGRAM], directory, answers(steps), case.screen("screen.txt")).seconds
                        for _ in range(3)]
             figures[(label, steps)] = (None if None in peaks else max(peaks), statistics.median(seconds))
+    for steps in BIG_SCALING_STEPS:
+        peaks = [peak_kb([PROGRAM], case.big, answers(steps)) for _ in range(3)]
+        seconds = [timed([PROGRAM], case.big, answers(steps), case.screen("screen.txt")).seconds for _ in range(3)]
+        figures[("Big", steps)] = (None if None in peaks else max(peaks), statistics.median(seconds))
     return figures
 
 
@@ -380,7 +398,8 @@ def main():
     try:
         for case in cases:
             subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_sessions.py"),
-                            os.path.dirname(case.decimal), "--steps"] + [str(s) for s in SCALING_STEPS], check=True)
+                            os.path.dirname(case.decimal), "--steps"] + [str(s) for s in SCALING_STEPS] +
+                           ["--big-steps"] + [str(s) for s in BIG_SCALING_STEPS], check=True)
         results = []
         for case in cases:
             sizes, counts = prepare(case)
@@ -424,6 +443,11 @@ def main():
                    rational_over_floor / ratio(times, "program", "replay")))
             if HAS_X87:
                 print("  Software build / x87 build: %.2f" % ratio(times, "software", "program"))
+            b_screen, b_transcript = sizes[("Big", BIG_STEPS)]
+            print("  Big values (30 x 30 rational, |a| <= 9, %d steps, integers beyond 64 bits; %d and %d bytes): "
+                  "kvadrix5 %.3f s, its floor %.3f s; big values / their own floor: %.2f" %
+                  (BIG_STEPS, b_screen, b_transcript, medians["big"], medians["big replay"],
+                   ratio(times, "big", "big replay")))
 
         bench = os.path.join(BUILD, "kvadrix5_bench")
         if HAS_X87:
@@ -437,20 +461,20 @@ def main():
         case = cases[0]
         figures = scaling(case)
         print("\nPeak resident memory and time by length (x87 build, %s case):" % case.name)
-        for label in ("Decimal", "Rational"):
+        for label, lengths in (("Decimal", SCALING_STEPS), ("Rational", SCALING_STEPS), ("Big", BIG_SCALING_STEPS)):
             cells = []
-            for steps in SCALING_STEPS:
+            for steps in lengths:
                 kb, seconds = figures[(label, steps)]
                 memory = "%d KB" % kb if kb is not None else "? KB"
                 cells.append("%d steps %s %.1f us/step" % (steps, memory, 1e6 * seconds / steps))
             print("  %-8s %s" % (label, "; ".join(cells)))
-            kbs = [figures[(label, steps)][0] for steps in SCALING_STEPS]
+            kbs = [figures[(label, steps)][0] for steps in lengths]
             if None not in kbs:
                 print("           memory from %d to %d steps: within %d KB" %
-                      (SCALING_STEPS[0], SCALING_STEPS[-1], max(kbs) - min(kbs)))
-            per_step = [figures[(label, steps)][1] / steps for steps in SCALING_STEPS[-2:]]
+                      (lengths[0], lengths[-1], max(kbs) - min(kbs)))
+            per_step = [figures[(label, steps)][1] / steps for steps in lengths[-2:]]
             print("           time per step at %d steps / at %d steps: %.2f" %
-                  (SCALING_STEPS[-1], SCALING_STEPS[-2], per_step[1] / per_step[0]))
+                  (lengths[-1], lengths[-2], per_step[1] / per_step[0]))
         if not os.path.exists(TIME):
             print("  (peak memory not measured: %s not found)" % TIME)
     finally:
