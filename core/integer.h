@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kvadrix5 {
 
@@ -87,6 +88,10 @@ class Integer {
   std::int64_t small_ = 0;     // kBigMark when big_ holds the value
   BigInteger* big_ = nullptr;  // owned; null on the fast path
 };
+
+// The integer that text writes: an optional "-", then decimal digits (the
+// caller has checked the form).
+Integer integerOfDigits(std::string_view text);
 
 // For the tests' messages; a template, so that the program itself, which
 // prints no stream, carries no stream code.
