@@ -24,7 +24,10 @@ round to round), each process timed from its start to its end: kvadrix5
 on the Decimal session, with and without --record, the software build on
 it, both replays of its writes, the baseline on it, kvadrix5 on the
 Rational session with and without --record and both replays of that run's
-writes, and kvadrix5 and both replays on the smaller tableaux. The cases:
+writes, kvadrix5 and both replays on the smaller tableaux, and kvadrix5 on
+the big-values session (a 30 x 30 rational tableau of integers -9..9 whose
+fractions grow beyond 64 bits, 100 steps: bench/make_sessions.py) and the
+replay of its writes. The cases:
 
   memory  the session (and so the transcript) on tmpfs, the screen to
           /dev/null: the case that shows the program most, as the floor
@@ -45,7 +48,8 @@ its ratio to its own floor against the Decimal one's, the
 software type against the x87 unit with one pivot step of each
 (kvadrix5_bench BM_PivotDecimal, a session's steps in turn), the rows of
 one of its tableaux (BM_TableauRowsDecimal), and the peak
-resident memory and time per step from 10 to 10,000 steps, and a class's
+resident memory and time per step from 10 to 10,000 steps (the big-values
+session: 30 and 100 steps), and a class's
 checks: 200 runs of kvadrix5-check in a loop from a shell, each on the
 transcript of a 10-step 5 x 5 run, beside the checker's start alone.
 
@@ -83,6 +87,8 @@ STRACE = shutil.which("strace")
 TIME = "/usr/bin/time"
 STEPS = 1000
 SCALING_STEPS = (10, 100, 1000, 10000)
+BIG_STEPS = 100  # the big-values session's timed length
+BIG_SCALING_STEPS = (30, 100)
 # The smaller Decimal tableaux, 1,000 steps each, against their own floors.
 SMALL_SIZES = (5, 10)
 CHECKS = 200
@@ -291,6 +297,7 @@ class Case:
         self.decimal = os.path.join(directory, "decimal")
         self.rational = os.path.join(directory, "rational")
         self.small = {size: os.path.join(directory, "size-%d" % size, "decimal") for size in SMALL_SIZES}
+        self.big = os.path.join(directory, "big")
         self.screen_to_null = screen_to_null
         self.kind = file_system(directory)
 
@@ -313,6 +320,10 @@ def prepare(case):
             run = timed([PROGRAM], directory, answers(steps), "screen.txt")
             screen, record = check_complete("kvadrix5 %s %d" % (label, steps), run, steps, directory, "screen.txt")
             sizes[(label, steps)] = (len(screen), len(record))
+    for steps in BIG_SCALING_STEPS:
+        run = timed([PROGRAM], case.big, answers(steps), "screen.txt")
+        screen, record = check_complete("kvadrix5 big values %d" % steps, run, steps, case.big, "screen.txt")
+        sizes[("Big", steps)] = (len(screen), len(record))
     if HAS_X87:
         run = timed([PROGRAM], case.decimal, answers(STEPS), "screen.txt")
         screen, record = check_complete("kvadrix5 Decimal %d" % STEPS, run, STEPS, case.decimal, "screen.txt")
@@ -324,13 +335,14 @@ def prepare(case):
         run = timed([PROGRAM], directory, answers(STEPS), "screen.txt")
         check_complete("kvadrix5 Decimal %d x %d" % (size, size), run, STEPS, directory, "screen.txt")
     counts = None
-    for directory in [case.decimal, case.rational] + list(case.small.values()):
-        written = record_plan(directory, STEPS)
+    lengths = [(case.decimal, STEPS), (case.rational, STEPS), (case.big, BIG_STEPS)]
+    for directory, steps in lengths + [(small, STEPS) for small in case.small.values()]:
+        written = record_plan(directory, steps)
         counts = counts or written
         # The hot replay writes as many bytes by the same calls, not the
         # same bytes.
         for command, same in ((REPLAY_COMMAND, lambda a, b: a == b), (HOT_REPLAY_COMMAND, lambda a, b: len(a) == len(b))):
-            run = timed(command, directory, answers(STEPS), "screen-replay.txt")
+            run = timed(command, directory, answers(steps), "screen-replay.txt")
             if (run.status != 0 or not same(read(os.path.join(directory, "screen-replay.txt")),
                                             read(os.path.join(directory, "recorded-screen.txt"))) or
                     not same(read(os.path.join(directory, "transcript-replay.txt")),
@@ -368,6 +380,8 @@ def timed_rounds(case, rounds):
         ("rational hot replay", HOT_REPLAY_COMMAND, case.rational, "screen-replay.txt"),
         ("rational record", RECORD_COMMAND, case.rational, "screen-record.txt"),
         ("rational record replay", RECORD_REPLAY_COMMAND, case.rational, "screen-replay.txt"),
+        ("big", [PROGRAM], case.big, "screen.txt", BIG_STEPS),
+        ("big replay", REPLAY_COMMAND, case.big, "screen-replay.txt", BIG_STEPS),
     ]
     for size, directory in case.small.items():
         runners += [
@@ -377,11 +391,12 @@ def timed_rounds(case, rounds):
         ]
     if HAS_X87:
         runners.insert(1, ("software", [SOFT_PROGRAM], case.decimal, "screen-soft.txt"))
-    times = {name: [] for name, _, _, _ in runners}
+    runners = [runner if len(runner) == 5 else runner + (STEPS,) for runner in runners]
+    times = {runner[0]: [] for runner in runners}
     for k in range(rounds):
         for offset in range(len(runners)):
-            name, command, directory, screen = runners[(k + offset) % len(runners)]
-            run = timed(command, directory, answers(STEPS), case.screen(screen))
+            name, command, directory, screen, steps = runners[(k + offset) % len(runners)]
+            run = timed(command, directory, answers(steps), case.screen(screen))
             if run.status != 0:
                 sys.exit("%s: exit status %d during the timed runs" % (name, run.status))
             times[name].append(run.seconds)
@@ -408,6 +423,10 @@ def scaling(case):
             seconds = [timed([PROGRAM], directory, answers(steps), case.screen("screen.txt")).seconds
                        for _ in range(3)]
             figures[(label, steps)] = (None if None in peaks else max(peaks), statistics.median(seconds))
+    for steps in BIG_SCALING_STEPS:
+        peaks = [peak_kb([PROGRAM], case.big, answers(steps)) for _ in range(3)]
+        seconds = [timed([PROGRAM], case.big, answers(steps), case.screen("screen.txt")).seconds for _ in range(3)]
+        figures[("Big", steps)] = (None if None in peaks else max(peaks), statistics.median(seconds))
     return figures
 
 
@@ -468,7 +487,8 @@ def main():
     try:
         for case in cases:
             subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_sessions.py"),
-                            os.path.dirname(case.decimal), "--steps"] + [str(s) for s in SCALING_STEPS], check=True)
+                            os.path.dirname(case.decimal), "--steps"] + [str(s) for s in SCALING_STEPS] +
+                           ["--big-steps"] + [str(s) for s in BIG_SCALING_STEPS], check=True)
             for size, directory in case.small.items():
                 subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_sessions.py"),
                                 os.path.dirname(directory), "--size", str(size), "--steps", "10", str(STEPS)],
@@ -540,6 +560,11 @@ def main():
                   (ratio(times, "rational", "program"), ratio(times, "rational hot replay", "hot replay"),
                    rational_over_floor, ratio(times, "program", "hot replay"),
                    rational_over_floor / ratio(times, "program", "hot replay")))
+            b_screen, b_transcript = sizes[("Big", BIG_STEPS)]
+            print("  Big values (30 x 30 rational, |a| <= 9, %d steps, integers beyond 64 bits; %d and %d bytes): "
+                  "kvadrix5 %.3f s, its floor %.3f s; big values / their own floor: %.2f" %
+                  (BIG_STEPS, b_screen, b_transcript, medians["big"], medians["big replay"],
+                   ratio(times, "big", "big replay")))
             if HAS_X87:
                 print("  Software build / x87 build: %.2f" % ratio(times, "software", "program"))
 
@@ -565,20 +590,20 @@ def main():
 
         figures = scaling(case)
         print("\nPeak resident memory and time by length (x87 build, %s case):" % case.name)
-        for label in ("Decimal", "Rational"):
+        for label, lengths in (("Decimal", SCALING_STEPS), ("Rational", SCALING_STEPS), ("Big", BIG_SCALING_STEPS)):
             cells = []
-            for steps in SCALING_STEPS:
+            for steps in lengths:
                 kb, seconds = figures[(label, steps)]
                 memory = "%d KB" % kb if kb is not None else "? KB"
                 cells.append("%d steps %s %.1f us/step" % (steps, memory, 1e6 * seconds / steps))
             print("  %-8s %s" % (label, "; ".join(cells)))
-            kbs = [figures[(label, steps)][0] for steps in SCALING_STEPS]
+            kbs = [figures[(label, steps)][0] for steps in lengths]
             if None not in kbs:
                 print("           memory from %d to %d steps: within %d KB" %
-                      (SCALING_STEPS[0], SCALING_STEPS[-1], max(kbs) - min(kbs)))
-            per_step = [figures[(label, steps)][1] / steps for steps in SCALING_STEPS[-2:]]
+                      (lengths[0], lengths[-1], max(kbs) - min(kbs)))
+            per_step = [figures[(label, steps)][1] / steps for steps in lengths[-2:]]
             print("           time per step at %d steps / at %d steps: %.2f" %
-                  (SCALING_STEPS[-1], SCALING_STEPS[-2], per_step[1] / per_step[0]))
+                  (lengths[-1], lengths[-2], per_step[1] / per_step[0]))
         if not os.path.exists(TIME):
             print("  (peak memory not measured: %s not found)" % TIME)
     finally:

@@ -5,8 +5,8 @@ with the transcript on and the Values display.
 
   make_sessions.py OUTPUT_DIR [--steps N ...] [--size N]
 
-For each arithmetic (decimal/, rational/) OUTPUT_DIR receives data.txt and,
-for every step count N (default 1000 and 100), answers-N.txt. The sessions
+For each session (decimal/, rational/, big/) OUTPUT_DIR receives data.txt
+and, for every step count N (default 1000 and 100), answers-N.txt. The sessions
 are the same on every run (fixed seeds); the answers for fewer steps are the
 first steps of the longer run. A run is started in that directory:
 
@@ -32,11 +32,21 @@ generator carries out the steps itself and picks only cells far from zero.
   the generator takes the one whose step leaves the smallest largest
   magnitude, which keeps the values far within 32 bits (a few hundred).
 
-Pivots are taken in the first half of the rows only (15 of 30). A square
-tableau whose every row has been pivoted holds nothing but unit columns, and
-every later step would show only zeros and ones; with half the rows the
-basis has half the columns and the others keep values of a few digits in
-every row.
+  Big (big/, rational arithmetic): integers of -9..9, and steps whose
+  fractions grow far beyond 64 bits, as inverting such a tableau does: every
+  row but the last is exchanged once, in turn, each into a column not yet in
+  the basis; then each further step exchanges the one column left out with
+  the column of a row taken at random (never the last row's, which would
+  leave no column out and every later step a unit column's). The steps are
+  computed here exactly, with Python's fractions, and every pivot is a cell
+  that is not zero. Its answer files are answers-N.txt for N in
+  --big-steps (default 30 and 100).
+
+Pivots of the Decimal and Rational sessions are taken in the first half of
+the rows only (15 of 30). A square tableau whose every row has been pivoted
+holds nothing but unit columns, and every later step would show only zeros
+and ones; with half the rows the basis has half the columns and the others
+keep values of a few digits in every row.
 
 --size N makes the tableau N x N (default 30) and writes the Decimal session
 alone where N is not 30: the benchmark measures the smaller tableaux' fixed
@@ -47,10 +57,12 @@ run out in a small tableau.
 import argparse
 import os
 import random
+from fractions import Fraction
 
 SIZE = 30
 PIVOT_ROWS = SIZE // 2
 STEPS = (1000, 100)
+BIG_STEPS = (30, 100)
 
 
 def decimal_text(hundredths):
@@ -148,6 +160,36 @@ def rational_session(steps):
     return texts, pivots
 
 
+def big_session(steps):
+    rng = random.Random(20263)
+    a = [[Fraction(rng.randint(-9, 9)) for _ in range(SIZE)] for _ in range(SIZE)]
+    texts = [[str(v.numerator) for v in row] for row in a]
+    basis = [None] * SIZE  # the column that row r holds in the basis
+    pivots = []
+    widest = 0
+    for k in range(steps):
+        if k < SIZE - 1:
+            r = k
+            c = rng.choice([j for j in range(SIZE) if j not in basis and a[r][j] != 0])
+        else:
+            (c,) = [j for j in range(SIZE) if j not in basis]
+            r = rng.choice([i for i in range(SIZE) if basis[i] is not None and a[i][c] != 0])
+        pivots.append((r + 1, c + 1))
+        basis[r] = c
+        p = a[r][c]
+        pivot_row = [v / p for v in a[r]]
+        for i in range(SIZE):
+            if i != r and a[i][c] != 0:
+                f = a[i][c]
+                a[i] = [x - f * y for x, y in zip(a[i], pivot_row)]
+        a[r] = pivot_row
+        widest = max(widest, max(max(abs(v.numerator).bit_length(), v.denominator.bit_length())
+                                 for row in a for v in row))
+    # The session is for integers beyond 64 bits.
+    assert widest > 64, widest
+    return texts, pivots
+
+
 def data_file(texts):
     lines = ["%d" % len(texts), "%d" % len(texts[0])]
     lines += [" ".join(row) for row in texts]
@@ -174,17 +216,19 @@ def main():
     parser.add_argument("output", help="directory that receives decimal/ and rational/")
     parser.add_argument("--steps", type=int, nargs="+", default=list(STEPS))
     parser.add_argument("--size", type=int, default=SIZE, help="rows and columns (default 30)")
+    parser.add_argument("--big-steps", type=int, nargs="+", default=list(BIG_STEPS))
     args = parser.parse_args()
     SIZE = args.size
     PIVOT_ROWS = max(1, SIZE // 2)
-    longest = max(args.steps)
-    sessions = [("decimal", "t", decimal_session), ("rational", "r", rational_session)]
-    for name, arithmetic, session in sessions if SIZE == 30 else sessions[:1]:
+    sessions = [("decimal", "t", decimal_session, args.steps),
+                ("rational", "r", rational_session, args.steps),
+                ("big", "r", big_session, args.big_steps)]
+    for name, arithmetic, session, lengths in sessions if SIZE == 30 else sessions[:1]:
         directory = os.path.join(args.output, name)
         os.makedirs(directory, exist_ok=True)
-        texts, pivots = session(longest)
+        texts, pivots = session(max(lengths))
         write(os.path.join(directory, "data.txt"), data_file(texts))
-        for steps in args.steps:
+        for steps in lengths:
             write(os.path.join(directory, "answers-%d.txt" % steps),
                   answer_file(arithmetic, pivots[:steps], "transcript-%d.txt" % steps))
 

@@ -66,8 +66,4 @@ inline double storeElimination(double cell, Extended factor, ExtendedFactor rowF
 #endif
 }
 
-// Rounds to the nearest integer, ties to even, as a 64-bit integer. A
-// magnitude of 2^63 or more raises "Invalid floating point operation".
-std::int64_t roundToInt64(double v);
-
 }  // namespace kvadrix5

@@ -28,8 +28,6 @@ std::string_view failureKindName(FailureKind kind) {
     case FailureKind::InOut: return "InOutError";
     case FailureKind::Conversion: return "ConvertError";
     case FailureKind::FloatOverflow: return "FloatOverflow";
-    case FailureKind::InvalidOperation: return "InvalidOp";
-    case FailureKind::ArithmeticOverflow: return "IntOverflow";
     case FailureKind::EndOfInput: return "EndOfInput";
     case FailureKind::Range: return "RangeError";
     case FailureKind::Interrupted: return "Interrupted";

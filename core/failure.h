@@ -15,8 +15,6 @@ enum class FailureKind {
   InOut,               // opening, reading, writing or closing failed
   Conversion,          // a number item that is not a number of its kind
   FloatOverflow,       // a decimal result beyond the double range
-  InvalidOperation,    // an invalid floating-point operation
-  ArithmeticOverflow,  // an exact fraction that does not fit 32 bits
   EndOfInput,          // the dialog needs input that can no longer come
   Range,               // a count outside what the tableau can hold
   Interrupted,         // an interruption (Ctrl-C, a signal) ends the run

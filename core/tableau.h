@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/integer.h"
+
 namespace kvadrix5 {
 
 constexpr int kMaxDim = 30;
@@ -22,8 +24,9 @@ struct Tableau {
   std::int32_t rowCount = 0;
   std::int32_t columnCount = 0;
   std::int32_t stepCount = 0;
-  Grid<std::int32_t> numerators{};
-  Grid<std::int32_t> denominators{};
+  // A rational cell's integers, of any size (core/integer.h).
+  Grid<Integer> numerators{};
+  Grid<Integer> denominators{};
   Grid<double> decimalCells{};
   Labels rowLabels;
   Labels columnLabels;

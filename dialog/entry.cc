@@ -1,10 +1,9 @@
 #include "dialog/entry.h"
 
-#include <limits>
 #include <optional>
+#include <utility>
 #include <string>
 
-#include "core/extended.h"
 #include "dialog/question.h"
 #include "os/os.h"
 #include "output/number_text.h"
@@ -67,18 +66,6 @@ void writeCellPrompt(TextSink& screen, int i, int j) {
   os::tellFrontEnd("asks cell " + std::to_string(i) + " " + std::to_string(j));
 }
 
-// A file value rounded to the nearest integer, ties to even. Beyond 32 bits
-// the value cannot be a numerator: it is refused rather than cut to its low
-// bits.
-std::int32_t numeratorOf(double value) {
-  const std::int64_t rounded = roundToInt64(value);
-  if (rounded < std::numeric_limits<std::int32_t>::min() ||
-      rounded > std::numeric_limits<std::int32_t>::max()) {
-    raiseFailure(FailureKind::ArithmeticOverflow, "Arithmetic overflow", FailureSite::DataFileNumerator);
-  }
-  return static_cast<std::int32_t>(rounded);
-}
-
 void enterDecimalCell(DialogIo& io, Tableau& tableau, int i, int j) {
   tableau.decimalCells[i][j] = askUntilAnswered(io, [&](Question& question) {
     writeCellPrompt(io.screen, i, j);
@@ -123,7 +110,8 @@ void enterRationalCells(DialogIo& io, Tableau& tableau) {
 
 // The data file's format, whichever way its items are read: the row count
 // and the column count, each with the rest of its line, then the rows of
-// real values, the rest of the line skipped after each row. False as soon
+// values, the rest of the line skipped after each row. Each value is kept
+// in both arithmetics, the one not chosen reset afterwards. False as soon
 // as an item gives nothing: the data are refused.
 template <typename Count, typename Value>
 bool readDataItems(ByteSource& source, Tableau& tableau, Count count, Value value) {
@@ -136,9 +124,11 @@ bool readDataItems(ByteSource& source, Tableau& tableau, Count count, Value valu
   for (int i = 1; i <= tableau.rowCount; ++i) {
     if (tableau.columnCount <= 0) break;
     for (int j = 1; j <= tableau.columnCount; ++j) {
-      const std::optional<double> cell = value();
+      std::optional<DataValue> cell = value();
       if (!cell) return false;
-      tableau.decimalCells[i][j] = *cell;
+      tableau.decimalCells[i][j] = cell->decimal;
+      tableau.numerators[i][j] = std::move(cell->numerator);
+      tableau.denominators[i][j] = std::move(cell->denominator);
     }
     skipLine(source);
   }
@@ -149,11 +139,11 @@ bool readDataItems(ByteSource& source, Tableau& tableau, Count count, Value valu
 // again, without a prompt, until it is one the tableau can take.
 void readTypedData(DialogIo& io, Tableau& tableau) {
   const auto count = [&] { return std::optional{askCount(io, std::nullopt)}; };
-  const auto value = [&] { return std::optional{askUntilAnswered(io, readTypedReal)}; };
+  const auto value = [&] { return std::optional{askUntilAnswered(io, readTypedValue)}; };
   readDataItems(io.input, tableau, count, value);
 }
 
-// Reads the row count, the column count and the rows of real values into
+// Reads the row count, the column count and the rows of values into
 // the tableau; false when the file is refused, and its name is asked again.
 // An empty name reads the console itself; a named file is opened here and
 // closed after the last row (a refusal or a failure closes it as the source
@@ -172,7 +162,7 @@ bool readDataFile(Question& question, const std::string& fileName, Tableau& tabl
   }
   DataFile data{question, fileName.empty() ? io.input : file, fileName};
   const auto count = [&] { return readFileCount(data); };
-  const auto value = [&] { return readFileReal(data); };
+  const auto value = [&] { return readFileValue(data); };
   if (!readDataItems(data.source, tableau, count, value)) return false;
   closeSource(file);
   return true;
@@ -196,10 +186,13 @@ void enterFromFile(DialogIo& io, Tableau& tableau, RunOptions& options) {
     return std::nullopt;
   });
   options.arithmeticMode = askArithmetic(io);
-  if (options.arithmeticMode == ArithmeticMode::Rational) {
-    for (int i = 1; i <= tableau.rowCount; ++i) {
-      for (int j = 1; j <= tableau.columnCount; ++j) {
-        tableau.numerators[i][j] = numeratorOf(tableau.decimalCells[i][j]);
+  // A Decimal run keeps no fractions; a Rational one keeps the file's
+  // doubles, which nothing reads.
+  if (options.arithmeticMode == ArithmeticMode::Decimal) {
+    for (int i = 1; i <= shownCount(tableau.rowCount); ++i) {
+      for (int j = 1; j <= shownCount(tableau.columnCount); ++j) {
+        tableau.numerators[i][j] = 0;
+        tableau.denominators[i][j] = 1;
       }
     }
   }

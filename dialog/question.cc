@@ -18,6 +18,12 @@ void requireInput(DialogIo& io, FailureSite site) {
 
 Failure failureOf(const IntegerItem& item) { return integerFailure(item.fault); }
 Failure failureOf(const RealItem& item) { return realFailure(item.fault); }
+Failure failureOf(const DataValue& item) { return realFailure(item.fault); }
+
+// What an item gives once it is a value.
+std::int32_t valueOf(const IntegerItem& item) { return item.value; }
+double valueOf(const RealItem& item) { return item.value; }
+DataValue valueOf(const DataValue& item) { return item; }
 
 // A failure's message as a line of the dialog quotes it: the report adds
 // the final "." itself.
@@ -31,10 +37,10 @@ std::string_view withoutFinalStop(std::string_view message) {
 // the rest of its line, writes the retry line and gives nothing, so that
 // the question comes again; and the end of input ends the run.
 template <typename Typed>
-auto settle(const Typed& typed, Question& question) -> std::optional<decltype(typed.item.value)> {
+auto settle(const Typed& typed, Question& question) -> std::optional<decltype(valueOf(typed.item))> {
   DialogIo& io = question.io;
   if (io.keyboard && typed.metEnd) raiseEndOfInput(FailureSite::NumberAtEnd);
-  if (typed.item.fault == ItemFault::None) return typed.item.value;
+  if (typed.item.fault == ItemFault::None) return valueOf(typed.item);
   if (!io.keyboard) raiseFailure(failureOf(typed.item));
   skipLine(io.input);
   writeLine(io.screen, kRetryLine);
@@ -43,10 +49,10 @@ auto settle(const Typed& typed, Question& question) -> std::optional<decltype(ty
 
 // The same decision on an item of a data file, which a fault refuses whole.
 template <typename Typed>
-auto settle(const Typed& typed, DataFile& file) -> std::optional<decltype(typed.item.value)> {
+auto settle(const Typed& typed, DataFile& file) -> std::optional<decltype(valueOf(typed.item))> {
   // An item holds no line feed: those before it are all taken.
   file.itemLine = lineFeedsTaken(file.source) + 1;
-  if (typed.item.fault == ItemFault::None) return typed.item.value;
+  if (typed.item.fault == ItemFault::None) return valueOf(typed.item);
   return refuseFile(file, failureOf(typed.item));
 }
 
@@ -73,6 +79,10 @@ std::optional<std::int32_t> readTypedInteger(Question& question) {
 
 std::optional<double> readTypedReal(Question& question) {
   return settle(takeRealItem(question.io.input), question);
+}
+
+std::optional<DataValue> readTypedValue(Question& question) {
+  return settle(takeDataValue(question.io.input), question);
 }
 
 std::optional<TypedFraction> readTypedFraction(Question& question) {
@@ -106,7 +116,7 @@ std::optional<os::Handle> openedAsNamed(Question& question, OpenedFile opened) {
 
 std::optional<std::int32_t> readFileInteger(DataFile& file) { return settle(takeIntegerItem(file.source), file); }
 
-std::optional<double> readFileReal(DataFile& file) { return settle(takeRealItem(file.source), file); }
+std::optional<DataValue> readFileValue(DataFile& file) { return settle(takeDataValue(file.source), file); }
 
 std::nullopt_t refuseFile(DataFile& file, Failure failure) {
   if (!file.question.io.keyboard) raiseFailure(std::move(failure));

@@ -61,6 +61,10 @@ struct TypedFraction {
 };
 std::optional<TypedFraction> readTypedFraction(Question& question);
 
+// A data file's value typed at the keyboard (after an empty data file
+// name), or read from an answer file: as readTypedReal.
+std::optional<DataValue> readTypedValue(Question& question);
+
 // Refuses an answer that was read: writes why, and the question comes
 // again. Returns nothing, the attempt's result.
 std::nullopt_t refuse(Question& question, std::string_view why);
@@ -87,7 +91,7 @@ struct DataFile {
 // the end of the file reads as 0. Nothing when the file is refused (below)
 // for an item that is not a value.
 std::optional<std::int32_t> readFileInteger(DataFile& file);
-std::optional<double> readFileReal(DataFile& file);
+std::optional<DataValue> readFileValue(DataFile& file);
 
 // Refuses the data file for the last item read. At a keyboard it writes the
 // line " Hibás adatfile: <name>, <line>. sor: <message> " and gives nothing,

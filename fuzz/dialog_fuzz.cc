@@ -112,8 +112,6 @@ constexpr std::string_view kMessages[] = {
     "Invalid numeric input.",
     "Dimension out of range.",
     "Floating point overflow.",  // typed or in a data file, or a decimal step
-    "Invalid floating point operation.",
-    "Arithmetic overflow.",
     "Unexpected end of input.",
 };
 constexpr std::size_t kAskedAgainAtAKeyboard = 5;

@@ -89,9 +89,11 @@ std::size_t writeCell(char* out, const CellWriter& writer, const Tableau& tablea
     if (value == 0.0) return writeZero(out, writer, value);  // either sign
     return writeDecimalValue(out, writer, fixedDigits(value));
   }
-  std::size_t length = formatInteger(out, tableau.numerators[i][j], writer.value.fractionField);
+  // A big cell's row is written by writeWideRow, below.
+  assert(tableau.numerators[i][j].isSmall() && tableau.denominators[i][j].isSmall());
+  std::size_t length = formatInteger(out, tableau.numerators[i][j].small(), writer.value.fractionField);
   out[length++] = '/';
-  length += formatInteger(out + length, tableau.denominators[i][j], writer.value.fractionField);
+  length += formatInteger(out + length, tableau.denominators[i][j].small(), writer.value.fractionField);
   out[length++] = ' ';
   return length;
 }
@@ -204,8 +206,9 @@ void composeFractionRows(RowText* rows, const CellWriter* writers, const Tableau
   const auto& numerators = tableau.numerators[i];
   const auto& denominators = tableau.denominators[i];
   composeProgramRows(rows, tableau, i, n, labelInRow, [&](int j, char* screen, char* transcript) {
-    const std::int32_t numerator = numerators[j];
-    const std::int32_t denominator = denominators[j];
+    const std::int64_t numerator = numerators[j].small();
+    const std::int64_t denominator = denominators[j].small();
+    // A big integer's small() lies beyond 32 bits: not below 100.
     if (std::endian::native == std::endian::little && numerator > -100 && numerator < 100 && denominator > -100 &&
         denominator < 100) [[likely]] {
       const std::uint32_t over =
@@ -258,6 +261,50 @@ void writeScreenAndTranscriptRow(TextSink& screen, const RowText& screenRow, Tex
   writeText(transcript, {transcriptRow.text + written, total - written});
 }
 
+// Whether a cell of row i holds an integer beyond 64 bits, whose text the
+// row's fixed room cannot hold.
+bool hasWideCell(const Tableau& tableau, int i, int n, ArithmeticMode mode) {
+  if (mode != ArithmeticMode::Rational) return false;
+  bool wide = false;
+  for (int j = 1; j <= n; ++j) wide |= !tableau.numerators[i][j].isSmall() | !tableau.denominators[i][j].isSmall();
+  return wide;
+}
+
+// text with blanks on the left up to width.
+std::string inField(std::string text, int width) {
+  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+std::string cellString(const CellWriter& writer, const Tableau& tableau, int i, int j, ArithmeticMode mode) {
+  const Integer& numerator = tableau.numerators[i][j];
+  const Integer& denominator = tableau.denominators[i][j];
+  if (writer.format != CellFormat::Pattern && mode == ArithmeticMode::Rational &&
+      (!numerator.isSmall() || !denominator.isSmall())) {
+    return inField(numerator.text(), writer.value.fractionField) + "/" +
+           inField(denominator.text(), writer.value.fractionField) + " ";
+  }
+  char cell[kMaxCellText + kTextSlack];
+  return std::string(cell, writeCell(cell, writer, tableau, i, j, mode));
+}
+
+// A row of a cell too wide for the fixed room: every piece made as a
+// string, each written on every target in turn, in the order of the rows
+// above.
+void writeWideRow(std::span<const RowTarget> targets, const CellWriter* writers, const Tableau& tableau, int i, int n,
+                  ArithmeticMode mode) {
+  for (const RowTarget& target : targets) {
+    writeText(target.sink, tableau.rowLabels[i]);
+    writeChar(target.sink, '|');
+  }
+  for (int j = 1; j <= n; ++j) {
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+      writeText(targets[t].sink, cellString(writers[t], tableau, i, j, mode));
+    }
+  }
+  for (const RowTarget& target : targets) writeText(target.sink, "\r\n");
+}
+
 }  // namespace
 
 void writeInteger(TextSink& sink, std::int64_t value, int width) {
@@ -280,6 +327,10 @@ void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau
   // target's row goes straight into its buffer when it has room for it.
   const bool inPlace = count == 1 || &targets[0].sink != &targets[1].sink;
   for (int i = 1; i <= m; ++i) {
+    if (hasWideCell(tableau, i, n, mode)) {
+      writeWideRow(targets, writers.data(), tableau, i, n, mode);
+      continue;
+    }
     // A label too long for the row's room (none the program makes) is
     // written on its own, each target's in turn, as a piece of its own.
     const bool labelInRow = tableau.rowLabels[i].size() <= kMaxLabelInRow;
@@ -317,8 +368,7 @@ void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau
 }
 
 std::string cellText(const Tableau& tableau, int i, int j, ArithmeticMode mode, CellFormat format) {
-  char cell[kMaxCellText + kTextSlack];
-  return std::string(cell, writeCell(cell, cellWriter(format), tableau, i, j, mode));
+  return cellString(cellWriter(format), tableau, i, j, mode);
 }
 
 }  // namespace kvadrix5

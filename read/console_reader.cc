@@ -75,6 +75,12 @@ TypedInteger takeIntegerItem(ByteSource& source) {
   return {parseIntegerItem(std::string_view(item.text, item.size)), false};
 }
 
+TypedDataValue takeDataValue(ByteSource& source) {
+  const Item item = readItem(source, kRealItemLimit);
+  if (item.size == 0) return {DataValue{}, true};
+  return {parseDataValue(std::string_view(item.text, item.size)), false};
+}
+
 TypedReal takeRealItem(ByteSource& source) {
   const Item item = readItem(source, kRealItemLimit);
   if (item.size == 0) return {RealItem{}, true};

@@ -38,7 +38,13 @@ struct TypedReal {
   RealItem item;
   bool metEnd = false;
 };
+// A data file's value (read/number_item.h), delimited as a real item.
+struct TypedDataValue {
+  DataValue item;
+  bool metEnd = false;
+};
 TypedInteger takeIntegerItem(ByteSource& source);
+TypedDataValue takeDataValue(ByteSource& source);
 TypedReal takeRealItem(ByteSource& source);
 
 }  // namespace kvadrix5

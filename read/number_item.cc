@@ -1,9 +1,11 @@
 #include "read/number_item.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 
 #include "core/failure.h"
+#include "core/big_integer.h"
 #include "core/decimal_conversion.h"
 
 namespace kvadrix5 {
@@ -154,6 +156,55 @@ RealItem parseRealItem(std::string_view text) {
   }
   if (result.ec != std::errc() || result.ptr != last) return kNotANumber;
   return {value, ItemFault::None};
+}
+
+namespace {
+
+// The exact value of a real item whose double is finite and not zero:
+// its digits times a power of ten, reduced. The power is bounded by the
+// double range and the item's 64 characters, so it stays small.
+void exactDecimal(const RealParts& parts, Integer& numerator, Integer& denominator) {
+  BigInt digits = 0;
+  for (const std::string_view part : {parts.integerDigits, parts.fractionDigits}) {
+    for (const char c : part) digits = digits * 10 + (c - '0');
+  }
+  // Saturation cannot be reached: the double is finite and not zero.
+  std::int64_t exponent = 0;
+  for (const char c : parts.exponentDigits) exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), 1000000);
+  if (parts.exponentNegative) exponent = -exponent;
+  exponent -= static_cast<std::int64_t>(parts.fractionDigits.size());
+  BigInt scale = boost::multiprecision::pow(BigInt(10), static_cast<unsigned>(exponent < 0 ? -exponent : exponent));
+  BigInt over = exponent >= 0 ? digits * scale : digits;
+  BigInt under = exponent >= 0 ? BigInt(1) : scale;
+  const BigInt common = boost::multiprecision::gcd(over, under);
+  over /= common;
+  under /= common;
+  if (parts.negative) over = -over;
+  numerator = integerOf(std::move(over));
+  denominator = integerOf(std::move(under));
+}
+
+DataValue fractionValue(std::string_view text, std::size_t slash) {
+  const IntegerItem over = parseIntegerItem(text.substr(0, slash));
+  const IntegerItem under = parseIntegerItem(text.substr(slash + 1));
+  if (over.fault != ItemFault::None || under.fault != ItemFault::None || under.value == 0) {
+    return {0.0, 0, 1, ItemFault::NotANumber};
+  }
+  // Both integers are doubles exactly; IEEE division rounds once.
+  const double decimal = static_cast<double>(over.value) / static_cast<double>(under.value);
+  return {decimal, over.value, under.value, ItemFault::None};
+}
+
+}  // namespace
+
+DataValue parseDataValue(std::string_view text) {
+  if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) return fractionValue(text, slash);
+  const RealItem real = parseRealItem(text);
+  DataValue value{real.value, 0, 1, real.fault};
+  if (real.fault == ItemFault::None && real.value != 0.0) {
+    exactDecimal(parseRealGrammar(text), value.numerator, value.denominator);
+  }
+  return value;
 }
 
 Failure integerFailure(ItemFault fault) {

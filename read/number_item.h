@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/failure.h"
+#include "core/integer.h"
 
 namespace kvadrix5 {
 
@@ -40,6 +41,23 @@ IntegerItem parseIntegerItem(std::string_view text);
 // too small a one becomes a subnormal or zero of its sign. Anything else is
 // NotANumber.
 RealItem parseRealItem(std::string_view text);
+
+// A value of a data file, held for either arithmetic, since the file is
+// read before the arithmetic is chosen.
+struct DataValue {
+  double decimal = 0.0;  // for a Decimal run
+  Integer numerator = 0;  // for a Rational run
+  Integer denominator = 1;
+  ItemFault fault = ItemFault::None;
+};
+
+// A data file's value: a real item (its double, and its exact decimal value
+// reduced), or a fraction p/q of two integer items joined by one "/"
+// (stored as written; its double the quotient of the two integers' doubles,
+// one correctly rounded division). A zero denominator, and any other form,
+// is NotANumber; a real beyond the double range is TooLarge. A real that
+// a decimal run reads as zero is 0/1, however small its non-zero digits.
+DataValue parseDataValue(std::string_view text);
 
 // The failure that ends the run for an item that is not a value.
 Failure integerFailure(ItemFault fault);

@@ -151,6 +151,15 @@ void appendInteger(RecordLine& line, std::int64_t value) {
   line.used = static_cast<std::size_t>(writeInteger(roomFor(line, 20), value) - line.bytes.data());
 }
 
+// A fraction beyond 64 bits, as its two digit texts.
+void appendWideFraction(RecordLine& line, const RecordedCell& cell) {
+  appendChar(line, '[');
+  append(line, cell.wideNumerator);
+  appendChar(line, ',');
+  append(line, cell.wideDenominator);
+  appendChar(line, ']');
+}
+
 // What the line of a tableau reads, from the run's tableau or from its
 // model: the shown block's counts, labels without padding and cells.
 struct TableauSource {
@@ -166,10 +175,10 @@ struct TableauSource {
   std::string_view columnLabel(int j) const { return unpadded(tableau.columnLabels[j]); }
   double decimal(int i, int j) const { return tableau.decimalCells[i][j]; }
   RecordedCell fraction(int i, int j) const {
-    const std::int32_t numerator = tableau.numerators[i][j];
-    const std::int32_t denominator = tableau.denominators[i][j];
+    const Integer& numerator = tableau.numerators[i][j];
+    const Integer& denominator = tableau.denominators[i][j];
     // A step leaves its cells reduced; most stand over 1.
-    if (denominator == 1) return RecordedCell{.numerator = numerator};
+    if (denominator == 1 && numerator.isSmall()) return RecordedCell{.numerator = numerator.small()};
     return recordedFraction(numerator, denominator);
   }
 };
@@ -240,7 +249,7 @@ void appendTableau(RecordLine& line, ArithmeticMode arithmetic, const Source& so
   // that a double's copies may use beyond its text.
   const std::size_t cellRoom = arithmetic == ArithmeticMode::Decimal ? kMaxDoubleText + 1 : 2 * 20 + 4;
   for (int i = 1; i <= source.rows; ++i) {
-    char* const start = roomFor(line, 3 + static_cast<std::size_t>(source.columns) * cellRoom + kDoubleRoom);
+    char* start = roomFor(line, 3 + static_cast<std::size_t>(source.columns) * cellRoom + kDoubleRoom);
     char* out = start;
     if (i > 1) *out++ = ',';
     *out++ = '[';
@@ -250,6 +259,14 @@ void appendTableau(RecordLine& line, ArithmeticMode arithmetic, const Source& so
         out = writeShortestDouble(out, source.decimal(i, j));
       } else {
         const RecordedCell cell = source.fraction(i, j);
+        if (!cell.wideNumerator.empty()) {
+          // JSON numbers have no bound: a wide fraction's integers are
+          // written whole, and the rest of the row's room made behind them.
+          line.used += static_cast<std::size_t>(out - start);
+          appendWideFraction(line, cell);
+          start = out = roomFor(line, 1 + static_cast<std::size_t>(source.columns - j) * cellRoom + kDoubleRoom);
+          continue;
+        }
         *out++ = '[';
         out = writeInteger(out, cell.numerator);
         *out++ = ',';

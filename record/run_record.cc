@@ -1,7 +1,10 @@
 #include "record/run_record.h"
 
 #include <cassert>
+#include <cstdint>
 #include <numeric>
+
+#include "core/big_integer.h"
 
 namespace kvadrix5 {
 
@@ -15,6 +18,34 @@ RecordedCell recordedFraction(std::int64_t numerator, std::int64_t denominator) 
   if (cell.denominator < 0) {
     cell.numerator = -cell.numerator;
     cell.denominator = -cell.denominator;
+  }
+  return cell;
+}
+
+RecordedCell recordedFraction(const Integer& numerator, const Integer& denominator) {
+  const auto within32 = [](const Integer& v) { return v.isSmall() && v.small() >= INT32_MIN && v.small() <= INT32_MAX; };
+  if (within32(numerator) && within32(denominator)) return recordedFraction(numerator.small(), denominator.small());
+  BigInt over = bigValue(numerator);
+  BigInt under = bigValue(denominator);
+  assert(!under.is_zero());
+  if (over.is_zero()) return RecordedCell{};
+  const BigInt common = boost::multiprecision::gcd(over, under);
+  over /= common;
+  under /= common;
+  if (under.sign() < 0) {
+    over = -over;
+    under = -under;
+  }
+  const Integer reducedOver = integerOf(over);
+  const Integer reducedUnder = integerOf(under);
+  RecordedCell cell;
+  if (reducedOver.isSmall() && reducedUnder.isSmall()) {
+    cell.numerator = reducedOver.small();
+    cell.denominator = reducedUnder.small();
+  } else {
+    cell.denominator = 0;
+    cell.wideNumerator = over.str();
+    cell.wideDenominator = under.str();
   }
   return cell;
 }

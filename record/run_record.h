@@ -18,6 +18,11 @@ struct RecordedCell {
   double decimal = 0.0;
   std::int64_t numerator = 0;
   std::int64_t denominator = 1;
+  // When the reduced numerator or denominator lies beyond 64 bits: both in
+  // decimal digits ("-" first for a negative numerator), and numerator and
+  // denominator above are then 0 and 0. Empty otherwise.
+  std::string wideNumerator{};
+  std::string wideDenominator{};
 
   friend bool operator==(const RecordedCell&, const RecordedCell&) = default;
 };
@@ -80,6 +85,8 @@ struct RunObserver {
 // typed 0, and a step's exact result has none). The 64 bits hold every
 // 32-bit pair's reduced form, -2147483648 negated included.
 RecordedCell recordedFraction(std::int64_t numerator, std::int64_t denominator);
+// The same for a cell's integers of any size.
+RecordedCell recordedFraction(const Integer& numerator, const Integer& denominator);
 
 // A label without the blank the display pads it with.
 std::string recordedLabel(const std::string& label);

@@ -1,5 +1,6 @@
 #include "record/transcript_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -109,6 +110,15 @@ bool integerOf(std::string_view text, std::int32_t& value) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
+// The same of any size, as a rational cell's integers are.
+bool readInteger(std::string_view text, Integer& value) {
+  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  if (digits.empty() || (digits.size() > 1 && digits[0] == '0')) return false;
+  if (!std::all_of(digits.begin(), digits.end(), isDigit)) return false;
+  value = integerOfDigits(text);
+  return true;
+}
+
 // A decimal cell's value: "-" when the sign bit is set, then either the
 // integer digits, a point and four decimals, or the scientific form
 // d.dE+dddd of magnitudes from 2^120 on.
@@ -145,12 +155,12 @@ bool takeCell(std::string_view& row, ArithmeticMode arithmetic, RecordedCell& ce
     const std::string_view field = takeField(row, 10, ' ');
     return !field.empty() && decimalOf(field, cell.decimal) && takePart(row, " ");
   }
-  std::int32_t numerator = 0;
-  std::int32_t denominator = 0;
+  Integer numerator = 0;
+  Integer denominator = 0;
   const std::string_view numeratorField = takeField(row, 6, '/');
-  if (numeratorField.empty() || !integerOf(numeratorField, numerator) || !takePart(row, "/")) return false;
+  if (numeratorField.empty() || !readInteger(numeratorField, numerator) || !takePart(row, "/")) return false;
   const std::string_view denominatorField = takeField(row, 6, ' ');
-  if (denominatorField.empty() || !integerOf(denominatorField, denominator) || denominator == 0) return false;
+  if (denominatorField.empty() || !readInteger(denominatorField, denominator) || denominator == 0) return false;
   cell = recordedFraction(numerator, denominator);
   return takePart(row, " ");
 }

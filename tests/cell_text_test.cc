@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "core/big_integer.h"
+#include "tests/memory_streams.h"
 
 namespace kvadrix5 {
 namespace {
@@ -60,6 +64,36 @@ TEST(CellText, ValuesOnTheScreenAndInTheTranscript) {
       {kRational, kTranscript, -3.5, -7, 2, "    -7/     2 "},
       {kRational, kTranscript, -1234567.25, 1234567, -2147483647 - 1, "1234567/-2147483648 "},
   });
+}
+
+// An integer beyond 64 bits widens its field as any long text does, on the
+// screen and in the transcript, written whole and as stored.
+TEST(CellText, IntegersBeyond64BitsAreWrittenWhole) {
+  Tableau tableau;
+  resetTableau(tableau);
+  const std::string twoTo64 = "18446744073709551616";
+  tableau.numerators[2][3] = integerOf(BigInt(twoTo64));
+  tableau.denominators[2][3] = 3;
+  tableau.numerators[2][4] = -1;
+  tableau.denominators[2][4] = integerOf(-BigInt(twoTo64) * BigInt(twoTo64));
+  EXPECT_EQ(cellText(tableau, 2, 3, kRational, CellFormat::ScreenValues), twoTo64 + "/    3 ");
+  EXPECT_EQ(cellText(tableau, 2, 3, kRational, CellFormat::TranscriptValues), twoTo64 + "/     3 ");
+  const std::string square = "-340282366920938463463374607431768211456";
+  EXPECT_EQ(cellText(tableau, 2, 4, kRational, CellFormat::ScreenValues), "   -1/" + square + " ");
+  EXPECT_EQ(cellText(tableau, 2, 4, kRational, CellFormat::TranscriptValues), "    -1/" + square + " ");
+  EXPECT_EQ(cellText(tableau, 2, 3, kRational, CellFormat::Pattern), " 1");
+  // The row that holds them: each cell in turn, the others as ever.
+  tableau.rowCount = 2;
+  tableau.columnCount = 4;
+  buildLabels(tableau);
+  std::string row;
+  testing::MemoryStreams streams("", row);
+  TextSink sink = streams.outputSink(128);
+  const RowTarget targets[] = {{sink, CellFormat::ScreenValues}};
+  writeTableauRows(targets, tableau, kRational);
+  flushSink(sink);
+  EXPECT_EQ(row, " e1|    0/    1     0/    1     0/    1     0/    1 \r\n"
+                 " e2|    0/    1     0/    1 " + twoTo64 + "/    3    -1/" + square + " \r\n");
 }
 
 // A decimal counts as zero up to a magnitude of 1e-10, a fraction by its

@@ -33,18 +33,5 @@ TEST(ExtendedArithmetic, StoreRaisesOnlyBeyondTheDoubleRange) {
   EXPECT_EQ(failure.site, kSite);  // the caller's site, which tells where it overflowed
 }
 
-TEST(ExtendedArithmetic, RoundingToIntegerGoesToEvenAndRefusesTwoTo63) {
-  const std::pair<double, std::int64_t> cases[] = {
-      {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-2.5, -2}, {7.0, 7},
-      {2.4, 2}, {-2.6, -3}, {4294967296.0, 4294967296}, {9223372036854774784.0, 9223372036854774784},
-  };
-  for (const auto& [value, expected] : cases) EXPECT_EQ(roundToInt64(value), expected) << value;
-  for (const double value : {9223372036854775808.0, -9223372036854775808.0, 1e300}) {
-    const Failure failure = failureOf([&] { roundToInt64(value); });
-    EXPECT_EQ(failure.kind, FailureKind::InvalidOperation) << value;
-    EXPECT_EQ(failure.message, "Invalid floating point operation") << value;
-  }
-}
-
 }  // namespace
 }  // namespace kvadrix5

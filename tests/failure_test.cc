@@ -43,14 +43,13 @@ TEST(FailureReport, RaisedFailureCarriesKindMessageAndSite) {
 // every version of the program.
 TEST(FailureReport, EverySiteKeepsItsDigits) {
   const std::pair<FailureSite, std::string_view> sites[] = {
-      {FailureSite::RoundToInteger, "00010002"},      {FailureSite::DecimalElimination, "00020001"},
-      {FailureSite::DecimalRowDivision, "00020002"},  {FailureSite::RationalElimination, "00020003"},
-      {FailureSite::RationalRowDivision, "00020004"}, {FailureSite::SourceRead, "00030001"},
+      {FailureSite::DecimalElimination, "00020001"},
+      {FailureSite::DecimalRowDivision, "00020002"},  {FailureSite::SourceRead, "00030001"},
       {FailureSite::IntegerItem, "00030002"},         {FailureSite::RealItemOverflow, "00030003"},
       {FailureSite::SourceClose, "00030004"},         {FailureSite::RealItem, "00030005"},
       {FailureSite::OpenForReading, "00040001"},      {FailureSite::OpenForWriting, "00040002"},
       {FailureSite::FileName, "00040003"},            {FailureSite::DataFileCount, "00050001"},
-      {FailureSite::DataFileNumerator, "00050002"},   {FailureSite::DenominatorAtEnd, "00050003"},
+      {FailureSite::DenominatorAtEnd, "00050003"},
       {FailureSite::PivotAtEnd, "00060001"},          {FailureSite::SinkWrite, "00070001"},
       {FailureSite::SinkClose, "00070002"},           {FailureSite::NumberAtEnd, "00080001"},
       {FailureSite::AnswerAtEnd, "00080002"},         {FailureSite::TextAtEnd, "00080003"},

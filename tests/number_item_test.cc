@@ -141,6 +141,71 @@ TEST(RealItem, TooLargeAMagnitudeOverflows) {
   }
 }
 
+// --- Data file values ----------------------------------------------------------
+
+// Each value in both arithmetics: the double of a Decimal run and the
+// fraction of a Rational run, its integers as decimal texts.
+TEST(DataValue, HoldsTheDoubleAndTheExactFraction) {
+  const std::string maxDouble = "17976931348623157" + std::string(292, '0');
+  const struct {
+    const char* input;
+    double decimal;
+    std::string numerator, denominator;
+  } cases[] = {
+      {"7", 7.0, "7", "1"},
+      {"-12", -12.0, "-12", "1"},
+      {"+3", 3.0, "3", "1"},
+      // A fraction is stored as written; its double is one division.
+      {"3/-4", -0.75, "3", "-4"},
+      {"2/4", 0.5, "2", "4"},
+      {"1/3", 1.0 / 3.0, "1", "3"},
+      {"-x10/+3", -16.0 / 3.0, "-16", "3"},
+      {"$1F/2", 15.5, "31", "2"},
+      {"2147483647/-2147483648", -2147483647.0 / 2147483648.0, "2147483647", "-2147483648"},
+      {"-2147483648/1", -2147483648.0, "-2147483648", "1"},
+      // A real is its decimal text's exact value, reduced.
+      {"0.5", 0.5, "1", "2"},
+      {"-2.50", -2.5, "-5", "2"},
+      {"1.5e-2", 0.015, "3", "200"},
+      {"1.5E+2", 150.0, "150", "1"},
+      {".25", 0.25, "1", "4"},
+      {"5.", 5.0, "5", "1"},
+      {"0.1", 0.1, "1", "10"},  // not the double's 3602879701896397/2^55
+      {"123456789012345678901234567890", 123456789012345678901234567890.0, "123456789012345678901234567890", "1"},
+      // The double range's edges: the largest double, the smallest subnormal.
+      {"1.7976931348623157e308", 1.7976931348623157e308, maxDouble, "1"},
+      {"4.9406564584124654e-324", 4.9406564584124654e-324, "24703282292062327", "5" + std::string(339, '0')},
+      // Zeros, and what a decimal run reads as zero, are 0/1.
+      {"-0", -0.0, "0", "1"},
+      {"0.0e999999", 0.0, "0", "1"},
+      {"1e-400", 0.0, "0", "1"},
+      {"-1e-400", -0.0, "0", "1"},
+  };
+  for (const auto& c : cases) {
+    const DataValue value = parseDataValue(c.input);
+    EXPECT_EQ(value.fault, ItemFault::None) << c.input;
+    EXPECT_EQ(value.decimal, c.decimal) << c.input;
+    EXPECT_EQ(std::signbit(value.decimal), std::signbit(c.decimal)) << c.input;
+    EXPECT_EQ(value.numerator.text(), c.numerator) << c.input;
+    EXPECT_EQ(value.denominator.text(), c.denominator) << c.input;
+  }
+  // 0/-5 is the division of doubles' -0.0, and stays as written.
+  const DataValue negativeZero = parseDataValue("0/-5");
+  EXPECT_TRUE(negativeZero.decimal == 0.0 && std::signbit(negativeZero.decimal));
+  EXPECT_EQ(negativeZero.denominator, -5);
+}
+
+TEST(DataValue, RefusesMalformedFractionsAndOverflowsAsARealDoes) {
+  const char* notANumber[] = {
+      "1/2/3", "1/",  "/2",    "1/-",          "5/0",    "-5/$0", "1.5/2", "1/2.0",
+      "1/2x",  "1//2", "2147483648/1", "1/2147483648", "$1F", "/",  "1,5",
+  };
+  for (const char* input : notANumber) EXPECT_EQ(parseDataValue(input).fault, ItemFault::NotANumber) << input;
+  for (const char* input : {"1.8e308", "-1e400"}) {
+    EXPECT_EQ(parseDataValue(input).fault, ItemFault::TooLarge) << input;
+  }
+}
+
 TEST(ItemFaults, EndTheRunWithTheirMessages) {
   const Failure notAnInteger = integerFailure(ItemFault::NotANumber);
   EXPECT_EQ(notAnInteger.kind, FailureKind::Conversion);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/big_integer.h"
 #include "core/failure.h"
 #include "core/int128.h"
 #include "core/tableau.h"
@@ -24,8 +25,8 @@ constexpr auto kDecimal = ArithmeticMode::Decimal;
 constexpr auto kRational = ArithmeticMode::Rational;
 
 struct Fraction {
-  std::int32_t numerator;
-  std::int32_t denominator;
+  Integer numerator;
+  Integer denominator;
   bool operator==(const Fraction&) const = default;
 };
 
@@ -350,42 +351,56 @@ TEST(PivotTest, CellsBeyondTheBlockStayZero) {
   EXPECT_EQ(decimal.stepCount, 4);
 }
 
-TEST(PivotTest, ResultsBeyondRangeEndTheRun) {
+TEST(PivotTest, DecimalResultsBeyondRangeEndTheRun) {
   struct Case {
     const char* what;
-    ArithmeticMode mode;
     DecimalRows decimal;
-    RationalRows rational;
-    FailureKind kind;
-    const char* message;
     FailureSite site;
   };
-  constexpr std::int32_t kTop = 2147483647;
-  const auto floatOverflow = FailureKind::FloatOverflow;
-  const auto intOverflow = FailureKind::ArithmeticOverflow;
   const Case cases[] = {
-      {"1e10 / 1e-300", kDecimal, {{1e-300, 1e10}}, {}, floatOverflow, "Floating point overflow",
-       FailureSite::DecimalRowDivision},
-      {"1e200 x 1e200 / 1e-300", kDecimal, {{1e-300, 1e200}, {1e200, 0}}, {}, floatOverflow,
-       "Floating point overflow", FailureSite::DecimalElimination},
-      {"denominator 65536 x 65537", kRational, {}, {{{1, 1}, {1, 65536}}, {{1, 65537}, {0, 1}}}, intOverflow,
-       "Arithmetic overflow", FailureSite::RationalElimination},
-      {"denominator 2^31", kRational, {}, {{{1, 1}, {1, 65536}}, {{1, 32768}, {0, 1}}}, intOverflow,
-       "Arithmetic overflow", FailureSite::RationalElimination},
-      {"numerator +2^31", kRational, {}, {{{1, 1}, {65536, 1}}, {{-32768, 1}, {0, 1}}}, intOverflow,
-       "Arithmetic overflow", FailureSite::RationalElimination},
-      {"row division numerator 2 x kTop", kRational, {}, {{{1, 2}, {kTop, 1}}}, intOverflow, "Arithmetic overflow",
-       FailureSite::RationalRowDivision},
-      {"row division denominator 2 x kTop", kRational, {}, {{{2, 1}, {1, kTop}}}, intOverflow,
-       "Arithmetic overflow", FailureSite::RationalRowDivision},
+      {"1e10 / 1e-300", {{1e-300, 1e10}}, FailureSite::DecimalRowDivision},
+      {"1e200 x 1e200 / 1e-300", {{1e-300, 1e200}, {1e200, 0}}, FailureSite::DecimalElimination},
   };
   for (const Case& c : cases) {
-    Tableau tableau = c.mode == kDecimal ? decimalTableau(c.decimal) : rationalTableau(c.rational);
-    const Failure failure = failureOf([&] { pivotStep(tableau, c.mode, 1, 1); });
-    EXPECT_EQ(failure.kind, c.kind) << c.what;
-    EXPECT_EQ(failure.message, c.message) << c.what;
+    Tableau tableau = decimalTableau(c.decimal);
+    const Failure failure = failureOf([&] { pivotStep(tableau, kDecimal, 1, 1); });
+    EXPECT_EQ(failure.kind, FailureKind::FloatOverflow) << c.what;
+    EXPECT_EQ(failure.message, "Floating point overflow") << c.what;
     EXPECT_EQ(failure.site, c.site) << c.what;
     EXPECT_EQ(tableau.stepCount, 0) << c.what;
+  }
+}
+
+// A rational result has no bound: what once ended the run for leaving 32
+// bits is kept whole, on every one of the three paths.
+TEST(PivotTest, RationalResultsBeyond32BitsAreKept) {
+  constexpr std::int32_t kTop = 2147483647;
+  // (2^31 - 1)^3, worked out by hand: beyond 64 bits.
+  const Integer topCubed = integerOf(BigInt("9903520300447984150353281023"));
+  struct Case {
+    const char* what;
+    RationalRows rows;
+    RationalRows want;
+  };
+  const Case cases[] = {
+      {"denominator 65536 x 65537", {{{1, 1}, {1, 65536}}, {{1, 65537}, {0, 1}}},
+       {{{1, 1}, {1, 65536}}, {{0, 1}, {-1, std::int64_t{4295032832}}}}},
+      {"denominator 2^31", {{{1, 1}, {1, 65536}}, {{1, 32768}, {0, 1}}},
+       {{{1, 1}, {1, 65536}}, {{0, 1}, {-1, std::int64_t{2147483648}}}}},
+      {"numerator +2^31", {{{1, 1}, {65536, 1}}, {{-32768, 1}, {0, 1}}},
+       {{{1, 1}, {65536, 1}}, {{0, 1}, {std::int64_t{2147483648}, 1}}}},
+      {"row division numerator 2 x kTop", {{{1, 2}, {kTop, 1}}}, {{{1, 1}, {std::int64_t{4294967294}, 1}}}},
+      {"row division denominator 2 x kTop", {{{2, 1}, {1, kTop}}}, {{{1, 1}, {1, std::int64_t{4294967294}}}}},
+      {"-(2^31 - 1)^3, beyond 64 bits", {{{1, kTop}, {kTop, 1}}, {{kTop, 1}, {0, 1}}},
+       {{{1, 1}, {integerOf(BigInt(kTop) * kTop), 1}}, {{0, 1}, {integerOf(-bigValue(topCubed)), 1}}}},
+  };
+  for (const Case& c : cases) {
+    for (const RationalPath path : {RationalPath::Narrow, RationalPath::Wide, RationalPath::Big}) {
+      Tableau tableau = rationalTableau(c.rows);
+      pivotStep(tableau, kRational, 1, 1, path);
+      EXPECT_EQ(rationalRows(tableau), c.want) << c.what << " on path " << static_cast<int>(path);
+      EXPECT_EQ(tableau.stepCount, 1) << c.what;
+    }
   }
 }
 
@@ -415,8 +430,20 @@ TEST(WideReference, NormalForm) {
   }
 }
 
+std::int32_t narrow(const Integer& v) { return static_cast<std::int32_t>(v.small()); }
+
+BigInt bigOf(Int128 v) {
+  const bool negative = v < 0;
+  const UInt128 magnitude = negative ? UInt128{0} - static_cast<UInt128>(v) : static_cast<UInt128>(v);
+  BigInt big = static_cast<std::uint64_t>(magnitude >> 64);
+  big <<= 64;
+  big |= static_cast<std::uint64_t>(magnitude);
+  return negative ? BigInt(-big) : big;
+}
+
 // Every rational step against the formula evaluated in 128 bits and reduced
-// by the reference normal form, on entries of every size and sign, reduced or not.
+// by the reference normal form, on entries of 32 bits of every size and
+// sign, reduced or not, on each of the three paths.
 TEST(PivotTest, RationalStepMatchesWideFormula) {
   std::mt19937 random(12345);
   const std::int32_t scales[] = {10, 1000, 70000, 2147483647};
@@ -428,8 +455,7 @@ TEST(PivotTest, RationalStepMatchesWideFormula) {
     } while (nonZero && v == 0);
     return v;
   };
-  int completed = 0;
-  int failed = 0;
+  int beyond64 = 0;
   for (int round = 0; round < 3000; ++round) {
     const int m = 1 + static_cast<int>(random() % 3);
     const int n = 1 + static_cast<int>(random() % 3);
@@ -452,49 +478,83 @@ TEST(PivotTest, RationalStepMatchesWideFormula) {
     if (rows[r - 1][c - 1].numerator == 0) rows[r - 1][c - 1].numerator = 3;
     const Fraction p = rows[r - 1][c - 1];
 
-    // The expected block, or the site of the first result that does not fit.
+    // The expected block, every result kept however wide it is.
     RationalRows want = rows;
-    std::optional<FailureSite> wantSite;
-    auto reduce = [&](Int128 numerator, Int128 denominator, FailureSite site) -> Fraction {
+    auto reduce = [&](Int128 numerator, Int128 denominator) -> Fraction {
       normalizeWide(numerator, denominator);
-      const bool fits = numerator >= -2147483647 - 1 && numerator <= 2147483647 && denominator <= 2147483647;
-      if (!fits && !wantSite) wantSite = site;
-      return {static_cast<std::int32_t>(numerator), static_cast<std::int32_t>(denominator)};
+      const bool fits = numerator >= INT64_MIN && numerator <= INT64_MAX && denominator <= INT64_MAX;
+      if (!fits) ++beyond64;
+      return {integerOf(bigOf(numerator)), integerOf(bigOf(denominator))};
     };
     for (int i = 0; i < m; ++i) {
       for (int j = 0; j < n; ++j) {
         if (i == r - 1 || j == c - 1) continue;
         const Fraction a = rows[i][j], b = rows[i][c - 1], d = rows[r - 1][j];
-        const Int128 numerator = Int128{a.numerator} * b.denominator * d.denominator * p.numerator -
-                                 Int128{b.numerator} * a.denominator * d.numerator * p.denominator;
-        const Int128 denominator = Int128{a.denominator} * b.denominator * d.denominator * p.numerator;
-        want[i][j] = reduce(numerator, denominator, FailureSite::RationalElimination);
+        const Int128 numerator = Int128{narrow(a.numerator)} * narrow(b.denominator) * narrow(d.denominator) *
+                                     narrow(p.numerator) -
+                                 Int128{narrow(b.numerator)} * narrow(a.denominator) * narrow(d.numerator) *
+                                     narrow(p.denominator);
+        const Int128 denominator = Int128{narrow(a.denominator)} * narrow(b.denominator) * narrow(d.denominator) *
+                                   narrow(p.numerator);
+        want[i][j] = reduce(numerator, denominator);
       }
     }
     for (int j = 0; j < n; ++j) {
       const Fraction d = rows[r - 1][j];
       want[r - 1][j] = j == c - 1 ? Fraction{1, 1}
-                                  : reduce(Int128{d.numerator} * p.denominator,
-                                           Int128{d.denominator} * p.numerator, FailureSite::RationalRowDivision);
+                                  : reduce(Int128{narrow(d.numerator)} * narrow(p.denominator),
+                                           Int128{narrow(d.denominator)} * narrow(p.numerator));
     }
     for (int i = 0; i < m; ++i) {
       if (i != r - 1) want[i][c - 1] = {0, 1};
     }
 
-    Tableau tableau = rationalTableau(rows);
     SCOPED_TRACE(::testing::Message() << "round " << round);
-    if (wantSite) {
-      EXPECT_EQ(failureOf([&] { pivotStep(tableau, kRational, r, c); }).site, *wantSite);
-      ++failed;
-    } else {
-      pivotStep(tableau, kRational, r, c);
-      ASSERT_EQ(rationalRows(tableau), want);
-      ++completed;
+    for (const RationalPath path : {RationalPath::Narrow, RationalPath::Wide, RationalPath::Big}) {
+      Tableau tableau = rationalTableau(rows);
+      pivotStep(tableau, kRational, r, c, path);
+      ASSERT_EQ(rationalRows(tableau), want) << "path " << static_cast<int>(path);
     }
   }
-  // Both outcomes must be well represented for the comparison to mean much.
-  EXPECT_GT(completed, 1000);
-  EXPECT_GT(failed, 300);
+  // Results beyond 64 bits, which only the big integers hold, must be well
+  // represented for the comparison to mean much.
+  EXPECT_GT(beyond64, 300);
+}
+
+// Whole runs on random fraction tableaux: every row exchanged once down the
+// diagonal, then further steps at random, each path from the same start
+// with the same pivots. The cells grow far beyond 64 bits, so that every
+// path meets integers of every width, and the three must agree after each
+// step.
+TEST(PivotTest, TheThreePathsAgreeOverWholeRuns) {
+  std::mt19937 random(2027);
+  bool beyond64 = false;
+  for (const int size : {9, 14, 20}) {
+    const int columns = size + 4;
+    Tableau narrowTableau = emptyTableau(static_cast<std::size_t>(size), static_cast<std::size_t>(columns));
+    for (int i = 1; i <= size; ++i) {
+      for (int j = 1; j <= columns; ++j) {
+        narrowTableau.numerators[i][j] = static_cast<std::int32_t>(random() % 19) - 9;
+        narrowTableau.denominators[i][j] = 1 + static_cast<std::int32_t>(random() % 3);
+      }
+    }
+    Tableau wideTableau = narrowTableau;
+    Tableau bigTableau = narrowTableau;
+    for (int step = 1; step <= 2 * size; ++step) {
+      int r = step <= size ? step : 1 + static_cast<int>(random() % size);
+      int c = step <= size ? step : 1 + static_cast<int>(random() % columns);
+      while (isZeroPivot(narrowTableau, kRational, r, c)) c = c % columns + 1;
+      pivotStep(narrowTableau, kRational, r, c, RationalPath::Narrow);
+      pivotStep(wideTableau, kRational, r, c, RationalPath::Wide);
+      pivotStep(bigTableau, kRational, r, c, RationalPath::Big);
+      ASSERT_EQ(rationalRows(narrowTableau), rationalRows(bigTableau)) << size << " x " << size << ", step " << step;
+      ASSERT_EQ(rationalRows(wideTableau), rationalRows(bigTableau)) << size << " x " << size << ", step " << step;
+      for (int i = 1; i <= size; ++i) {
+        for (int j = 1; j <= columns; ++j) beyond64 |= !bigTableau.numerators[i][j].isSmall();
+      }
+    }
+  }
+  EXPECT_TRUE(beyond64);
 }
 
 }  // namespace

@@ -266,6 +266,14 @@ TEST(Question, ADataFileItemThatIsNoValueRefusesTheFileWithItsLine) {
        FailureSite::RealItem},
       {"a real too large on line 4", "2\n\n\n\t1e999 remark\n", true,
        " Hibás adatfile: d.txt, 4. sor: Floating point overflow \n", FailureSite::RealItemOverflow},
+      {"a zero denominator on line 3", "2\n\n5/0\n", true, " Hibás adatfile: d.txt, 3. sor: Invalid numeric input \n",
+       FailureSite::RealItem},
+      {"two slashes on line 2", "2\n1/2/3\n", true, " Hibás adatfile: d.txt, 2. sor: Invalid numeric input \n",
+       FailureSite::RealItem},
+      {"a sign after the slash and nothing on line 2", "2\n1/-\n", true,
+       " Hibás adatfile: d.txt, 2. sor: Invalid numeric input \n", FailureSite::RealItem},
+      {"a slash standing alone on line 2", "2\n/ 2\n", true,
+       " Hibás adatfile: d.txt, 2. sor: Invalid numeric input \n", FailureSite::RealItem},
   };
   for (const auto& c : cases) {
     for (const bool keyboard : {true, false}) {
@@ -278,7 +286,7 @@ TEST(Question, ADataFileItemThatIsNoValueRefusesTheFileWithItsLine) {
       DataFile file{question, source, "d.txt"};
       EXPECT_EQ(readFileInteger(file), 2);
       EXPECT_EQ(file.itemLine, 1u);
-      const auto second = [&] { return c.real ? readFileReal(file).has_value() : readFileInteger(file).has_value(); };
+      const auto second = [&] { return c.real ? readFileValue(file).has_value() : readFileInteger(file).has_value(); };
       if (keyboard) {
         EXPECT_FALSE(second());
         flushSink(io.screen);

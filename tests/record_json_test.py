@@ -39,11 +39,15 @@ OWN_RUNS = [
     ("rational_typed",
      None,
      "n\nn\nn\n2\n2\nr\n2 4\n-3 -6\n5 -10\n7 3\ne\n1\n1\ny\n2\n2\nn\n"),
-    # A denominator of -2^31 as typed: its reduced form needs 2^31, and the
-    # step beyond 32 bits ends the run.
+    # A denominator of -2^31 as typed: its reduced form needs 2^31.
     ("rational_beyond_32_bits",
      None,
      "n\nn\nn\n1\n2\nr\n3 -2147483648\n1 1\ne\n1\n2\nn\n"),
+    # A step whose integers lie beyond 64 bits: written in full, and read
+    # back exactly, as Python's json reads any integer.
+    ("rational_beyond_64_bits",
+     None,
+     "n\nn\nn\n2\n3\nr\n1 2147483647\n1 1\n2147483647 1\n2147483647 1\n1 2147483646\n0 1\ne\n1\n1\nn\n"),
     # 30 x 30 with a dominant diagonal, three steps.
     ("decimal_30x30",
      "30\n30\n" + "".join(" ".join("50" if i == j else "%.6g" % (((i * 7 + j * 3) % 11 - 5) / 3)

@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "core/big_integer.h"
 #include "record/run_record.h"
 #include "tests/output_test_text.h"
 
@@ -222,6 +223,30 @@ TEST(RecordLine, StepInRationalArithmeticNamesThePivotWithItsLabelsBefore) {
             "\"pivot\":{\"row\":1,\"column\":1,\"rowLabel\":\"e1\",\"columnLabel\":\"A1\"},"
             "\"rows\":2,\"columns\":3,\"rowLabels\":[\"A1\",\"e2\"],\"columnLabels\":[\"A1\",\"A2\",\"A3\"],"
             "\"cells\":[[[1,1],[1,2],[-7,4]],[[0,1],[-3,8],[47,4]]]}");
+}
+
+// Integers beyond 64 bits are reduced like any and written whole: JSON
+// numbers have no bound. Those that reduce into 64 bits are the plain
+// fields again.
+TEST(RecordLine, IntegersBeyond64BitsAreWrittenInFull) {
+  Tableau tableau = enteredExample();
+  const BigInt twoTo70 = BigInt(1) << 70;
+  tableau.numerators[1][1] = integerOf(-twoTo70 * 3);  // over 2^70 * 6: -1/2
+  tableau.denominators[1][1] = integerOf(twoTo70 * 6);
+  tableau.numerators[1][2] = integerOf(twoTo70 * 3);   // over -2^69: -6
+  tableau.denominators[1][2] = integerOf(-twoTo70 / 2);
+  tableau.numerators[1][3] = integerOf(twoTo70 + 1);  // over -2: -(2^70 + 1)/2
+  tableau.denominators[1][3] = -2;
+  tableau.numerators[2][1] = 7;  // 7 / 2^140
+  tableau.denominators[2][1] = integerOf(twoTo70 * twoTo70);
+  const RecordedTableau recorded = recordedTableau(tableau, ArithmeticMode::Rational);
+  EXPECT_EQ(recorded.at(1, 1), recordedFraction(-1, 2));
+  EXPECT_EQ(recorded.at(1, 2), recordedFraction(-6, 1));
+  const std::string line = enteredTableauLine(ArithmeticMode::Rational, recorded);
+  EXPECT_NE(line.find("\"cells\":[[[-1,2],[-6,1],[-1180591620717411303425,2]],"
+                      "[[7,1393796574908163946345982392040522594123776],[1,8],[10,1]]]}"),
+            std::string::npos)
+      << line;
 }
 
 TEST(RecordLine, AnEmptyBlockHasEmptyLists) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/big_integer.h"
 #include "core/failure.h"
 #include "output/cell_text.h"
 #include "tests/output_test_text.h"
@@ -260,7 +261,8 @@ TEST(StepDisplay, TranscriptOnTheScreenInterleavesCellByCell) {
 // Cells of every way a text is made, in both arithmetics: zeros of both
 // signs, decimals below 16 and below 128, wider ones and one past its
 // field; fractions of two integers below 100 in magnitude, of signs either
-// way, and ones with a wider numerator or denominator.
+// way, ones with a wider numerator or denominator, and integers beyond 64
+// bits.
 TEST(StepDisplay, AFailingWriteLeavesTheOtherSinkThePiecesBeforeIt) {
   Tableau tableau = columnsOnly(7);
   tableau.rowCount = 5;
@@ -273,6 +275,9 @@ TEST(StepDisplay, AFailingWriteLeavesTheOtherSinkThePiecesBeforeIt) {
       std::tie(tableau.numerators[i][j], tableau.denominators[i][j]) = fractions[(i * 2 + j) % std::size(fractions)];
     }
   }
+  // Integers beyond 64 bits, which a row writes piece by piece, in row 3.
+  tableau.numerators[3][4] = integerOf(BigInt("-123456789012345678901234567890"));
+  tableau.denominators[3][6] = integerOf(BigInt("98765432109876543210987654321"));
   for (const ArithmeticMode arithmetic : {kDecimal, kRational}) {
     SCOPED_TRACE(arithmetic == kDecimal ? "Decimal" : "Rational");
     // The pieces in the order the sinks take them: screen, transcript, ...

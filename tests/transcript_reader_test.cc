@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -218,6 +219,16 @@ TEST(TranscriptReader, ReadsWideCellsAndTypedTextsAsWritten) {
   EXPECT_EQ(fractions.record.entered.at(1, 1), recordedFraction(-2147483648LL, 1));
   EXPECT_EQ(fractions.record.entered.at(1, 2), recordedFraction(-3, 2147483648LL));
   EXPECT_EQ(fractions.record.entered.at(1, 3), recordedFraction(-1, 2));
+
+  // Integers beyond 64 bits, as a step writes them, read back whole.
+  const TranscriptReading wide = readTranscript(
+      transcriptOf(".False.", "1 ; 2", "           A1         A2", std::string(22, '-'),
+                   " e1|-9903520295836298136220860413/2147483646 4611686014132420609/     1 \n\n"));
+  EXPECT_EQ(wide.error, "");
+  ASSERT_EQ(wide.tableaux, 1);
+  EXPECT_EQ(wide.record.entered.at(1, 1).wideNumerator, "-9903520295836298136220860413");
+  EXPECT_EQ(wide.record.entered.at(1, 1).wideDenominator, "2147483646");
+  EXPECT_EQ(wide.record.entered.at(1, 2), recordedFraction(std::int64_t{4611686014132420609}, 1));
 
   // A count of 0 or below shows no rows; nothing follows but the empty line.
   const TranscriptReading empty = readTranscript(transcriptOf(".True.", "-3 ; 2", "           A1         A2",

@@ -80,10 +80,11 @@ test('a Pattern run shows its tableaux as o/1 cells', async () => {
   await addByButton(page, [sessionFile(name, 'files/data.txt')]);
   await typeLines(page, sessionInput(name));
   await expectEnded(page, 0);
-  // As the session's screen shows them: " e2| 1 o 1", then " e2| o 1 1".
+  // As the session's screen shows them: " e2| 1 1 1" (the file's 0.125 is
+  // 1/8), then " e2| o 1 1".
   assert.deepEqual((await shownTable(page)).cells, [['1', '1', '1'], ['o', '1', '1']]);
   await showStep(page, 0);
-  assert.deepEqual((await shownTable(page)).cells, [['1', '1', '1'], ['1', 'o', '1']]);
+  assert.deepEqual((await shownTable(page)).cells, [['1', '1', '1'], ['1', '1', '1']]);
   await closePage(opened);
 });
 
