@@ -62,7 +62,11 @@ std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite 
 // pipe, a reader that pauses) ends it with the interruption's error number
 // (EINTR), so that the program can end; one that was already noted when
 // the write began does not, so that the failure ending can complete what
-// an interruption cut short. Never raises, so that the failure ending can
+// an interruption cut short. The screen (standard output) is the
+// exception: once an interruption has been noted, its reader is taken to
+// have stopped, and a write to it passes on only what goes out without
+// waiting, failing at the first wait (the transcript and the record, passed
+// on first, lose nothing). Never raises, so that the failure ending can
 // use it.
 int writeAll(Handle handle, const char* data, std::size_t size, std::size_t* written = nullptr);
 

@@ -65,22 +65,45 @@ TEST_F(Companion, ConvertsBothWaysAndPassesArgumentsAndStatus) {
   EXPECT_EQ(outcome.exitStatus, 7);
 }
 
-TEST_F(Companion, ExitsWithTheChildsStatusOrTheSignalThatEndedIt) {
+// A child ended by a signal ends the companion by the same signal, which a
+// calling shell tells from an exit status of 128 + n.
+TEST_F(Companion, EndsAsTheChildEnds) {
   const struct {
     const char* script;
     int status;
+    int signal;
   } cases[] = {
-      {"exit 0", 0},
-      {"exit 1", 1},
-      {"exit 255", 255},
-      {"kill -TERM $$", 128 + SIGTERM},
-      {"kill -KILL $$", 128 + SIGKILL},
+      {"exit 0", 0, 0},
+      {"exit 1", 1, 0},
+      {"exit 255", 255, 0},
+      {"exit 143", 143, 0},
+      {"kill -TERM $$", 128 + SIGTERM, SIGTERM},
+      {"kill -INT $$", 128 + SIGINT, SIGINT},
+      {"kill -KILL $$", 128 + SIGKILL, SIGKILL},
   };
   const std::string companion = withStandIn("");
   for (const auto& c : cases) {
     writeScript(file("kvadrix5"), std::string("#!/bin/sh\n") + c.script + "\n");
-    EXPECT_EQ(run({companion}).exitStatus, c.status) << c.script;
+    const ProgramRun outcome = run({companion});
+    EXPECT_EQ(outcome.exitStatus, c.status) << c.script;
+    EXPECT_EQ(outcome.endingSignal, c.signal) << c.script;
   }
+}
+
+// Ctrl-C reaches a calling script and the companion together: the script
+// stops, as it stops when the program alone is interrupted, since the
+// companion ends by the signal instead of exiting with 130.
+TEST_F(Companion, CtrlCStopsTheScriptThatCalledIt) {
+  const std::string companion = withStandIn("printf 'ready\\n'\nexec sleep 100");
+  Process live({.argv = {"/bin/bash", "-c", companion + "; echo CONTINUED"},
+                .directory = dir.path(),
+                .input = Input::Terminal});
+  ASSERT_TRUE(live.readUntil("ready\n"));
+  // The terminal's Ctrl-C: the whole foreground process group.
+  ASSERT_EQ(::kill(-live.pid(), SIGINT), 0);
+  const ProgramRun outcome = live.finish();
+  EXPECT_EQ(outcome.endingSignal, SIGINT);
+  EXPECT_EQ(outcome.standardOutput, "ready\n");
 }
 
 // The child ends without reading: the rest of the input meets a broken pipe,
