@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   const bool keyboard = commandLine.interactive || os::isTerminal(os::kStandardInput);
   os::prepareConsole();
   os::ignoreBrokenPipe();
+  os::ignoreFileSizeLimit();
   os::watchInterruptions();
   kvadrix5::DialogIo io;
   kvadrix5::setUpStandardIo(io, keyboard);

@@ -135,6 +135,8 @@ int closeHandle(Handle handle) {
 // A page has no pipes.
 void ignoreBrokenPipe() {}
 
+void ignoreFileSizeLimit() {}
+
 bool isTerminal(Handle handle) { return isConsole(handle) && pageHasTerminal(handle) != 0; }
 
 // The page turns the code page 852 bytes into Unicode itself.

@@ -81,6 +81,10 @@ std::string_view programFileName(const char* argv0);
 // failure ending) instead of ending the program silently.
 void ignoreBrokenPipe();
 
+// A file grown to the system's size limit makes a write fail with an error
+// (EFBIG, the failure ending) instead of ending the program silently.
+void ignoreFileSizeLimit();
+
 // Whether the handle is a terminal, where a person types.
 bool isTerminal(Handle handle);
 

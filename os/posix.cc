@@ -145,6 +145,8 @@ int closeHandle(Handle handle) {
 
 void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
+void ignoreFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
+
 bool isTerminal(Handle handle) { return ::isatty(handle) == 1; }
 
 // A terminal here shows whatever its own encoding makes of the bytes: the

@@ -275,6 +275,8 @@ std::string_view programFileName(const char* argv0) {
 // Windows has no broken-pipe signal: such a write fails with an error.
 void ignoreBrokenPipe() {}
 
+void ignoreFileSizeLimit() {}
+
 bool isTerminal(Handle handle) { return isConsole(systemHandle(handle)); }
 
 // Each stream's console separately: typed at a console with the output in
