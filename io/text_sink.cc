@@ -56,14 +56,14 @@ TextSink fileSink(Streams& streams, os::Handle handle, std::size_t bufferSize, S
   return sink;
 }
 
-void flushSink(TextSink& sink) {
-  if (sink.used == 0) return;
+int flushReporting(TextSink& sink) {
+  if (sink.used == 0) return 0;
   os::checkInterruption();
   std::size_t written = 0;
   const int error = passOn(sink, sink.buffer.data(), sink.used, written);
   if (error == 0) {
     sink.used = 0;
-    return;
+    return 0;
   }
   if (os::interruption() != 0) {
     // The bytes the interruption kept from going out stay held, for the
@@ -73,7 +73,11 @@ void flushSink(TextSink& sink) {
     os::checkInterruption();
   }
   sink.used = 0;
-  raiseIoError(error, sink.sites.write);
+  return error;
+}
+
+void flushSink(TextSink& sink) {
+  if (const int error = flushReporting(sink); error != 0) raiseIoError(error, sink.sites.write);
 }
 
 void writeText(TextSink& sink, std::string_view text) {

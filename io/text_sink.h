@@ -67,6 +67,11 @@ void holdWritten(TextSink& sink, std::size_t count);
 // Interrupted failure with every byte still held.
 void flushSink(TextSink& sink);
 
+// The same, but a failed write comes back as the system's error number (0
+// when everything went out) instead of raising, for whoever can still ask
+// for another file; an interruption raises as there.
+int flushReporting(TextSink& sink);
+
 // Flushes, then closes a file sink's handle; the sink is None afterwards.
 void closeSink(TextSink& sink);
 

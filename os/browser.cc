@@ -27,6 +27,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "os/os.h"
 
@@ -131,6 +132,8 @@ int closeHandle(Handle handle) {
   if (isConsole(handle)) return 0;
   return ::close(handle) != 0 ? errno : 0;
 }
+
+std::string systemMessage(int error) { return std::strerror(error); }
 
 // A page has no pipes.
 void ignoreBrokenPipe() {}

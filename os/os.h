@@ -42,6 +42,12 @@ Opened openForReading(const std::string& name);
 // Created, or emptied when it exists.
 Opened openForWriting(const std::string& name);
 
+// The same without waiting for anyone, for a person at the keyboard, who
+// could not see why nothing happens: a FIFO opened for writing whose other
+// end nobody has open fails at once, "No reader on the pipe". Writes to
+// the file then wait as they do to any other.
+Opened openForWritingWithoutWaiting(const std::string& name);
+
 // Whether the name is that of an existing file, not a directory, holding at
 // least one byte: one that opening for writing would empty. Never raises.
 bool holdsSomething(const std::string& name);
@@ -72,6 +78,10 @@ int writeAll(Handle handle, const char* data, std::size_t size, std::size_t* wri
 
 // Returns 0, or the system's error number.
 int closeHandle(Handle handle);
+
+// The system's own words for an error number ("No space left on device"),
+// in code page 852, without a final point.
+std::string systemMessage(int error);
 
 // The running program's file name without its directory, for the report;
 // argv0 may be null.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 
 #include "os/os.h"
 
@@ -142,6 +143,9 @@ int closeHandle(Handle handle) {
   if (::close(handle) != 0 && errno != EINTR) return errno;
   return 0;
 }
+
+// The C locale's words, which the program never changes: plain ASCII.
+std::string systemMessage(int error) { return std::strerror(error); }
 
 void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 

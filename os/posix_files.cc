@@ -78,6 +78,18 @@ Opened openForReading(const std::string& name) {
 
 Opened openForWritingAsGiven(const std::string& name) { return openPath(name, O_WRONLY | O_CREAT | O_TRUNC, false); }
 
+Opened openForWritingWithoutWaiting(const std::string& name) {
+  const std::string path = systemName(name);
+  Opened opened = openPath(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, false);
+  if (!opened.failure.empty()) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) opened.failure = "No reader on the pipe";
+    return opened;
+  }
+  ::fcntl(opened.handle, F_SETFL, ::fcntl(opened.handle, F_GETFL) & ~O_NONBLOCK);
+  return opened;
+}
+
 Opened openForWriting(const std::string& name) { return openForWritingAsGiven(systemName(name)); }
 
 bool holdsSomething(const std::string& name) {

@@ -183,6 +183,10 @@ Opened openForReading(const std::string& name) { return open(systemName(name), G
 
 Opened openForWriting(const std::string& name) { return open(systemName(name), GENERIC_WRITE, CREATE_ALWAYS); }
 
+// Opening a file by name never waits on Windows: a named pipe without a
+// server is not found.
+Opened openForWritingWithoutWaiting(const std::string& name) { return openForWriting(name); }
+
 Opened openForWritingAsGiven(const std::string& name) {
   return open(argumentName(name), GENERIC_WRITE, CREATE_ALWAYS);
 }
@@ -247,6 +251,28 @@ int closeHandle(Handle handle) {
   }
   if (::CloseHandle(file) == 0) return static_cast<int>(::GetLastError());
   return 0;
+}
+
+// The system's message in the language of its user interface, each UTF-16
+// unit as its code page 852 byte ('?' where there is none), without the
+// final point and line end that Windows adds.
+std::string systemMessage(int error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (length == 0 || text == nullptr) return ioErrorMessage(error);
+  std::string message;
+  for (DWORD i = 0; i < length; ++i) {
+    const bool surrogate = text[i] >= 0xD800 && text[i] <= 0xDFFF;
+    message.push_back(surrogate ? '?' : cp852Byte(static_cast<char32_t>(text[i])));
+  }
+  ::LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
+                              message.back() == '.')) {
+    message.pop_back();
+  }
+  return message;
 }
 
 // The file the process runs from, whatever name it was started by (cmd.exe
