@@ -68,7 +68,9 @@ std::optional<os::Handle> writableAsNamed(Question& question, OpenedFile opened,
 std::string askTranscriptName(DialogIo& io) {
   return askUntilAnswered(io, [&](Question& question) -> std::optional<std::string> {
     writeText(io.screen, kTranscriptNamePrompt);
-    std::string name = readTypedText(io, kFileNameLength);
+    std::optional<std::string> typed = readTypedFileName(question);
+    if (!typed) return std::nullopt;
+    std::string& name = *typed;
     if (name.empty()) {
       writeTranscriptOpening(io.screen, name);
       return name;

@@ -72,6 +72,7 @@ TEST_P(TypedAtATerminal, GivesTheSessionsBytes) {
 INSTANTIATE_TEST_SUITE_P(KeyboardSessions, TypedAtATerminal,
                          ::testing::Values(TypedSession{"keyboard_existing_transcript", false},
                                            TypedSession{"keyboard_file_cannot_open", false},
+                                           TypedSession{"keyboard_long_name", false},
                                            TypedSession{"keyboard_bad_data_file", false},
                                            TypedSession{"keyboard_count_below_one", false},
                                            TypedSession{"keyboard_typed_data", false},
