@@ -359,7 +359,8 @@ TEST_F(Companion, AnswersItsOwnOptions) {
 }
 
 // Installed, the companion is often started through a symlink or by a name
-// found in PATH; it runs the kvadrix5 beside the file it really is.
+// found in PATH, and a caller may give it any name at all (exec -a): it
+// runs the kvadrix5 beside the file it really is, whatever its name says.
 TEST_F(Companion, FindsTheProgramBesideTheFileItIs) {
   namespace fs = std::filesystem;
   for (const char* sub : {"lib", "bin", "decoy"}) fs::create_directory(file(sub));
@@ -368,38 +369,33 @@ TEST_F(Companion, FindsTheProgramBesideTheFileItIs) {
   writeScript(file("lib/kvadrix5"), "#!/bin/sh\nprintf lib\n");
   fs::create_symlink("../lib/kvadrix5-utf8", file("bin/kvadrix5-utf8"));
   writeScript(file("bin/kvadrix5"), "#!/bin/sh\nprintf bin\n");
-  // Not executable: a search of PATH passes over it, as the shell does.
-  writeFile(file("decoy/kvadrix5-utf8"), "");
+  // A companion and a program of their own, which a name may point to.
+  fs::copy_file(KVADRIX5_UTF8_BINARY, file("decoy/kvadrix5-utf8"));
+  fs::permissions(file("decoy/kvadrix5-utf8"), fs::perms::owner_all);
+  writeScript(file("decoy/kvadrix5"), "#!/bin/sh\nprintf decoy\n");
   const struct {
     const char* what;
     std::string argv0;
     std::string executable;
     std::string path;  // PATH; empty: unchanged
-    int status;
-    std::string out;
   } cases[] = {
-      {"absolute name", file("lib/kvadrix5-utf8"), "", "", 0, "lib"},
-      {"relative name", "lib/kvadrix5-utf8", "", "", 0, "lib"},
-      {"symlink", file("bin/kvadrix5-utf8"), "", "", 0, "lib"},
-      {"relative symlink", "bin/kvadrix5-utf8", "", "", 0, "lib"},
-      {"PATH", "kvadrix5-utf8", file("lib/kvadrix5-utf8"),
-       "/nonexistent:" + file("decoy") + ":" + file("lib"), 0, "lib"},
-      {"PATH to a symlink", "kvadrix5-utf8", file("bin/kvadrix5-utf8"),
-       file("decoy") + "::" + file("bin"), 0, "lib"},
-      {"not in PATH", "kvadrix5-utf8", file("lib/kvadrix5-utf8"), file("decoy"), 127,
-       ""},
+      {"absolute name", file("lib/kvadrix5-utf8"), "", ""},
+      {"relative name", "lib/kvadrix5-utf8", "", ""},
+      {"symlink", file("bin/kvadrix5-utf8"), "", ""},
+      {"relative symlink", "bin/kvadrix5-utf8", "", ""},
+      {"PATH", "kvadrix5-utf8", file("lib/kvadrix5-utf8"), "/nonexistent:" + file("lib")},
+      {"PATH to a symlink", "kvadrix5-utf8", file("bin/kvadrix5-utf8"), "::" + file("bin")},
+      {"a name in PATH that is another companion", "kvadrix5-utf8", file("lib/kvadrix5-utf8"), file("decoy")},
+      {"the path of another companion", file("decoy/kvadrix5-utf8"), file("lib/kvadrix5-utf8"), ""},
+      {"a name found nowhere", "no-such-companion", file("bin/kvadrix5-utf8"), file("decoy")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Launch launch{.argv = {c.argv0}, .directory = dir.path(), .executable = c.executable};
     if (!c.path.empty()) launch.environment.push_back("PATH=" + c.path);
     const ProgramRun outcome = runProcess(launch);
-    EXPECT_EQ(outcome.exitStatus, c.status) << outcome.standardError;
-    EXPECT_EQ(outcome.standardOutput, c.out);
-    if (c.status == 127) {
-      EXPECT_EQ(outcome.standardError,
-                "kvadrix5-utf8: cannot find its own directory: No such file or directory\n");
-    }
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(outcome.standardOutput, "lib");
   }
 }
 
