@@ -16,7 +16,7 @@ std::string argumentRefusal(std::string_view program, std::string_view argument)
 
 int writeReply(const CommandReply& reply, std::string_view program) {
   const os::Handle stream = reply.toStandardError ? os::kStandardError : os::kStandardOutput;
-  if (os::writeAll(stream, reply.text.data(), reply.text.size()) != 0) {
+  if (os::writeUtf8(stream, reply.text) != 0) {
     if (!reply.toStandardError) {
       const std::string lost = std::string(program) + ": cannot write to standard output\n";
       os::writeAll(os::kStandardError, lost.data(), lost.size());

@@ -135,6 +135,12 @@ int closeHandle(Handle handle) {
 
 std::string systemMessage(int error) { return std::strerror(error); }
 
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+int writeUtf8(Handle handle, std::string_view text) { return writeAll(handle, text.data(), text.size()); }
+
 // A page has no pipes.
 void ignoreBrokenPipe() {}
 

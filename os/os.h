@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/failure.h"
 
@@ -52,10 +53,24 @@ Opened openForWritingWithoutWaiting(const std::string& name);
 // least one byte: one that opening for writing would empty. Never raises.
 bool holdsSomething(const std::string& name);
 
-// Created, or emptied, under a name in the system's own form, as the
-// command line gives it (bytes as they are on POSIX and in the page, the
-// ANSI code page of the arguments on Windows).
+// The arguments after the program's name, as the system's command line
+// holds them: the bytes of argv on POSIX and in a page; on Windows UTF-8,
+// from the UTF-16 command line (GetCommandLineW), so that no letter outside
+// the ANSI code page is lost or changed.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// Created, or emptied, under a name as commandLineArguments gives it.
 Opened openForWritingAsGiven(const std::string& name);
+
+// A file named as commandLineArguments gives it, read whole: its bytes, or
+// the system's error number of the opening (opened false) or of the read
+// that failed.
+struct WholeFile {
+  std::string bytes;
+  bool opened = false;
+  int error = 0;
+};
+WholeFile readFileAsGiven(const std::string& name);
 
 // Up to size bytes into buffer; 0 at the end of the input. A failed read
 // raises "I/O error <n>"; an interruption noted before the read, or while
@@ -79,8 +94,15 @@ int writeAll(Handle handle, const char* data, std::size_t size, std::size_t* wri
 // Returns 0, or the system's error number.
 int closeHandle(Handle handle);
 
+// UTF-8 text to an output: to a Windows console through its UTF-16 writing
+// (WriteConsoleW), whatever the console's code page; elsewhere the bytes as
+// they are, as writeAll writes them. Returns 0 or the system's error number.
+int writeUtf8(Handle handle, std::string_view text);
+
 // The system's own words for an error number ("No space left on device"),
-// in code page 852, without a final point.
+// in code page 852, without a final point: the C library's, the same on
+// every system for the faults they share (on Windows for the error numbers
+// that have a C library one; the system's message for the others).
 std::string systemMessage(int error);
 
 // The running program's file name without its directory, for the report;

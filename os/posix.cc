@@ -147,6 +147,12 @@ int closeHandle(Handle handle) {
 // The C locale's words, which the program never changes: plain ASCII.
 std::string systemMessage(int error) { return std::strerror(error); }
 
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+int writeUtf8(Handle handle, std::string_view text) { return writeAll(handle, text.data(), text.size()); }
+
 void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 void ignoreFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
