@@ -37,8 +37,7 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when all cells agree, 1 when some differ, 2 for a wrong\n"
     "command line or input that cannot be used.\n"
-    "\n"
-    "The manual: man kvadrix5-check\n";
+    "\n";
 
 CommandReply refusal(std::string_view what) { return {usageRefusal(kProgram, what), true, 2}; }
 
@@ -67,7 +66,7 @@ CheckCommand parseCheckCommandLine(const std::vector<std::string_view>& argument
     if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
-      command.reply = {std::string(kHelp), false, 0};
+      command.reply = {helpWithManual(kHelp, "kvadrix5-check"), false, 0};
       return command;
     } else if (argument == "--version") {
       command.reply = {std::string(kProgram) + " " KVADRIX5_VERSION "\n", false, 0};

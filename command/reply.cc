@@ -14,6 +14,10 @@ std::string argumentRefusal(std::string_view program, std::string_view argument)
                                    std::string(argument) + "'");
 }
 
+std::string helpWithManual(std::string_view help, std::string_view program) {
+  return std::string(help) + os::manualLine(program);
+}
+
 int writeReply(const CommandReply& reply, std::string_view program) {
   const os::Handle stream = reply.toStandardError ? os::kStandardError : os::kStandardOutput;
   if (os::writeUtf8(stream, reply.text) != 0) {

@@ -196,10 +196,13 @@ int runDialog(DialogIo& io) {
   return 0;
 }
 
+// A console whose input has ended (Ctrl-Z) still takes the Enter: the wait
+// reads it through a source of its own, which has met no end.
 void waitBeforeTheWindowCloses(DialogIo& io) noexcept {
   try {
     writeText(io.screen, kExitPrompt);
-    skipLine(io.input);  // passes the prompt on first
+    ByteSource console = consoleSource(*io.streams, os::kStandardInput, &io.screen);
+    skipLine(console);  // passes the prompt on first
   } catch (const Failure&) {
   }
 }

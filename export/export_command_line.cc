@@ -40,8 +40,7 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when everything is written, 1 when the output fails, 2 for\n"
     "a wrong command line or a file that is not a readable run.\n"
-    "\n"
-    "The manual: man kvadrix5-export\n";
+    "\n";
 
 CommandReply refusal(std::string_view what) { return {usageRefusal(kProgram, what), true, 2}; }
 
@@ -122,7 +121,7 @@ ExportCommand parseExportCommandLine(const std::vector<std::string_view>& argume
       continue;
     }
     if (argument == "--help" || argument == "-h") {
-      command.reply = {std::string(kHelp), false, 0};
+      command.reply = {helpWithManual(kHelp, "kvadrix5-export"), false, 0};
       return command;
     }
     if (argument == "--version") {

@@ -135,6 +135,8 @@ int closeHandle(Handle handle) {
 
 std::string systemMessage(int error) { return std::strerror(error); }
 
+std::string manualLine(std::string_view program) { return "The manual: man " + std::string(program) + "\n"; }
+
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }

@@ -138,6 +138,10 @@ bool consoleClosesWithProgram();
 // what the exit status of an interruption is, and where the manual is.
 std::string_view helpForThisSystem();
 
+// The last line of a companion's help: where its manual is on this system
+// (its manual page; on Windows, where there is none, the guides beside it).
+std::string manualLine(std::string_view program);
+
 // From now on an interruption (SIGINT, SIGTERM, SIGHUP, SIGQUIT; on Windows
 // Ctrl-C, Ctrl-Break or closing the console; in a page its Ctrl-C) does not
 // end the program at once: it is noted, and the next read, write or opening

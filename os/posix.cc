@@ -165,6 +165,8 @@ void prepareConsole() {}
 
 bool consoleClosesWithProgram() { return false; }
 
+std::string manualLine(std::string_view program) { return "The manual: man " + std::string(program) + "\n"; }
+
 std::string_view helpForThisSystem() {
   return "Start kvadrix5-utf8 instead to use the dialog on a UTF-8 terminal.\n"
          "\n"

@@ -416,6 +416,10 @@ bool consoleClosesWithProgram() {
   return ::GetConsoleProcessList(processes, 2) == 1;
 }
 
+std::string manualLine(std::string_view) {
+  return "The guide: WINDOWS.txt and docs\\guide.md in the folder of the programs\n";
+}
+
 std::string_view helpForThisSystem() {
   return "In cmd.exe, from the unpacked folder:\n"
          "  kvadrix5.exe < examples\\answers.txt > out.txt\n"

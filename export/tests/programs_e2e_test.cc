@@ -8,6 +8,7 @@
 
 #include "tests/process_support.h"
 #include "tests/test_support.h"
+#include "tests/tested_program.h"
 
 namespace kvadrix5::testing {
 namespace {
@@ -90,6 +91,21 @@ TEST_F(Programs, FilesAreOpenedByTheirNamesAsGiven) {
   EXPECT_EQ(missing.standardError,
             "kvadrix5-export: hiányzó ű.jsonl: cannot be opened (No such file or directory)\n");
   EXPECT_EQ(missing.exitStatus, 2);
+}
+
+// Windows has no manual pages: there the help sends its reader to the
+// guides that come with the programs.
+TEST_F(Programs, TheHelpEndsWithWhereTheManualIsOnThisSystem) {
+  for (const std::string program : {KVADRIX5_EXPORT_BINARY, KVADRIX5_CHECK_BINARY}) {
+    const std::string name = std::filesystem::path(program).stem().string();
+    SCOPED_TRACE(name);
+    const ProgramRun help = run({program, "--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    const std::string ending = testedProgramIsForWindows()
+                                   ? "\nThe guide: WINDOWS.txt and docs\\guide.md in the folder of the programs\n"
+                                   : "\nThe manual: man " + name + "\n";
+    EXPECT_TRUE(help.standardOutput.ends_with(ending)) << help.standardOutput;
+  }
 }
 
 TEST_F(Programs, ADirectoryIsNoRun) {
