@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/failure.h"
+#include "dialog/dialog.h"
 #include "dialog/dialog_io.h"
 #include "read/console_reader.h"
 #include "tests/test_support.h"
@@ -244,6 +245,20 @@ TEST(Question, ANameLongerThanANameCanBeIsNamedAgainAtAKeyboard) {
       {{"60 characters in an answer file", inputs[5], false, "? ", {}}, fifty},
   };
   for (const auto& [c, answer] : cases) expectAsked(c, name, answer);
+}
+
+// A console's input ends at Ctrl-Z, and a window of its own then still
+// waits for Enter: the wait takes the line typed after the end (wine's
+// console on a pseudo-terminal passes no Ctrl-Z, so this is shown here).
+TEST(Question, TheWindowsLastWaitTakesTheLineTypedAfterTheEnd) {
+  MemoryDialog dialog("\x1A\n\nafter\n", true);
+  DialogIo& io = dialog.io;
+  ASSERT_EQ(peekByte(io.input), kEndOfInput);
+  waitBeforeTheWindowCloses(io);
+  flushSink(io.screen);
+  EXPECT_EQ(dialog.screen, toProgramText(" Nyomja le az ENTER billentyüt a kilépéshez ! "));
+  ByteSource rest = consoleSource(dialog.streams, os::kStandardInput, nullptr);
+  EXPECT_EQ(readTextLine(rest, 50), "after");
 }
 
 TEST(Question, AFileThatCannotBeOpenedIsNamedAgainAtAKeyboard) {

@@ -63,21 +63,6 @@ TEST(WindowsConsole, TheWaitAlsoFollowsTheFailureReport) {
   EXPECT_NE(run.standardError.find("Floating point overflow."), std::string::npos) << run.standardError;
 }
 
-// Ctrl-Z and Enter end the input, and with it the run; the window still
-// waits for the Enter that comes after.
-TEST(WindowsConsole, TheWaitAlsoFollowsTheEndOfTheInput) {
-  SKIP_UNLESS_WINDOWS();
-  ScratchDirectory scratch;
-  Process live({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .input = Input::Terminal});
-  live.send(typed("n\nn\n\x1A\n"));
-  ASSERT_TRUE(live.readUntil(kExitPrompt)) << live.output();
-  EXPECT_TRUE(live.stillRunningAfter(500ms)) << "the window would have closed";
-  live.send(typed("\n"));
-  const ProgramRun run = live.finish();
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.standardError.find("Unexpected end of input."), std::string::npos) << run.standardError;
-}
-
 // cmd.exe shares the console, which stays open after the program.
 TEST(WindowsConsole, StartedFromCmdItDoesNotWait) {
   SKIP_UNLESS_WINDOWS();
