@@ -187,6 +187,17 @@ TEST(WindowsProgram, TheFileNameIsTheRunningExecutables) {
   EXPECT_EQ(os::programFileName("C:\\elsewhere\\typed"), "os_windows_test.exe");
 }
 
+// The companions' UTF-8 goes to a pipe or a file as its bytes, changed
+// into UTF-16 only for a console (which these tests under wine lack).
+TEST(WindowsConsoleOutput, Utf8ReachesAFileAsItsBytes) {
+  ScratchDirectory scratch;
+  const std::string path = (scratch.path() / "out.txt").string();
+  const os::Handle file = handleOf(os::openForWritingAsGiven(path));
+  EXPECT_EQ(os::writeUtf8(file, "3 \u00D7 3\r\n"), 0);
+  EXPECT_EQ(os::closeHandle(file), 0);
+  EXPECT_EQ(readFile(path), "3 \u00D7 3\r\n");
+}
+
 // The programs built beside this test.
 std::wstring programBesideThisTest(const wchar_t* name) {
   std::wstring path(32768, L'\0');
