@@ -26,11 +26,19 @@ class Companion : public ::testing::Test {
   // A path in the scratch directory.
   std::string file(std::string_view name) const { return (dir.path() / name).string(); }
   // The companion copied into the scratch directory, so that it finds
-  // whatever stands there under the name kvadrix5.
+  // whatever stands there under the name kvadrix5. Under an emulator the
+  // copy is of the file the emulator runs, started by a launcher beside it.
   std::string companionCopy() const {
     const std::string copy = file("kvadrix5-utf8");
+#ifdef KVADRIX5_UTF8_TARGET_FILE
+    const std::string emulated = file("kvadrix5-utf8.target");
+    std::filesystem::copy_file(KVADRIX5_UTF8_TARGET_FILE, emulated);
+    std::filesystem::permissions(emulated, std::filesystem::perms::owner_all);
+    writeScript(copy, "#!/bin/sh\nexec " KVADRIX5_EMULATOR_COMMAND_LINE " '" + emulated + "' \"$@\"\n");
+#else
     std::filesystem::copy_file(KVADRIX5_UTF8_BINARY, copy);
     std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+#endif
     return copy;
   }
   // Puts the stand-in beside a copy of the companion; returns the copy.
