@@ -1,5 +1,6 @@
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/failure.h"
 #include "command_line.h"
@@ -9,13 +10,17 @@
 namespace os = kvadrix5::os;
 
 int main(int argc, char** argv) {
-  const kvadrix5::CommandLine commandLine = kvadrix5::parseCommandLine(argc, argv);
+  // As the system holds them: a --record name reaches the file system as typed.
+  const std::vector<std::string> given = os::commandLineArguments(argc, argv);
+  const kvadrix5::CommandLine commandLine =
+      kvadrix5::parseCommandLine(std::vector<std::string_view>(given.begin(), given.end()));
   if (commandLine.action != kvadrix5::CommandAction::RunDialog) {
     return kvadrix5::answerCommandLine(commandLine);
   }
   const bool keyboard = commandLine.interactive || os::isTerminal(os::kStandardInput);
   os::prepareConsole();
   os::ignoreBrokenPipe();
+  os::ignoreFileSizeLimit();
   os::watchInterruptions();
   kvadrix5::DialogIo io;
   kvadrix5::setUpStandardIo(io, keyboard);

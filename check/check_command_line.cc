@@ -38,8 +38,7 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when all cells agree, 1 when some differ, 2 for a wrong\n"
     "command line or input that cannot be used.\n"
-    "\n"
-    "The manual: man kvadrix5-check\n";
+    "\n";
 
 CommandReply refusal(std::string_view what) { return {usageRefusal(kProgram, what), true, 2}; }
 
@@ -58,7 +57,7 @@ CheckCommand parseCheckCommandLine(const std::vector<std::string_view>& argument
         }
         return takeNumber(option, value, 0, kMaxDecimals, command.options.decimals);
       });
-  if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, kHelp)) {
+  if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, helpWithManual(kHelp, kProgram))) {
     command.reply = *std::move(reply);
     return command;
   }

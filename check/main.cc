@@ -1,4 +1,5 @@
 // kvadrix5-check: a student's own tableau after a step against the run's.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,8 @@ constexpr std::string_view kProgram = "kvadrix5-check";
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> given = kvadrix5::os::commandLineArguments(argc, argv);
+  const std::vector<std::string_view> arguments(given.begin(), given.end());
   const kvadrix5::CheckCommand command = kvadrix5::parseCheckCommandLine(arguments);
   if (!command.run) return kvadrix5::writeReply(command.reply, kProgram);
   kvadrix5::os::ignoreBrokenPipe();

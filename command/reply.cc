@@ -14,9 +14,13 @@ std::string argumentRefusal(std::string_view program, std::string_view argument)
                                    std::string(argument) + "'");
 }
 
+std::string helpWithManual(std::string_view help, std::string_view program) {
+  return std::string(help) + os::manualLine(program);
+}
+
 int writeReply(const CommandReply& reply, std::string_view program) {
   const os::Handle stream = reply.toStandardError ? os::kStandardError : os::kStandardOutput;
-  if (os::writeAll(stream, reply.text.data(), reply.text.size()) != 0) {
+  if (os::writeUtf8(stream, reply.text) != 0) {
     if (!reply.toStandardError) {
       const std::string lost = std::string(program) + ": cannot write to standard output\n";
       os::writeAll(os::kStandardError, lost.data(), lost.size());

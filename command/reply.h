@@ -21,6 +21,10 @@ std::string usageRefusal(std::string_view program, std::string_view what);
 // '...'" when it starts with "-", else "unexpected argument '...'".
 std::string argumentRefusal(std::string_view program, std::string_view argument);
 
+// A companion's help: the text that holds on every system, then where the
+// program's manual is on this one.
+std::string helpWithManual(std::string_view help, std::string_view program);
+
 // Writes the reply and returns its status; 1 when the writing fails, so
 // that a lost help text is not reported as success (a lost standard output
 // is then named on standard error, under the program's name).

@@ -43,19 +43,44 @@ bool mayEmpty(DialogIo& io, const std::string& name) {
   return answer == 'i' || answer == 'I';
 }
 
+// At a keyboard the transcript's first lines are passed on at once, so that
+// a file that opens but cannot be written (a full disk, a pipe whose reader
+// has gone) is found while the person can still name another, before any
+// cell is typed. Such a file is closed again and refused with the system's
+// words for the fault.
+std::optional<os::Handle> writableAsNamed(Question& question, OpenedFile opened, const std::string& name) {
+  DialogIo& io = question.io;
+  const std::optional<os::Handle> file = openedAsNamed(question, std::move(opened));
+  if (!file) return std::nullopt;
+  useTranscriptFile(io, *file);
+  writeTranscriptOpening(io.transcriptFile, name);
+  if (!io.keyboard) return file;
+  const int error = flushReporting(io.transcriptFile);
+  if (error == 0) return file;
+  closeQuietly(io.transcriptFile);
+  return openedAsNamed(question, {-1, Failure{FailureKind::InOut, os::systemMessage(error), FailureSite::SinkWrite}});
+}
+
 // The transcript's name, its file created under it (an empty name: the
-// screen). At a keyboard the name is asked again instead of emptying a file
-// without asking, or after a name that cannot be opened.
+// screen) and its first lines written. At a keyboard the name is asked
+// again instead of emptying a file without asking, or after a name that
+// cannot be opened or written; and nothing waits there for the other end
+// of a FIFO.
 std::string askTranscriptName(DialogIo& io) {
   return askUntilAnswered(io, [&](Question& question) -> std::optional<std::string> {
     writeText(io.screen, kTranscriptNamePrompt);
     os::tellFrontEnd("asks transcript-name");
-    std::string name = readTypedText(io, kFileNameLength);
-    if (name.empty()) return name;
+    std::optional<std::string> typed = readTypedFileName(question);
+    if (!typed) return std::nullopt;
+    std::string& name = *typed;
+    if (name.empty()) {
+      writeTranscriptOpening(io.screen, name);
+      return name;
+    }
     if (!mayEmpty(io, name)) return std::nullopt;
-    const std::optional<os::Handle> file = openedAsNamed(question, openForWriting(*io.streams, name));
-    if (!file) return std::nullopt;
-    useTranscriptFile(io, *file);
+    OpenedFile opened =
+        io.keyboard ? openForWritingWithoutWaiting(*io.streams, name) : openForWriting(*io.streams, name);
+    if (!writableAsNamed(question, std::move(opened), name)) return std::nullopt;
     return name;
   });
 }
@@ -83,10 +108,7 @@ void askStartOptions(DialogIo& io, RunOptions& options) {
   os::tellFrontEnd("asks transcript");
   const int transcriptAnswer = readTypedAnswer(io);
   options.transcriptOn = transcriptAnswer == 'i' || transcriptAnswer == 'I';
-  if (options.transcriptOn) {
-    options.transcriptFileName = askTranscriptName(io);
-    writeTranscriptOpening(*transcriptOf(io, options), options.transcriptFileName);
-  }
+  if (options.transcriptOn) options.transcriptFileName = askTranscriptName(io);
 
   if (options.printerWanted || options.transcriptOn) {
     writeEmptyLines(screen, 2);
@@ -185,11 +207,14 @@ int runDialog(DialogIo& io) {
   return 0;
 }
 
+// A console whose input has ended (Ctrl-Z) still takes the Enter: the wait
+// reads it through a source of its own, which has met no end.
 void waitBeforeTheWindowCloses(DialogIo& io) noexcept {
   try {
     writeText(io.screen, kExitPrompt);
     os::tellFrontEnd("asks exit-enter");
-    skipLine(io.input);  // passes the prompt on first
+    ByteSource console = consoleSource(*io.streams, os::kStandardInput, &io.screen);
+    skipLine(console);  // passes the prompt on first
   } catch (const Failure&) {
   }
 }

@@ -180,8 +180,9 @@ void enterFromFile(DialogIo& io, Tableau& tableau, RunOptions& options) {
   options.dataFileName = askUntilAnswered(io, [&](Question& question) -> std::optional<std::string> {
     writeText(io.screen, kFileNamePrompt);
     os::tellFrontEnd("asks data-file-name");
-    std::string name = readTypedText(io, kFileNameLength);
-    if (readDataFile(question, name, tableau)) return name;
+    std::optional<std::string> name = readTypedFileName(question);
+    if (!name) return std::nullopt;
+    if (readDataFile(question, *name, tableau)) return *name;
     emptyTableau(tableau);
     return std::nullopt;
   });

@@ -28,6 +28,10 @@ OpenedFile openForWriting(Streams& streams, const std::string& name) {
   return settled(name, &Streams::openForWriting, streams, FailureSite::OpenForWriting);
 }
 
+OpenedFile openForWritingWithoutWaiting(Streams& streams, const std::string& name) {
+  return settled(name, &Streams::openForWritingWithoutWaiting, streams, FailureSite::OpenForWriting);
+}
+
 bool holdsSomething(Streams& streams, const std::string& name) {
   return !isCutShort(name) && streams.holdsSomething(name);
 }

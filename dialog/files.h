@@ -32,6 +32,9 @@ OpenedFile openForReading(Streams& streams, const std::string& name);
 // Created, or emptied when it exists; the same failures.
 OpenedFile openForWriting(Streams& streams, const std::string& name);
 
+// The same without waiting for anyone (os::openForWritingWithoutWaiting).
+OpenedFile openForWritingWithoutWaiting(Streams& streams, const std::string& name);
+
 // Whether opening the name for writing would empty a file that holds
 // something. Never raises.
 bool holdsSomething(Streams& streams, const std::string& name);

@@ -68,6 +68,14 @@ std::string readTypedText(DialogIo& io, std::size_t maxChars) {
   return readTextLine(io.input, maxChars);
 }
 
+std::optional<std::string> readTypedFileName(Question& question) {
+  DialogIo& io = question.io;
+  requireInput(io, FailureSite::TextAtEnd);
+  TextLine line = readWholeTextLine(io.input, kFileNameLength);
+  if (io.keyboard && line.longer) return refuse(question, kNameTooLong);
+  return std::move(line.text);
+}
+
 void waitForEnter(DialogIo& io) {
   requireInput(io, FailureSite::EnterAtEnd);
   skipLine(io.input);

@@ -73,6 +73,13 @@ std::nullopt_t refuse(Question& question, std::string_view why);
 // input" instead.
 std::nullopt_t refuse(Question& question, std::string_view why, FailureSite atEnd);
 
+// A file name typed as the answer: at most kFileNameLength characters. At a
+// keyboard a longer line is refused with the line " A név legfeljebb 50
+// karakter lehet, adja meg újra ! " and gives nothing, so that the name is
+// asked again before anything is done with it; elsewhere its first
+// kFileNameLength characters are the name.
+std::optional<std::string> readTypedFileName(Question& question);
+
 // A file named as the answer: its handle once open. One that cannot be
 // opened gives nothing at a keyboard, after the line " A file nem nyitható
 // meg (<message>), adja meg újra ! ", so that the name is asked again;

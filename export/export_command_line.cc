@@ -41,8 +41,7 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when everything is written, 1 when the output fails, 2 for\n"
     "a wrong command line or a file that is not a readable run.\n"
-    "\n"
-    "The manual: man kvadrix5-export\n";
+    "\n";
 
 CommandReply refusal(std::string_view what) { return {usageRefusal(kProgram, what), true, 2}; }
 
@@ -103,7 +102,7 @@ ExportCommand parseExportCommandLine(const std::vector<std::string_view>& argume
   const ArgumentsRead read = readArguments(table, arguments, [&](std::string_view option, std::string_view value) {
     return takeOption(command.options, option, value);
   });
-  if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, kHelp)) {
+  if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, helpWithManual(kHelp, kProgram))) {
     command.reply = *std::move(reply);
     return command;
   }

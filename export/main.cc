@@ -1,5 +1,6 @@
 // kvadrix5-export: a run of kvadrix5 (a transcript or a run record) as
 // UTF-8 text, LaTeX, Markdown, CSV or an HTML page.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,8 @@ constexpr std::string_view kProgram = "kvadrix5-export";
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> given = kvadrix5::os::commandLineArguments(argc, argv);
+  const std::vector<std::string_view> arguments(given.begin(), given.end());
   const kvadrix5::ExportCommand command = kvadrix5::parseExportCommandLine(arguments);
   if (!command.run) return kvadrix5::writeReply(command.reply, kProgram);
   kvadrix5::os::ignoreBrokenPipe();

@@ -17,6 +17,9 @@ class SystemStreams final : public Streams {
   int closeHandle(os::Handle handle) override { return os::closeHandle(handle); }
   os::Opened openForReading(const std::string& name) override { return os::openForReading(name); }
   os::Opened openForWriting(const std::string& name) override { return os::openForWriting(name); }
+  os::Opened openForWritingWithoutWaiting(const std::string& name) override {
+    return os::openForWritingWithoutWaiting(name);
+  }
   os::Opened openForWritingAsGiven(const std::string& name) override { return os::openForWritingAsGiven(name); }
   bool holdsSomething(const std::string& name) override { return os::holdsSomething(name); }
 };

@@ -27,6 +27,8 @@ class Streams {
   virtual int closeHandle(os::Handle handle) = 0;
   virtual os::Opened openForReading(const std::string& name) = 0;
   virtual os::Opened openForWriting(const std::string& name) = 0;
+  // Where nothing can wait, as openForWriting.
+  virtual os::Opened openForWritingWithoutWaiting(const std::string& name) { return openForWriting(name); }
   virtual os::Opened openForWritingAsGiven(const std::string& name) = 0;
   virtual bool holdsSomething(const std::string& name) = 0;
 

@@ -57,14 +57,14 @@ std::size_t roomLeft(const TextSink& sink) { return sink.buffer.size() - sink.us
 
 std::size_t writeSize(const TextSink& sink) { return sink.buffer.size(); }
 
-void flushSink(TextSink& sink) {
-  if (sink.used == 0) return;
+int flushReporting(TextSink& sink) {
+  if (sink.used == 0) return 0;
   os::checkInterruption();
   std::size_t written = 0;
   const int error = passOn(sink.stream, sink.buffer.data(), sink.used, written);
   if (error == 0) {
     sink.used = 0;
-    return;
+    return 0;
   }
   if (os::interruption() != 0) {
     // The bytes the interruption kept from going out stay held, for the
@@ -74,7 +74,11 @@ void flushSink(TextSink& sink) {
     os::checkInterruption();
   }
   sink.used = 0;
-  raiseIoError(error, sink.sites.write);
+  return error;
+}
+
+void flushSink(TextSink& sink) {
+  if (const int error = flushReporting(sink); error != 0) raiseIoError(error, sink.sites.write);
 }
 
 void writeText(TextSink& sink, std::string_view text) {

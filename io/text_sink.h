@@ -41,6 +41,7 @@ class TextSink {
   friend void writeText(TextSink& sink, std::string_view text);
   friend char* roomFor(TextSink& sink, std::size_t size);
   friend void holdWritten(TextSink& sink, std::size_t count);
+  friend int flushReporting(TextSink& sink);
   friend void flushSink(TextSink& sink);
   friend void closeSink(TextSink& sink);
   friend void flushQuietly(TextSink& sink) noexcept;
@@ -95,6 +96,11 @@ void holdWritten(TextSink& sink, std::size_t count);
 // ending to pass on. An interruption noted before the write raises an
 // Interrupted failure with every byte still held.
 void flushSink(TextSink& sink);
+
+// The same, but a failed write comes back as the system's error number (0
+// when everything went out) instead of raising, for whoever can still ask
+// for another file; an interruption raises as there.
+int flushReporting(TextSink& sink);
 
 // Flushes, then closes a file sink's handle; the sink is None afterwards.
 void closeSink(TextSink& sink);

@@ -28,6 +28,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "os/os.h"
 
@@ -139,8 +140,20 @@ int closeHandle(Handle handle) {
   return ::close(handle) != 0 ? errno : 0;
 }
 
+std::string systemMessage(int error) { return std::strerror(error); }
+
+std::string manualLine(std::string_view program) { return "The manual: man " + std::string(program) + "\n"; }
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+int writeUtf8(Handle handle, std::string_view text) { return writeAll(handle, text.data(), text.size()); }
+
 // A page has no pipes.
 void ignoreBrokenPipe() {}
+
+void ignoreFileSizeLimit() {}
 
 bool isTerminal(Handle handle) { return isConsole(handle) && pageHasTerminal(handle) != 0; }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/failure.h"
 
@@ -42,14 +43,34 @@ Opened openForReading(const std::string& name);
 // Created, or emptied when it exists.
 Opened openForWriting(const std::string& name);
 
+// The same without waiting for anyone, for a person at the keyboard, who
+// could not see why nothing happens: a FIFO opened for writing whose other
+// end nobody has open fails at once, "No reader on the pipe". Writes to
+// the file then wait as they do to any other.
+Opened openForWritingWithoutWaiting(const std::string& name);
+
 // Whether the name is that of an existing file, not a directory, holding at
 // least one byte: one that opening for writing would empty. Never raises.
 bool holdsSomething(const std::string& name);
 
-// Created, or emptied, under a name in the system's own form, as the
-// command line gives it (bytes as they are on POSIX and in the page, the
-// ANSI code page of the arguments on Windows).
+// The arguments after the program's name, as the system's command line
+// holds them: the bytes of argv on POSIX and in a page; on Windows UTF-8,
+// from the UTF-16 command line (GetCommandLineW), so that no letter outside
+// the ANSI code page is lost or changed.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// Created, or emptied, under a name as commandLineArguments gives it.
 Opened openForWritingAsGiven(const std::string& name);
+
+// A file named as commandLineArguments gives it, read whole: its bytes, or
+// the system's error number of the opening (opened false) or of the read
+// that failed.
+struct WholeFile {
+  std::string bytes;
+  bool opened = false;
+  int error = 0;
+};
+WholeFile readFileAsGiven(const std::string& name);
 
 // Up to size bytes into buffer; 0 at the end of the input. A failed read
 // raises "I/O error <n>"; an interruption noted before the read, or while
@@ -62,12 +83,27 @@ std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite 
 // pipe, a reader that pauses) ends it with the interruption's error number
 // (EINTR), so that the program can end; one that was already noted when
 // the write began does not, so that the failure ending can complete what
-// an interruption cut short. Never raises, so that the failure ending can
+// an interruption cut short. The screen (standard output) is the
+// exception: once an interruption has been noted, its reader is taken to
+// have stopped, and a write to it passes on only what goes out without
+// waiting, failing at the first wait (the transcript and the record, passed
+// on first, lose nothing). Never raises, so that the failure ending can
 // use it.
 int writeAll(Handle handle, const char* data, std::size_t size, std::size_t* written = nullptr);
 
 // Returns 0, or the system's error number.
 int closeHandle(Handle handle);
+
+// UTF-8 text to an output: to a Windows console through its UTF-16 writing
+// (WriteConsoleW), whatever the console's code page; elsewhere the bytes as
+// they are, as writeAll writes them. Returns 0 or the system's error number.
+int writeUtf8(Handle handle, std::string_view text);
+
+// The system's own words for an error number ("No space left on device"),
+// in code page 852, without a final point: the C library's, the same on
+// every system for the faults they share (on Windows for the error numbers
+// that have a C library one; the system's message for the others).
+std::string systemMessage(int error);
 
 // The running program's file name without its directory, for the report;
 // argv0 may be null.
@@ -76,6 +112,10 @@ std::string_view programFileName(const char* argv0);
 // A reader that has gone away makes a write fail with an error (the
 // failure ending) instead of ending the program silently.
 void ignoreBrokenPipe();
+
+// A file grown to the system's size limit makes a write fail with an error
+// (EFBIG, the failure ending) instead of ending the program silently.
+void ignoreFileSizeLimit();
 
 // Whether the handle is a terminal, where a person types.
 bool isTerminal(Handle handle);
@@ -97,6 +137,10 @@ bool consoleClosesWithProgram();
 // What the help says that holds only on this system: how to see the dialog,
 // what the exit status of an interruption is, and where the manual is.
 std::string_view helpForThisSystem();
+
+// The last line of a companion's help: where its manual is on this system
+// (its manual page; on Windows, where there is none, the guides beside it).
+std::string manualLine(std::string_view program);
 
 // From now on an interruption (SIGINT, SIGTERM, SIGHUP, SIGQUIT; on Windows
 // Ctrl-C, Ctrl-Break or closing the console; in a page its Ctrl-C) does not

@@ -1,10 +1,13 @@
 // The operating-system seam on POSIX systems (Linux, macOS, the BSDs).
 // Files are opened by name, and the program named, in os/posix_files.cc.
+#include <poll.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstring>
 
 #include "os/os.h"
 
@@ -57,6 +60,33 @@ extern "C" void noteInterruption(int signal) {
   errno = savedErrno;
 }
 
+// Once an interruption has been seen, the screen's reader is taken to have
+// stopped (a pager left waiting, a pipe nobody drains): what the screen
+// still holds goes out only as far as it can without waiting. Each write
+// is one the pipe takes whole once poll finds room (PIPE_BUF at most), and
+// the pokes, running while it goes on, end any wait that poll could not
+// foresee (a terminal's) within kPokeInterval.
+int writeWithoutWaiting(Handle handle, const char* data, std::size_t size, std::size_t& done) {
+  int error = 0;
+  startPokes();
+  while (done < size) {
+    pollfd room{handle, POLLOUT, 0};
+    if (::poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0) {
+      error = EAGAIN;
+      break;
+    }
+    const std::size_t chunk = size - done < PIPE_BUF ? size - done : PIPE_BUF;
+    const ssize_t count = ::write(handle, data + done, chunk);
+    if (count < 0) {
+      error = errno;
+      break;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  setPokes(0);
+  return error;
+}
+
 }  // namespace
 
 void checkInterruption() {
@@ -85,6 +115,11 @@ int writeAll(Handle handle, const char* data, std::size_t size, std::size_t* wri
   const std::sig_atomic_t before = interruptions;
   std::size_t done = 0;
   int error = 0;
+  if (handle == kStandardOutput && noted != 0) {
+    error = writeWithoutWaiting(handle, data, size, done);
+    if (written != nullptr) *written = done;
+    return error;
+  }
   while (done < size) {
     if (interruptions != before) {
       error = EINTR;
@@ -109,7 +144,18 @@ int closeHandle(Handle handle) {
   return 0;
 }
 
+// The C locale's words, which the program never changes: plain ASCII.
+std::string systemMessage(int error) { return std::strerror(error); }
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+int writeUtf8(Handle handle, std::string_view text) { return writeAll(handle, text.data(), text.size()); }
+
 void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+void ignoreFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool isTerminal(Handle handle) { return ::isatty(handle) == 1; }
 
@@ -118,6 +164,8 @@ bool isTerminal(Handle handle) { return ::isatty(handle) == 1; }
 void prepareConsole() {}
 
 bool consoleClosesWithProgram() { return false; }
+
+std::string manualLine(std::string_view program) { return "The manual: man " + std::string(program) + "\n"; }
 
 std::string_view helpForThisSystem() {
   return "Start kvadrix5-utf8 instead to use the dialog on a UTF-8 terminal.\n"

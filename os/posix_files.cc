@@ -78,6 +78,41 @@ Opened openForReading(const std::string& name) {
 
 Opened openForWritingAsGiven(const std::string& name) { return openPath(name, O_WRONLY | O_CREAT | O_TRUNC, false); }
 
+WholeFile readFileAsGiven(const std::string& name) {
+  WholeFile file;
+  int handle = -1;
+  do {
+    handle = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) {
+    file.error = errno;
+    return file;
+  }
+  file.opened = true;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(handle, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) file.error = errno;
+    if (got <= 0) break;
+    file.bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(handle);
+  return file;
+}
+
+Opened openForWritingWithoutWaiting(const std::string& name) {
+  const std::string path = systemName(name);
+  Opened opened = openPath(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, false);
+  if (!opened.failure.empty()) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) opened.failure = "No reader on the pipe";
+    return opened;
+  }
+  ::fcntl(opened.handle, F_SETFL, ::fcntl(opened.handle, F_GETFL) & ~O_NONBLOCK);
+  return opened;
+}
+
 Opened openForWriting(const std::string& name) { return openForWritingAsGiven(systemName(name)); }
 
 bool holdsSomething(const std::string& name) {

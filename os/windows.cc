@@ -12,9 +12,13 @@
 #endif
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,15 +159,46 @@ std::string openFailure(DWORD error) {
   }
 }
 
-// A name as the command line gives it, in the ANSI code page that main's
-// arguments come in.
-std::wstring argumentName(const std::string& name) {
-  if (name.empty()) return {};
-  const int size = static_cast<int>(name.size());
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
+// UTF-8, as commandLineArguments gives the arguments, in UTF-16 and back.
+std::wstring wideOfUtf8(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide.data(), length);
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
   return wide;
+}
+
+std::string utf8OfWide(const wchar_t* wide) {
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return {};
+  std::string text(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), length, nullptr, nullptr);
+  text.pop_back();  // the terminating zero
+  return text;
+}
+
+// The C library's number for the Windows errors it has one for, or 0.
+int cErrorOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    default:
+      return 0;
+  }
 }
 
 Opened open(const std::wstring& name, DWORD access, DWORD disposition) {
@@ -183,8 +218,46 @@ Opened openForReading(const std::string& name) { return open(systemName(name), G
 
 Opened openForWriting(const std::string& name) { return open(systemName(name), GENERIC_WRITE, CREATE_ALWAYS); }
 
+// Opening a file by name never waits on Windows: a named pipe without a
+// server is not found.
+Opened openForWritingWithoutWaiting(const std::string& name) { return openForWriting(name); }
+
 Opened openForWritingAsGiven(const std::string& name) {
-  return open(argumentName(name), GENERIC_WRITE, CREATE_ALWAYS);
+  return open(wideOfUtf8(name), GENERIC_WRITE, CREATE_ALWAYS);
+}
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(utf8OfWide(wide[i]));
+  ::LocalFree(wide);
+  return arguments;
+}
+
+WholeFile readFileAsGiven(const std::string& name) {
+  WholeFile file;
+  const HANDLE handle = ::CreateFileW(wideOfUtf8(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    file.error = static_cast<int>(::GetLastError());
+    return file;
+  }
+  file.opened = true;
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (::ReadFile(handle, buffer, sizeof buffer, &got, nullptr) == 0) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_BROKEN_PIPE) file.error = static_cast<int>(error);
+      break;
+    }
+    if (got == 0) break;
+    file.bytes.append(buffer, got);
+  }
+  ::CloseHandle(handle);
+  return file;
 }
 
 bool holdsSomething(const std::string& name) {
@@ -240,6 +313,23 @@ int writeAll(Handle handle, const char* data, std::size_t size, std::size_t* wri
   return error;
 }
 
+int writeUtf8(Handle handle, std::string_view text) {
+  const HANDLE to = systemHandle(handle);
+  if (!isConsole(to)) return writeAll(handle, text.data(), text.size());
+  const std::wstring wide = wideOfUtf8(text);
+  std::size_t done = 0;
+  while (done < wide.size()) {
+    const std::size_t left = wide.size() - done;
+    const DWORD chunk = left > 0x4000 ? 0x4000 : static_cast<DWORD>(left);
+    DWORD wrote = 0;
+    if (::WriteConsoleW(to, wide.data() + done, chunk, &wrote, nullptr) == 0) {
+      return static_cast<int>(::GetLastError());
+    }
+    done += wrote;
+  }
+  return 0;
+}
+
 int closeHandle(Handle handle) {
   const HANDLE file = systemHandle(handle);
   if (handle > kStandardError && static_cast<std::size_t>(handle) < openFiles.size()) {
@@ -247,6 +337,31 @@ int closeHandle(Handle handle) {
   }
   if (::CloseHandle(file) == 0) return static_cast<int>(::GetLastError());
   return 0;
+}
+
+// The C library's words where it has a number for the error, as on the
+// other systems; otherwise the system's message in the language of its
+// user interface, each UTF-16
+// unit as its code page 852 byte ('?' where there is none), without the
+// final point and line end that Windows adds.
+std::string systemMessage(int error) {
+  if (const int cError = cErrorOf(static_cast<DWORD>(error)); cError != 0) return std::strerror(cError);
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (length == 0 || text == nullptr) return ioErrorMessage(error);
+  std::string message;
+  for (DWORD i = 0; i < length; ++i) {
+    const bool surrogate = text[i] >= 0xD800 && text[i] <= 0xDFFF;
+    message.push_back(surrogate ? '?' : cp852Byte(static_cast<char32_t>(text[i])));
+  }
+  ::LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
+                              message.back() == '.')) {
+    message.pop_back();
+  }
+  return message;
 }
 
 // The file the process runs from, whatever name it was started by (cmd.exe
@@ -275,6 +390,8 @@ std::string_view programFileName(const char* argv0) {
 // Windows has no broken-pipe signal: such a write fails with an error.
 void ignoreBrokenPipe() {}
 
+void ignoreFileSizeLimit() {}
+
 bool isTerminal(Handle handle) { return isConsole(systemHandle(handle)); }
 
 // Each stream's console separately: typed at a console with the output in
@@ -297,6 +414,10 @@ void prepareConsole() {
 bool consoleClosesWithProgram() {
   DWORD processes[2];
   return ::GetConsoleProcessList(processes, 2) == 1;
+}
+
+std::string manualLine(std::string_view) {
+  return "The guide: WINDOWS.txt and docs\\guide.md in the folder of the programs\n";
 }
 
 std::string_view helpForThisSystem() {

@@ -53,20 +53,33 @@ int readAnswer(ByteSource& source) {
   return c;
 }
 
-std::string readTextLine(ByteSource& source, std::size_t maxChars) {
-  std::string text;
+TextLine readWholeTextLine(ByteSource& source, std::size_t maxChars) {
+  TextLine line;
+  std::string& text = line.text;
   while (text.size() < maxChars) {
     const int c = peekByte(source);
     if (c == kEndOfInput || c == '\n') break;
     takeByte(source);
     if (c == '\r' && peekByte(source) == '\n') {
       takeByte(source);
-      return text;  // the line end is already read
+      return line;  // the line end is already read
     }
     text += static_cast<char>(c);
   }
+  int next = peekByte(source);
+  if (next == '\r') {
+    takeByte(source);
+    next = peekByte(source);
+    line.longer = next != '\n';
+  } else {
+    line.longer = next != kEndOfInput && next != '\n';
+  }
   skipLine(source);
-  return text;
+  return line;
+}
+
+std::string readTextLine(ByteSource& source, std::size_t maxChars) {
+  return readWholeTextLine(source, maxChars).text;
 }
 
 TypedInteger takeIntegerItem(ByteSource& source) {

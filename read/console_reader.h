@@ -23,6 +23,15 @@ int readAnswer(ByteSource& source);
 // of them; then the rest of the line is skipped.
 std::string readTextLine(ByteSource& source, std::size_t maxChars);
 
+// The same, and whether the line held more than maxChars characters before
+// its line end (a CR directly before the line feed is the line end's, a
+// lone CR a character).
+struct TextLine {
+  std::string text;
+  bool longer = false;
+};
+TextLine readWholeTextLine(ByteSource& source, std::size_t maxChars);
+
 // Number items: control characters 0..32 (not 26) are skipped across line
 // ends. The item ends before the next control character, after at most 32
 // (integer) or 64 (real) characters, and must be a number of its kind

@@ -1,9 +1,5 @@
 #include "run/run_input.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "core/failure.h"
@@ -11,23 +7,44 @@
 #include "record/transcript_reader.h"
 #include "run/record_reader.h"
 #include "run/unusable.h"
+#include "text/cp852.h"
 
 namespace kvadrix5 {
 
 namespace {
 
+// Typed at a console, Ctrl-Z at the start of a line ends the input, as it
+// ends the program's (a Windows console passes it on as the byte 26).
+constexpr char kCtrlZ = '\x1A';
+
 std::string standardInput() {
+  const bool console = os::isTerminal(os::kStandardInput);
   std::string bytes;
   char buffer[1 << 16];
   try {
     while (const std::size_t got =
                os::readSome(os::kStandardInput, buffer, sizeof buffer, FailureSite::SourceRead)) {
+      const std::size_t from = bytes.size();
       bytes.append(buffer, got);
+      if (!console) continue;
+      for (std::size_t at = bytes.find(kCtrlZ, from); at != std::string::npos; at = bytes.find(kCtrlZ, at + 1)) {
+        if (at == 0 || bytes[at - 1] == '\n') {
+          bytes.resize(at);
+          return bytes;
+        }
+      }
     }
   } catch (const Failure& failure) {
     raiseUnusable("standard input: " + failure.message);
   }
   return bytes;
+}
+
+// The system's words for an error, as the companions write them: UTF-8.
+std::string reasonOf(int error) {
+  std::string reason;
+  appendCp852AsUtf8(reason, os::systemMessage(error));
+  return reason;
 }
 
 }  // namespace
@@ -47,18 +64,14 @@ RunInput readRunInput(std::string bytes) {
   return input;
 }
 
-// A read that fails (a directory's, on POSIX systems) raises an exception
-// from inside the stream buffer.
+// Through the system's own names (UTF-16 on Windows), so that every name
+// the command line holds opens its file.
 std::string readInputFile(const std::string& name) {
   if (name == "-") return standardInput();
-  std::ifstream file(name, std::ios::binary);
-  if (!file) raiseUnusable(name + ": cannot be opened (" + std::strerror(errno) + ")");
-  try {
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!file.bad()) return bytes;
-  } catch (const std::ios_base::failure&) {
-  }
-  raiseUnusable(name + ": cannot be read (" + std::strerror(errno) + ")");
+  os::WholeFile file = os::readFileAsGiven(name);
+  if (!file.opened) raiseUnusable(name + ": cannot be opened (" + reasonOf(file.error) + ")");
+  if (file.error != 0) raiseUnusable(name + ": cannot be read (" + reasonOf(file.error) + ")");
+  return std::move(file.bytes);
 }
 
 RunInput readRunFile(const std::string& name, std::string_view program) {
@@ -72,7 +85,7 @@ RunInput readRunFile(const std::string& name, std::string_view program) {
   if (!input.stoppedAt.empty()) {
     const std::string line = std::string(program) + ": " + inputName(name) + ": " + input.stoppedAt +
                              "; the run is read up to its last whole tableau before it\n";
-    os::writeAll(os::kStandardError, line.data(), line.size());
+    os::writeUtf8(os::kStandardError, line);
   }
   return input;
 }

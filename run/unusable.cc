@@ -10,7 +10,7 @@ void raiseUnusable(std::string message) { throw UnusableInput{std::move(message)
 
 int reportUnusable(std::string_view program, const UnusableInput& unusable) {
   const std::string line = std::string(program) + ": " + unusable.message + "\n";
-  os::writeAll(os::kStandardError, line.data(), line.size());
+  os::writeUtf8(os::kStandardError, line);
   return 2;
 }
 

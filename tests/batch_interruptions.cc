@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
@@ -22,6 +23,15 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const std::string kPivotRecord = toProgramText("\nA föelem sora és oszlopa: ");
+// A step's title on the screen, as the program writes it and as the
+// companion passes it on.
+constexpr std::string_view kStepTitle = " A táblázat a(z) ";
+
+int occurrences(std::string_view text, std::string_view part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
 
 BatchSession sessionIn(const fs::path& folder) {
   return {folder / "data.txt", readFile(folder / ("answers-" + std::to_string(kBatchSteps) + ".txt"))};
@@ -176,14 +186,7 @@ BatchSessions makeBatchSessions(const fs::path& directory) {
   return {sessionIn(directory / "decimal"), sessionIn(directory / "rational")};
 }
 
-int pivotRecordsIn(std::string_view transcript) {
-  int count = 0;
-  for (std::size_t at = transcript.find(kPivotRecord); at != std::string_view::npos;
-       at = transcript.find(kPivotRecord, at + 1)) {
-    ++count;
-  }
-  return count;
-}
+int pivotRecordsIn(std::string_view transcript) { return occurrences(transcript, kPivotRecord); }
 
 void interruptBatchSessions(const BatchProgram& target) {
   ScratchDirectory generated;
@@ -197,6 +200,42 @@ void interruptBatchSessions(const BatchProgram& target) {
     interruptRow(target, row.rational ? sessions.rational : sessions.decimal, row.rational ? rational : decimal,
                  row, random);
   }
+}
+
+void interruptWithTheScreenUnread(const BatchProgram& target) {
+  ScratchDirectory generated;
+  const BatchSession session = makeBatchSessions(generated.path()).decimal;
+  const CleanRun clean = cleanRun(target, session);
+  ScratchDirectory dir;
+  fs::copy_file(session.dataFile, dir.path() / "data.txt");
+  const fs::path fifo = dir.path() / "screen";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  Process live({.argv = {target.program}, .directory = dir.path(), .inputBytes = session.answers,
+                .output = Output::Descriptor, .outputFd = writer});
+  ::close(writer);
+  ASSERT_TRUE(waitsIn(live.pid(), kPipeWrite));
+  live.signal(SIGTERM);
+  const auto signalled = Clock::now();
+  const ProgramRun run = live.finish();
+  EXPECT_EQ(run.exitStatus, 128 + SIGTERM);
+  EXPECT_LE(run.ended - signalled, kInterruptionBound)
+      << std::chrono::duration_cast<std::chrono::milliseconds>(run.ended - signalled).count() << " ms";
+  EXPECT_EQ(run.standardError, "");
+
+  std::string screen;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(reader, chunk, sizeof chunk)) > 0;) screen.append(chunk, static_cast<std::size_t>(got));
+  ::close(reader);
+  EXPECT_TRUE(isPrefix(screen, clean.screen)) << screen.size() << " bytes";
+  const int stepsShown = occurrences(screen, toProgramText(kStepTitle)) + occurrences(screen, kStepTitle);
+  ASSERT_GT(stepsShown, 0);
+  const std::string transcript = readFile(dir.path() / kBatchTranscript);
+  EXPECT_TRUE(isPrefix(transcript, clean.transcript)) << transcript.size() << " bytes";
+  EXPECT_GE(pivotRecordsIn(transcript), stepsShown);
 }
 
 }  // namespace kvadrix5::testing

@@ -57,4 +57,10 @@ struct BatchProgram {
 // signal.
 void interruptBatchSessions(const BatchProgram& target);
 
+// The screen is a FIFO held open and never read: the run waits to write it
+// until one SIGTERM, which must end it by that signal within
+// kInterruptionBound, its transcript a beginning of the uninterrupted run's
+// holding every step the screen had taken.
+void interruptWithTheScreenUnread(const BatchProgram& target);
+
 }  // namespace kvadrix5::testing

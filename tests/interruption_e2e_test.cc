@@ -29,6 +29,10 @@ TEST(Interruption, EndsABatchSessionAtOnceWhateverItIsDoing) {
   interruptBatchSessions({KVADRIX5_BINARY});
 }
 
+// A pager left waiting: the screen's reader has stopped for good, and one
+// signal still ends the run.
+TEST(Interruption, EndsARunWhoseScreenNobodyReads) { interruptWithTheScreenUnread({KVADRIX5_BINARY}); }
+
 std::string readToEnd(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string bytes;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,61 @@ TEST(FullDevice, TranscriptOnAFullDeviceEndsTheRunAfterTheDisplayQuestion) {
   EXPECT_TRUE(run.standardOutput.ends_with(
       toProgramText(" A képernyöre az eredményeket vagy csak 01-et írjunk ? (e/0) ")))
       << run.standardOutput;
+}
+
+// A run under a file-size limit (`ulimit -f 64`: 65536 bytes a file). The
+// write that would pass it fails (EFBIG) instead of ending the program by
+// its signal: the failure ending reports it and passes on what the screen
+// and the other file hold, the full file keeping every byte up to the
+// limit. Each case makes one file the first to outgrow it.
+TEST(FileSizeLimit, AFileThatReachesTheLimitEndsTheRunWithItsReport) {
+  if (testedProgramIsForWindows()) GTEST_SKIP() << "Windows has no file-size limit";
+  constexpr std::size_t kLimit = 64 * 1024;
+  // A 1 x 1 tableau pivoted again and again, each step some 60 bytes of
+  // transcript and more of record, until the limit.
+  std::string answers = "n\ni\nt.txt\n\nn\n1\n1\nt\n5\ne\n";
+  for (int step = 0; step < 2000; ++step) answers += "1\n1\ny\n";
+  answers += "1\n1\nn\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    const char* fullFile;
+  } cases[] = {
+      {"the transcript", {}, "t.txt"},
+      {"the record", {"--record=r.jsonl"}, "r.jsonl"},
+  };
+  const std::string pivotRecord = toProgramText("A föelem sora és oszlopa:");
+  const std::string stepTitle = toProgramText(". módosítás után :");
+  const auto count = [](std::string_view text, std::string_view part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory clean;
+    std::vector<std::string> argv{KVADRIX5_BINARY};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    const ProgramRun whole = runProcess({.argv = argv, .directory = clean.path(), .inputBytes = answers});
+    ASSERT_EQ(whole.exitStatus, 0) << whole.standardError;
+    ASSERT_GT(fs::file_size(clean.path() / c.fullFile), kLimit);
+
+    ScratchDirectory limited;
+    argv.insert(argv.begin(), {"/bin/bash", "-c", "ulimit -f 64 && exec \"$@\"", "bash"});
+    const ProgramRun run = runProcess({.argv = argv, .directory = limited.path(), .inputBytes = answers});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(reportFormFault(run.standardError, testedProgramName()), std::nullopt) << run.standardError;
+    EXPECT_EQ(reportMessage(run.standardError), "I/O error 27.");  // EFBIG
+    EXPECT_TRUE(whole.standardOutput.starts_with(run.standardOutput));
+    EXPECT_EQ(readFile(limited.path() / c.fullFile), readFile(clean.path() / c.fullFile).substr(0, kLimit));
+    const std::string transcript = readFile(limited.path() / "t.txt");
+    EXPECT_TRUE(readFile(clean.path() / "t.txt").starts_with(transcript));
+    // A transcript below the limit holds every step that the screen has shown.
+    EXPECT_GT(count(run.standardOutput, stepTitle), 0u);
+    if (std::string_view(c.fullFile) != "t.txt") {
+      EXPECT_GE(count(transcript, pivotRecord), count(run.standardOutput, stepTitle));
+    }
+  }
 }
 
 struct DirectoryCase {

@@ -1,7 +1,10 @@
 // The real program at a keyboard: a terminal on standard input, interruption
 // by a signal (also with few descriptors free), and file names typed in
 // code page 852.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,6 +72,7 @@ TEST_P(TypedAtATerminal, GivesTheSessionsBytes) {
 INSTANTIATE_TEST_SUITE_P(KeyboardSessions, TypedAtATerminal,
                          ::testing::Values(TypedSession{"keyboard_existing_transcript", false},
                                            TypedSession{"keyboard_file_cannot_open", false},
+                                           TypedSession{"keyboard_long_name", false},
                                            TypedSession{"keyboard_bad_data_file", false},
                                            TypedSession{"keyboard_count_below_one", false},
                                            TypedSession{"keyboard_typed_data", false},
@@ -83,6 +87,86 @@ TEST(Keyboard, ATerminalOnStandardInputTurnsTheRetryOn) {
   live.closeInput();
   const ProgramRun run = live.finish();
   EXPECT_EQ(run.standardError.find("Invalid numeric input"), std::string::npos) << run.standardError;
+}
+
+const std::string kTranscriptNamePrompt = toProgramText("   Kérem, adja meg az output file nevét : ");
+const std::string kCommentPrompt = toProgramText(" Megjegyzés (max.200 karakter) : ");
+// The answers after the transcript's name: no comment, a 1 x 1 Decimal
+// tableau typed, one step.
+const char kAnswersAfterTheName[] = "\nn\n1\n1\nt\n5\ne\n1\n1\nn\n";
+
+std::string cannotOpenLine(std::string_view message) {
+  return toProgramText(" A file nem nyitható meg (") + std::string(message) + toProgramText("), adja meg újra ! \n");
+}
+
+// Reads what has arrived on a FIFO without waiting for more.
+std::string readWhatArrived(int fd) {
+  std::string bytes;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(got));
+  return bytes;
+}
+
+// At a keyboard the transcript is written to as soon as it is named: a
+// file that opens but takes nothing, and a FIFO that nobody reads (opened
+// without waiting for a reader), are refused at once with the system's
+// words, and the name is asked again before anything else.
+TEST(Keyboard, ATranscriptThatCannotBeWrittenIsNamedAgain) {
+  if (testedProgramIsForWindows()) GTEST_SKIP() << "no /dev/full and no FIFO on Windows";
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {{"/dev/full", "No space left on device"}, {"pipe", "No reader on the pipe"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    ASSERT_EQ(::mkfifo((scratch.path() / "pipe").c_str(), 0644), 0);
+    Process live({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .input = Input::Terminal});
+    live.send(std::string("n\ni\n") + c.name + "\nt.txt\n" + kAnswersAfterTheName);
+    const ProgramRun run = live.finish();
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_NE(run.standardOutput.find(kTranscriptNamePrompt + cannotOpenLine(c.message) + kTranscriptNamePrompt +
+                                      "\r\n\r\n" + kCommentPrompt),
+              std::string::npos)
+        << run.standardOutput;
+    EXPECT_TRUE(readFile(scratch.path() / "t.txt").starts_with(" filename: t.txt\r\n program:  Kvadrix5\r\n"));
+  }
+}
+
+// The first lines reach the transcript before the comment is asked, a
+// FIFO's reader as a file; the rest follows as before.
+TEST(Keyboard, TheTranscriptsFirstLinesArriveWhenItIsNamed) {
+  if (testedProgramIsForWindows()) GTEST_SKIP() << "no FIFO on Windows";
+  std::string whole;
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a file");
+    ScratchDirectory scratch;
+    const fs::path transcript = scratch.path() / "t.txt";
+    int reader = -1;
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(transcript.c_str(), 0644), 0);
+      reader = ::open(transcript.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(reader, 0);
+    }
+    Process live({.argv = {KVADRIX5_BINARY}, .directory = scratch.path(), .input = Input::Terminal});
+    live.send("n\ni\nt.txt\n");
+    ASSERT_TRUE(live.readUntil(kCommentPrompt + "\r\n\r\n\r\n")) << live.output();
+    const std::string opening = " filename: t.txt\r\n program:  Kvadrix5\r\n";
+    std::string received = fifo ? readWhatArrived(reader) : readFile(transcript);
+    EXPECT_EQ(received, opening);
+    live.send(kAnswersAfterTheName);
+    const ProgramRun run = live.finish();
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    if (fifo) {
+      received += readWhatArrived(reader);
+      ::close(reader);
+      EXPECT_EQ(received, whole);
+    } else {
+      whole = readFile(transcript);
+      EXPECT_TRUE(whole.starts_with(opening));
+      EXPECT_GT(whole.size(), opening.size());
+    }
+  }
 }
 
 // A 2 x 2 Decimal tableau from a data file, a transcript, three steps.

@@ -187,12 +187,35 @@ TEST(WindowsProgram, TheFileNameIsTheRunningExecutables) {
   EXPECT_EQ(os::programFileName("C:\\elsewhere\\typed"), "os_windows_test.exe");
 }
 
-// The kvadrix5.exe built beside this test.
-std::wstring programBesideThisTest() {
+// The companions' UTF-8 goes to a pipe or a file as its bytes, changed
+// into UTF-16 only for a console (which these tests under wine lack).
+TEST(WindowsConsoleOutput, Utf8ReachesAFileAsItsBytes) {
+  ScratchDirectory scratch;
+  const std::string path = (scratch.path() / "out.txt").string();
+  const os::Handle file = handleOf(os::openForWritingAsGiven(path));
+  EXPECT_EQ(os::writeUtf8(file, "3 \u00D7 3\r\n"), 0);
+  EXPECT_EQ(os::closeHandle(file), 0);
+  EXPECT_EQ(readFile(path), "3 \u00D7 3\r\n");
+}
+
+// The programs built beside this test.
+std::wstring programBesideThisTest(const wchar_t* name) {
   std::wstring path(32768, L'\0');
   path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  return path.substr(0, path.find_last_of(L"\\/") + 1) + L"kvadrix5.exe";
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
 }
+
+struct WindowsProgram {
+  const wchar_t* file;
+  const wchar_t* described;  // a part of its description
+};
+const WindowsProgram kPrograms[] = {
+    {L"kvadrix5.exe", L"Gauss-Jordan"},
+    {L"kvadrix5-export.exe", L"LaTeX"},
+    {L"kvadrix5-check.exe", L"by hand"},
+};
+
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 std::wstring versionString(const std::vector<char>& info, const wchar_t* name) {
   void* value = nullptr;
@@ -202,34 +225,49 @@ std::wstring versionString(const std::vector<char>& info, const wchar_t* name) {
   return std::wstring(static_cast<const wchar_t*>(value), length - 1);
 }
 
-// Explorer's Properties show the product, its version and a description.
-TEST(WindowsProgram, TheExecutableCarriesItsVersion) {
-  const std::wstring program = programBesideThisTest();
-  DWORD ignored = 0;
-  const DWORD size = ::GetFileVersionInfoSizeW(program.c_str(), &ignored);
-  ASSERT_GT(size, 0u) << "no version information";
-  std::vector<char> info(size);
-  ASSERT_NE(::GetFileVersionInfoW(program.c_str(), 0, size, info.data()), 0);
-  EXPECT_EQ(versionString(info, L"ProductName"), L"Kvadrix5");
-  const std::string version = KVADRIX5_VERSION;
-  EXPECT_EQ(versionString(info, L"ProductVersion"), std::wstring(version.begin(), version.end()));
-  EXPECT_NE(versionString(info, L"FileDescription").find(L"Gauss-Jordan"), std::wstring::npos);
+// Explorer's Properties show the product, its version, a description and
+// the file's own name.
+TEST(WindowsProgram, EveryExecutableCarriesItsVersion) {
+  for (const WindowsProgram& p : kPrograms) {
+    SCOPED_TRACE(narrow(p.file));
+    const std::wstring program = programBesideThisTest(p.file);
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version information";
+    std::vector<char> info(size);
+    ASSERT_NE(::GetFileVersionInfoW(program.c_str(), 0, size, info.data()), 0);
+    EXPECT_EQ(versionString(info, L"ProductName"), L"Kvadrix5");
+    const std::string version = KVADRIX5_VERSION;
+    EXPECT_EQ(versionString(info, L"ProductVersion"), std::wstring(version.begin(), version.end()));
+    EXPECT_NE(versionString(info, L"FileDescription").find(p.described), std::wstring::npos);
+    EXPECT_EQ(versionString(info, L"OriginalFilename"), p.file);
+  }
 }
 
 // Long paths and the versions of Windows it is written for are declared in
-// the application manifest.
-TEST(WindowsProgram, TheExecutableCarriesItsManifest) {
-  const HMODULE image = ::LoadLibraryExW(programBesideThisTest().c_str(), nullptr,
-                                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  ASSERT_NE(image, nullptr);
-  const HRSRC found = ::FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
-  ASSERT_NE(found, nullptr) << "no manifest";
-  const auto* text = static_cast<const char*>(::LockResource(::LoadResource(image, found)));
-  const std::string manifest(text, ::SizeofResource(image, found));
-  EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>"),
-            std::string::npos);
-  EXPECT_NE(manifest.find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"), std::string::npos);
-  ::FreeLibrary(image);
+// the application manifest; the three share one icon.
+TEST(WindowsProgram, EveryExecutableCarriesItsManifestAndTheIcon) {
+  std::string firstIcon;
+  for (const WindowsProgram& p : kPrograms) {
+    SCOPED_TRACE(narrow(p.file));
+    const HMODULE image = ::LoadLibraryExW(programBesideThisTest(p.file).c_str(), nullptr,
+                                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr);
+    const HRSRC found = ::FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    ASSERT_NE(found, nullptr) << "no manifest";
+    const auto* text = static_cast<const char*>(::LockResource(::LoadResource(image, found)));
+    const std::string manifest(text, ::SizeofResource(image, found));
+    EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>"),
+              std::string::npos);
+    EXPECT_NE(manifest.find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"), std::string::npos);
+    const HRSRC group = ::FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr) << "no icon";
+    const auto* icons = static_cast<const char*>(::LockResource(::LoadResource(image, group)));
+    const std::string icon(icons, ::SizeofResource(image, group));
+    if (firstIcon.empty()) firstIcon = icon;
+    EXPECT_EQ(icon, firstIcon);
+    ::FreeLibrary(image);
+  }
 }
 
 }  // namespace

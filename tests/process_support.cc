@@ -334,6 +334,7 @@ ProgramRun Process::finish(std::chrono::milliseconds pause) {
   }
   pid_ = -1;
   run.exitStatus = statusOf(waitStatus);
+  run.endingSignal = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
   run.cpuSeconds = cpuSecondsOf(usage);
   run.peakResidentKilobytes = usage.ru_maxrss;
   return run;

@@ -49,6 +49,7 @@ struct ProgramRun {
   std::string standardOutput;      // empty unless captured
   std::string standardError;      // an emulator's own notes left out
   int exitStatus = -1;             // 128 + n when signal n ended it; -1: killed after kTimeout
+  int endingSignal = 0;            // n when signal n ended it, 0 when it exited
   double cpuSeconds = 0;           // processor time, its children's included
   // Its peak resident set as the system counts it, which includes the
   // test's own at the start (the process begins in the test's memory): a

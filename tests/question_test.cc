@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/failure.h"
+#include "dialog/dialog.h"
 #include "dialog/dialog_io.h"
 #include "read/console_reader.h"
 #include "tests/test_support.h"
@@ -218,6 +219,48 @@ TEST(Question, AtAKeyboardTheEndOfInputEndsEveryRead) {
 // What a name that cannot be opened comes to: the cannot-open line, the
 // failure's message without its final ".", and the name asked again; or
 // the failure ending where nobody is asked.
+// A name's length is that of its line up to the line feed, a CR just
+// before it not counted: exactly 50 characters are a name, 51 are refused
+// at a keyboard and cut to 50 in an answer file.
+TEST(Question, ANameLongerThanANameCanBeIsNamedAgainAtAKeyboard) {
+  const auto name = [](DialogIo& io, Question& question) {
+    writeText(io.screen, "? ");
+    return readTypedFileName(question);
+  };
+  const std::string fifty(50, 'n');
+  const std::string tooLong = toProgramText(" A név legfeljebb 50 karakter lehet, adja meg újra ! \n");
+  // The inputs outlive the table, which only views them.
+  const std::string inputs[] = {fifty + "\n", fifty + "\r\n", fifty + "x\nok\n", fifty + "\rx\nok\n",
+                                fifty + "0123456789\n", fifty + "0123456789\nnext\n"};
+  const struct {
+    Case c;
+    std::string answer;
+  } cases[] = {
+      {{"50 characters", inputs[0], true, "? ", {}}, fifty},
+      {{"50 characters and CR LF", inputs[1], true, "? ", {}}, fifty},
+      {{"50 characters at the end of the input", fifty, true, "? ", {}}, fifty},
+      {{"51 characters", inputs[2], true, "? " + tooLong + "? ", {}}, "ok"},
+      {{"a lone CR as the 51st", inputs[3], true, "? " + tooLong + "? ", {}}, "ok"},
+      {{"60 characters, then the end", inputs[4], true, "? " + tooLong + "? ", FailureSite::TextAtEnd}, ""},
+      {{"60 characters in an answer file", inputs[5], false, "? ", {}}, fifty},
+  };
+  for (const auto& [c, answer] : cases) expectAsked(c, name, answer);
+}
+
+// A console's input ends at Ctrl-Z, and a window of its own then still
+// waits for Enter: the wait takes the line typed after the end (wine's
+// console on a pseudo-terminal passes no Ctrl-Z, so this is shown here).
+TEST(Question, TheWindowsLastWaitTakesTheLineTypedAfterTheEnd) {
+  MemoryDialog dialog("\x1A\n\nafter\n", true);
+  DialogIo& io = dialog.io;
+  ASSERT_EQ(peekByte(io.input), kEndOfInput);
+  waitBeforeTheWindowCloses(io);
+  flushSink(io.screen);
+  EXPECT_EQ(dialog.screen, toProgramText(" Nyomja le az ENTER billentyüt a kilépéshez ! "));
+  ByteSource rest = consoleSource(dialog.streams, os::kStandardInput, nullptr);
+  EXPECT_EQ(readTextLine(rest, 50), "after");
+}
+
 TEST(Question, AFileThatCannotBeOpenedIsNamedAgainAtAKeyboard) {
   for (const bool keyboard : {true, false}) {
     SCOPED_TRACE(keyboard ? "at a keyboard" : "in an answer file");

@@ -105,16 +105,16 @@ TEST(RecordOption, AFileThatCannotBeCreatedEndsTheRunBeforeTheDialog) {
   EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
 
-// The command line names the file in the system's own form: UTF-8 here, not
-// code page 852 as a name typed in the dialog.
+// The command line names the file in the system's own form, not code page
+// 852 as a name typed in the dialog: UTF-8 here, UTF-16 on Windows, where ő
+// lies outside the ANSI code page of a Western system.
 TEST(RecordOption, TheNameIsTheFileTheSystemShows) {
-  if (testedProgramIsForWindows()) GTEST_SKIP() << "Windows names come in its ANSI code page";
   ScratchDirectory scratch;
-  const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY, "--record=eredmény.jsonl"},
+  const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY, "--record=eredmény kő.jsonl"},
                                      .directory = scratch.path(),
                                      .inputBytes = readFile(kSessions / "keyboard_decimal" / "input")});
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-  const fs::path record = scratch.path() / fs::path(u8"eredmény.jsonl");
+  const fs::path record = scratch.path() / fs::path(u8"eredmény kő.jsonl");
   ASSERT_TRUE(fs::exists(record));
   EXPECT_EQ(occurrences(readFile(record), "\n"), 3u);
 }

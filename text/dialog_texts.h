@@ -63,6 +63,8 @@ inline constexpr std::string_view kRetryLine = cp852Text<u8" Hibás szám, adja 
 // kCannotOpenStart, the failure's message, kCannotOpenEnd.
 inline constexpr std::string_view kCannotOpenStart = cp852Text<u8" A file nem nyitható meg (">;
 inline constexpr std::string_view kCannotOpenEnd = cp852Text<u8"), adja meg újra ! ">;
+// At a file name prompt at a keyboard, after a name longer than a name can be.
+inline constexpr std::string_view kNameTooLong = cp852Text<u8" A név legfeljebb 50 karakter lehet, adja meg újra ! ">;
 
 // The steps: the display mode, the tableau's titles, the pivot, another step.
 inline constexpr std::string_view kDisplayPrompt =

@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #endif
 #include <signal.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,24 +37,74 @@ constexpr std::array kForwardedSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 // that has been given the same pid since.
 volatile sig_atomic_t forwardTo = 0;
 
-void forwardSignal(int signal) {
+// The child being relayed (its pid until the relay ends), and the first
+// signal the companion itself was sent.
+pid_t relayed = 0;
+volatile sig_atomic_t received = 0;
+
+// From the child's end on, and from any signal of the companion's, a timer
+// interrupts every wait of the relay (each kPokeInterval, in microseconds)
+// until the relay has ended: a write to this process's own output that
+// waits for a reader who has stopped can then give up (ownOutputAbandoned)
+// even when the signal came just before the write began to wait.
+constexpr suseconds_t kPokeInterval = 50000;
+
+void setPokes(suseconds_t interval) {
+  itimerval timer{};
+  timer.it_interval.tv_usec = interval;
+  timer.it_value.tv_usec = interval;
+  ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+extern "C" void poke(int) {}
+
+extern "C" void forwardSignal(int signal) {
   const int savedErrno = errno;
   if (forwardTo > 0) ::kill(forwardTo, signal);
+  if (received == 0) received = signal;
+  if (relayed > 0) setPokes(kPokeInterval);
   errno = savedErrno;
 }
 
+extern "C" void childChanged(int) {
+  const int savedErrno = errno;
+  setPokes(kPokeInterval);
+  errno = savedErrno;
+}
+
+// Whether the relay is to stop passing the child's output on, now that a
+// write to this process's own output has waited and been interrupted: the
+// child has ended by a signal, or it has ended at all and the companion
+// has been sent one. Nobody is left to finish the output for, and the
+// companion is to end by that signal. Leaves the child unreaped.
+bool ownOutputAbandoned() {
+  if (relayed <= 0) return false;
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(relayed), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+  if (info.si_pid != relayed) return false;
+  return info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED || received != 0;
+}
+
 // Writes the whole text, waiting while a non-blocking descriptor is full.
-// False, with errno set, when the write failed.
+// False, with errno set, when the write failed; ECANCELED when a wait was
+// given up (ownOutputAbandoned).
 bool writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
     if (n > 0) {
       text.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
-      continue;
+      if (ownOutputAbandoned()) {
+        errno = ECANCELED;
+        return false;
+      }
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd wait{fd, POLLOUT, 0};
       if (::poll(&wait, 1, -1) < 0 && errno != EINTR) return false;
+      if (ownOutputAbandoned()) {
+        errno = ECANCELED;
+        return false;
+      }
     } else {
       if (n == 0) errno = EIO;
       return false;
@@ -122,6 +173,7 @@ struct Relay {
   bool inputOpen = true;  // this process's standard input not yet at its end
   bool outputFailed = false;  // this process's standard output failed
   bool outputLost = false;    // its reader went away before it had everything
+  bool abandoned = false;     // its reader has stopped, and the child has ended
   std::string pending;    // converted input the child has not taken yet
   std::size_t sent = 0;   // bytes of pending already written
   Utf8Decoder decoder;
@@ -148,7 +200,9 @@ void passOutput(Relay& r, int& from, int to) {
   r.converted.clear();
   appendCp852AsUtf8(r.converted, std::string_view(r.chunk.data(), static_cast<std::size_t>(n)));
   if (!writeAll(to, r.converted)) {
-    if (to == STDOUT_FILENO && errno == EPIPE) {
+    if (errno == ECANCELED) {
+      r.abandoned = true;
+    } else if (to == STDOUT_FILENO && errno == EPIPE) {
       r.outputLost = true;
     } else if (to == STDOUT_FILENO) {
       r.outputFailed = true;
@@ -225,6 +279,7 @@ void relay(Relay& r) {
     // standard error is then on the screen first.
     if (outSlot >= 0 && fds[outSlot].revents != 0) passOutput(r, r.childOut, STDOUT_FILENO);
     if (errSlot >= 0 && fds[errSlot].revents != 0) passOutput(r, r.childErr, STDERR_FILENO);
+    if (r.abandoned) return;
     if (inSlot >= 0 && fds[inSlot].revents != 0) {
       if (fds[inSlot].fd == STDIN_FILENO) takeInput(r);
       if (!r.pending.empty()) feedChild(r);
@@ -235,13 +290,14 @@ void relay(Relay& r) {
 
 // Waits for the child to end, then forgets its pid before reaping it: until
 // it is reaped the pid stays the child's, so a signal that comes meanwhile
-// reaches nobody else.
+// reaches nobody else. Returns its wait status, or -1 after saying why it
+// could not be had.
 int waitForChild(pid_t pid) {
   siginfo_t info{};
   while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0) {
     if (errno != EINTR) {
       reportError("waitid", errno);
-      return 127;
+      return -1;
     }
   }
   forwardTo = 0;
@@ -249,11 +305,44 @@ int waitForChild(pid_t pid) {
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
       reportError("waitpid", errno);
-      return 127;
+      return -1;
     }
   }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
+  return status;
+}
+
+// Ends this process by the signal, as the child ended by it: its default
+// action restored, the signal let through and raised.
+[[noreturn]] void endBySignal(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
+}
+
+// The relay's timer and the handlers that start it, in place once the
+// child runs (the child is not started with them: exec resets handlers,
+// and fork does not pass timers on).
+void watchTheRelay(pid_t pid) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = poke;  // no SA_RESTART: a wait in progress ends with EINTR
+  ::sigaction(SIGALRM, &action, nullptr);
+  action.sa_handler = childChanged;
+  action.sa_flags = SA_NOCLDSTOP;
+  ::sigaction(SIGCHLD, &action, nullptr);
+  relayed = pid;
+  if (received != 0) setPokes(kPokeInterval);
+}
+
+void stopWatchingTheRelay() {
+  relayed = 0;
+  setPokes(0);
+  ::signal(SIGALRM, SIG_DFL);
+  ::signal(SIGCHLD, SIG_DFL);
 }
 
 // The signal dispositions of the companion and those its child starts with.
@@ -418,17 +507,23 @@ int bridgeChild(const std::string& program, const std::vector<std::string>& args
   closeFd(pipes.childErr[1]);
   for (int fd : {r.childIn, r.childOut, r.childErr}) setNonBlocking(fd);
 
+  watchTheRelay(pid);
   relay(r);
   closeFd(r.childIn);
   closeFd(r.childOut);
   closeFd(r.childErr);
   const int status = waitForChild(pid);
+  stopWatchingTheRelay();
+  if (status < 0) return 127;
+  if (r.abandoned && !WIFSIGNALED(status)) endBySignal(received);
   if (r.outputFailed) return 1;
-  if (r.outputLost && status == 0) {
+  if (WIFSIGNALED(status)) endBySignal(WTERMSIG(status));
+  const int exitStatus = WEXITSTATUS(status);
+  if (r.outputLost && exitStatus == 0) {
     reportError("standard output", EPIPE);
     return 1;
   }
-  return status;
+  return exitStatus;
 }
 
 }  // namespace kvadrix5

@@ -33,9 +33,10 @@ constexpr std::string_view kHelp =
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
-    "The exit status is kvadrix5's own, or 128 + n when signal n ended it;\n"
-    "1 when the companion's own output fails, 2 for an unknown option, 127\n"
-    "when kvadrix5 cannot be found or started.\n"
+    "The exit status is kvadrix5's own; when signal n ended kvadrix5, the\n"
+    "companion ends by the same signal (a shell shows 128 + n); 1 when the\n"
+    "companion's own output fails, 2 for an unknown option, 127 when\n"
+    "kvadrix5 cannot be found or started.\n"
     "\n"
     "The manual: man kvadrix5-utf8, and man kvadrix5 for the dialog.\n";
 

@@ -3,8 +3,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
 
 #include <cerrno>
+#include <cstdint>
 #include <string_view>
 
 namespace kvadrix5 {
@@ -34,10 +38,25 @@ std::string searchPath() {
   return path;
 }
 
-}  // namespace
+// The file the system runs this process from, where the system says so:
+// empty elsewhere, or when it cannot tell.
+std::string executableTheSystemNames() {
+#if defined(__linux__)
+  return resolved("/proc/self/exe");
+#elif defined(__APPLE__)
+  std::uint32_t size = 0;
+  ::_NSGetExecutablePath(nullptr, &size);
+  std::string path(size, '\0');
+  if (::_NSGetExecutablePath(path.data(), &size) != 0) return {};
+  path.resize(path.find('\0'));
+  return resolved(path);
+#else
+  return {};
+#endif
+}
 
-std::string ownExecutablePath(const char* argv0) {
-  const std::string_view name = argv0 != nullptr ? argv0 : "";
+// Where a shell would have found the name it started this process by.
+std::string executableByName(std::string_view name) {
   if (name.empty()) {
     errno = ENOENT;
     return {};
@@ -60,6 +79,14 @@ std::string ownExecutablePath(const char* argv0) {
   }
   errno = ENOENT;
   return {};
+}
+
+}  // namespace
+
+std::string ownExecutablePath(const char* argv0) {
+  std::string path = executableTheSystemNames();
+  if (!path.empty()) return path;
+  return executableByName(argv0 != nullptr ? argv0 : "");
 }
 
 }  // namespace kvadrix5

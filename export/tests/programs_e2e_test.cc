@@ -8,6 +8,7 @@
 
 #include "tests/process_support.h"
 #include "tests/test_support.h"
+#include "tests/tested_program.h"
 
 namespace kvadrix5::testing {
 namespace {
@@ -71,6 +72,39 @@ TEST_F(Programs, ExportEndsWithStatusTwoForARunItCannotRead) {
     EXPECT_EQ(exported.standardOutput, "");
     EXPECT_EQ(exported.standardError, c.standardError);
     EXPECT_EQ(exported.exitStatus, 2);
+  }
+}
+
+// Names reach the file system as the command line holds them, whatever
+// letters they have (on Windows also those outside its ANSI code page, ő
+// and Ñ), and a name that opens nothing is quoted as given.
+TEST_F(Programs, FilesAreOpenedByTheirNamesAsGiven) {
+  writeFile(dir.path() / std::filesystem::path(u8"próba ő.jsonl"), kRecord);
+  writeFile(dir.path() / std::filesystem::path(u8"Ñandú.txt"), readFile(dir.path() / "right.txt"));
+  const ProgramRun exported = run({KVADRIX5_EXPORT_BINARY, "--format", "csv", "--steps", "0", "próba ő.jsonl"});
+  EXPECT_EQ(exported.standardOutput, "Entered tableau,A1,A2,A3\ne1,2.0000,1.0000,-3.5000\ne2,1.0000,0.1250,10.0000\n");
+  EXPECT_EQ(exported.exitStatus, 0) << exported.standardError;
+  const ProgramRun checked = run({KVADRIX5_CHECK_BINARY, "próba ő.jsonl", "1", "Ñandú.txt"});
+  EXPECT_EQ(checked.standardOutput, "all 2 \u00D7 3 cells agree\n");
+  EXPECT_EQ(checked.exitStatus, 0) << checked.standardError;
+  const ProgramRun missing = run({KVADRIX5_EXPORT_BINARY, "hiányzó ű.jsonl"});
+  EXPECT_EQ(missing.standardError,
+            "kvadrix5-export: hiányzó ű.jsonl: cannot be opened (No such file or directory)\n");
+  EXPECT_EQ(missing.exitStatus, 2);
+}
+
+// Windows has no manual pages: there the help sends its reader to the
+// guides that come with the programs.
+TEST_F(Programs, TheHelpEndsWithWhereTheManualIsOnThisSystem) {
+  for (const std::string program : {KVADRIX5_EXPORT_BINARY, KVADRIX5_CHECK_BINARY}) {
+    const std::string name = std::filesystem::path(program).stem().string();
+    SCOPED_TRACE(name);
+    const ProgramRun help = run({program, "--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    const std::string ending = testedProgramIsForWindows()
+                                   ? "\nThe guide: WINDOWS.txt and docs\\guide.md in the folder of the programs\n"
+                                   : "\nThe manual: man " + name + "\n";
+    EXPECT_TRUE(help.standardOutput.ends_with(ending)) << help.standardOutput;
   }
 }
 

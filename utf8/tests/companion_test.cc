@@ -26,11 +26,19 @@ class Companion : public ::testing::Test {
   // A path in the scratch directory.
   std::string file(std::string_view name) const { return (dir.path() / name).string(); }
   // The companion copied into the scratch directory, so that it finds
-  // whatever stands there under the name kvadrix5.
+  // whatever stands there under the name kvadrix5. Under an emulator the
+  // copy is of the file the emulator runs, started by a launcher beside it.
   std::string companionCopy() const {
     const std::string copy = file("kvadrix5-utf8");
+#ifdef KVADRIX5_UTF8_TARGET_FILE
+    const std::string emulated = file("kvadrix5-utf8.target");
+    std::filesystem::copy_file(KVADRIX5_UTF8_TARGET_FILE, emulated);
+    std::filesystem::permissions(emulated, std::filesystem::perms::owner_all);
+    writeScript(copy, "#!/bin/sh\nexec " KVADRIX5_EMULATOR_COMMAND_LINE " '" + emulated + "' \"$@\"\n");
+#else
     std::filesystem::copy_file(KVADRIX5_UTF8_BINARY, copy);
     std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+#endif
     return copy;
   }
   // Puts the stand-in beside a copy of the companion; returns the copy.
@@ -65,22 +73,45 @@ TEST_F(Companion, ConvertsBothWaysAndPassesArgumentsAndStatus) {
   EXPECT_EQ(outcome.exitStatus, 7);
 }
 
-TEST_F(Companion, ExitsWithTheChildsStatusOrTheSignalThatEndedIt) {
+// A child ended by a signal ends the companion by the same signal, which a
+// calling shell tells from an exit status of 128 + n.
+TEST_F(Companion, EndsAsTheChildEnds) {
   const struct {
     const char* script;
     int status;
+    int signal;
   } cases[] = {
-      {"exit 0", 0},
-      {"exit 1", 1},
-      {"exit 255", 255},
-      {"kill -TERM $$", 128 + SIGTERM},
-      {"kill -KILL $$", 128 + SIGKILL},
+      {"exit 0", 0, 0},
+      {"exit 1", 1, 0},
+      {"exit 255", 255, 0},
+      {"exit 143", 143, 0},
+      {"kill -TERM $$", 128 + SIGTERM, SIGTERM},
+      {"kill -INT $$", 128 + SIGINT, SIGINT},
+      {"kill -KILL $$", 128 + SIGKILL, SIGKILL},
   };
   const std::string companion = withStandIn("");
   for (const auto& c : cases) {
     writeScript(file("kvadrix5"), std::string("#!/bin/sh\n") + c.script + "\n");
-    EXPECT_EQ(run({companion}).exitStatus, c.status) << c.script;
+    const ProgramRun outcome = run({companion});
+    EXPECT_EQ(outcome.exitStatus, c.status) << c.script;
+    EXPECT_EQ(outcome.endingSignal, c.signal) << c.script;
   }
+}
+
+// Ctrl-C reaches a calling script and the companion together: the script
+// stops, as it stops when the program alone is interrupted, since the
+// companion ends by the signal instead of exiting with 130.
+TEST_F(Companion, CtrlCStopsTheScriptThatCalledIt) {
+  const std::string companion = withStandIn("printf 'ready\\n'\nexec sleep 100");
+  Process live({.argv = {"/bin/bash", "-c", companion + "; echo CONTINUED"},
+                .directory = dir.path(),
+                .input = Input::Terminal});
+  ASSERT_TRUE(live.readUntil("ready\n"));
+  // The terminal's Ctrl-C: the whole foreground process group.
+  ASSERT_EQ(::kill(-live.pid(), SIGINT), 0);
+  const ProgramRun outcome = live.finish();
+  EXPECT_EQ(outcome.endingSignal, SIGINT);
+  EXPECT_EQ(outcome.standardOutput, "ready\n");
 }
 
 // The child ends without reading: the rest of the input meets a broken pipe,
@@ -336,7 +367,8 @@ TEST_F(Companion, AnswersItsOwnOptions) {
 }
 
 // Installed, the companion is often started through a symlink or by a name
-// found in PATH; it runs the kvadrix5 beside the file it really is.
+// found in PATH, and a caller may give it any name at all (exec -a): it
+// runs the kvadrix5 beside the file it really is, whatever its name says.
 TEST_F(Companion, FindsTheProgramBesideTheFileItIs) {
   namespace fs = std::filesystem;
   for (const char* sub : {"lib", "bin", "decoy"}) fs::create_directory(file(sub));
@@ -345,38 +377,33 @@ TEST_F(Companion, FindsTheProgramBesideTheFileItIs) {
   writeScript(file("lib/kvadrix5"), "#!/bin/sh\nprintf lib\n");
   fs::create_symlink("../lib/kvadrix5-utf8", file("bin/kvadrix5-utf8"));
   writeScript(file("bin/kvadrix5"), "#!/bin/sh\nprintf bin\n");
-  // Not executable: a search of PATH passes over it, as the shell does.
-  writeFile(file("decoy/kvadrix5-utf8"), "");
+  // A companion and a program of their own, which a name may point to.
+  fs::copy_file(KVADRIX5_UTF8_BINARY, file("decoy/kvadrix5-utf8"));
+  fs::permissions(file("decoy/kvadrix5-utf8"), fs::perms::owner_all);
+  writeScript(file("decoy/kvadrix5"), "#!/bin/sh\nprintf decoy\n");
   const struct {
     const char* what;
     std::string argv0;
     std::string executable;
     std::string path;  // PATH; empty: unchanged
-    int status;
-    std::string out;
   } cases[] = {
-      {"absolute name", file("lib/kvadrix5-utf8"), "", "", 0, "lib"},
-      {"relative name", "lib/kvadrix5-utf8", "", "", 0, "lib"},
-      {"symlink", file("bin/kvadrix5-utf8"), "", "", 0, "lib"},
-      {"relative symlink", "bin/kvadrix5-utf8", "", "", 0, "lib"},
-      {"PATH", "kvadrix5-utf8", file("lib/kvadrix5-utf8"),
-       "/nonexistent:" + file("decoy") + ":" + file("lib"), 0, "lib"},
-      {"PATH to a symlink", "kvadrix5-utf8", file("bin/kvadrix5-utf8"),
-       file("decoy") + "::" + file("bin"), 0, "lib"},
-      {"not in PATH", "kvadrix5-utf8", file("lib/kvadrix5-utf8"), file("decoy"), 127,
-       ""},
+      {"absolute name", file("lib/kvadrix5-utf8"), "", ""},
+      {"relative name", "lib/kvadrix5-utf8", "", ""},
+      {"symlink", file("bin/kvadrix5-utf8"), "", ""},
+      {"relative symlink", "bin/kvadrix5-utf8", "", ""},
+      {"PATH", "kvadrix5-utf8", file("lib/kvadrix5-utf8"), "/nonexistent:" + file("lib")},
+      {"PATH to a symlink", "kvadrix5-utf8", file("bin/kvadrix5-utf8"), "::" + file("bin")},
+      {"a name in PATH that is another companion", "kvadrix5-utf8", file("lib/kvadrix5-utf8"), file("decoy")},
+      {"the path of another companion", file("decoy/kvadrix5-utf8"), file("lib/kvadrix5-utf8"), ""},
+      {"a name found nowhere", "no-such-companion", file("bin/kvadrix5-utf8"), file("decoy")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Launch launch{.argv = {c.argv0}, .directory = dir.path(), .executable = c.executable};
     if (!c.path.empty()) launch.environment.push_back("PATH=" + c.path);
     const ProgramRun outcome = runProcess(launch);
-    EXPECT_EQ(outcome.exitStatus, c.status) << outcome.standardError;
-    EXPECT_EQ(outcome.standardOutput, c.out);
-    if (c.status == 127) {
-      EXPECT_EQ(outcome.standardError,
-                "kvadrix5-utf8: cannot find its own directory: No such file or directory\n");
-    }
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(outcome.standardOutput, "lib");
   }
 }
 

@@ -220,5 +220,11 @@ TEST_F(Session, AnInterruptionEndsABatchSessionAtOnce) {
   interruptBatchSessions({KVADRIX5_UTF8_BINARY, true});
 }
 
+// The companion's own output has stalled: one signal ends it, its child
+// and the run all the same.
+TEST_F(Session, AnInterruptionEndsARunWhoseScreenNobodyReads) {
+  interruptWithTheScreenUnread({KVADRIX5_UTF8_BINARY, true});
+}
+
 }  // namespace
 }  // namespace kvadrix5::testing
