@@ -259,10 +259,12 @@ test('a download while the run writes the file says it is partial', async () => 
   await typeLines(page, lines.slice(0, kFirstStepLines));
   const item = () => page.$eval('#file-list li[data-name="r.txt"]', (li) => li.textContent);
   assert.match(await item(), /részleges/);
-  // The file holds the transcript's whole 128-byte blocks so far.
+  // The file holds the transcript's first two lines, passed on when it was
+  // named, then its whole 128-byte blocks so far.
   const written = programText(transcriptAfterFirstStep());
+  const opening = written.indexOf('\r\n', written.indexOf('\r\n') + 2) + 2;
   const partial = await download(opened, 'r.txt', 'cp852', 'r.txt');
-  assert.ok(partial.equals(written.subarray(0, written.length - written.length % 128)));
+  assert.ok(partial.equals(written.subarray(0, opening + Math.floor((written.length - opening) / 128) * 128)));
   assert.match(await page.$eval('#status', (status) => status.textContent), /részleges/);
   await typeLines(page, lines.slice(kFirstStepLines));
   await expectEnded(page, 0);
