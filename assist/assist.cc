@@ -150,6 +150,7 @@ struct Analysis {
   const AssistOptions& options;
   AssistReport& report;
   Grid<A> cells;
+  Variables variables;  // the LP's: e labels by their unit columns, Bland's order
 
   int sign(const T& x, const std::string& what) { return A::sign(x, report.toleranceNotes, what); }
   int signAt(int row, int column) { return sign(cells[row - 1][column - 1], cellName(report, row, column)); }
@@ -394,8 +395,6 @@ struct Analysis {
     });
   }
 
-  Variables variables;
-
   void linearProgram() {
     if (report.rows < 2) raiseUnusable("an LP needs an objective row and a constraint: the tableau has one row");
     if (report.columns < 2) {
@@ -581,7 +580,7 @@ struct Analysis {
                "infeasible, and the dual ratio test offers its pivot";
   }
 
-  void run_() {
+  void analyse() {
     const RecordedTableau& tableau = tableauAt(run, report.step);
     report.rows = tableau.rowCount;
     report.columns = tableau.columnCount;
@@ -614,9 +613,9 @@ AssistReport assist(const RunRecord& run, int step, const AssistOptions& options
   report.steps = steps;
   report.arithmetic = run.arithmetic;
   if (run.arithmetic == ArithmeticMode::Rational) {
-    Analysis<RationalArithmetic>{run, options, report, {}, {}}.run_();
+    Analysis<RationalArithmetic>{run, options, report, {}, {}}.analyse();
   } else {
-    Analysis<DecimalArithmetic>{run, options, report, {}, {}}.run_();
+    Analysis<DecimalArithmetic>{run, options, report, {}, {}}.analyse();
   }
   return report;
 }
