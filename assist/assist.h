@@ -141,4 +141,10 @@ AssistReport assist(const RunRecord& run, int step, const AssistOptions& options
 std::string reportText(const AssistReport& report, const AssistOptions& options);
 std::string reportJson(const AssistReport& report);
 
+// The report in one line of ASCII for a handout, under its tableau
+// (kvadrix5-export --read-off): the rule's pivot, or once none is left the
+// read-off; with lp the step's status. Decimal values have the given
+// decimals, rounded as the exports round them.
+std::string readOffLine(const AssistReport& report, const AssistOptions& options, int decimals);
+
 }  // namespace kvadrix5

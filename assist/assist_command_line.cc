@@ -52,7 +52,9 @@ constexpr std::string_view kHelp =
     "\n"
     "The manual: man kvadrix5-assist\n";
 
-CommandReply refusal(std::string_view what) { return {usageRefusal(kProgram, what), true, 2}; }
+CommandReply refusal(std::string_view program, std::string_view what) {
+  return {usageRefusal(program, what), true, 2};
+}
 
 bool numberIn(std::string_view text, int low, int high, int& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -75,11 +77,77 @@ bool placementOf(std::string_view text, Placement& placement) {
 
 }  // namespace
 
+bool isAssistOption(std::string_view option, bool& takesValue) {
+  takesValue = option == "--rule" || option == "--objective" || option == "--rhs";
+  return takesValue || option == "--system" || option == "--lp" || option == "--maximize" ||
+         option == "--minimize";
+}
+
+std::optional<CommandReply> parseAssistOptions(const std::vector<std::string_view>& arguments,
+                                               std::string_view program, AssistOptions& options) {
+  std::optional<std::string_view> rule;
+  bool lpOption = false;  // an option that only --lp takes
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::size_t equals = arguments[k].find('=');
+    const std::string_view option = arguments[k].substr(0, equals);
+    bool takesValue = false;
+    if (!isAssistOption(option, takesValue)) return CommandReply{argumentRefusal(program, arguments[k]), true, 2};
+    std::string_view value;
+    if (takesValue) {
+      if (equals != std::string_view::npos) {
+        value = arguments[k].substr(equals + 1);
+      } else if (k + 1 < arguments.size()) {
+        value = arguments[++k];
+      } else {
+        return refusal(program, "option '" + std::string(option) + "' needs a value");
+      }
+    } else if (equals != std::string_view::npos) {
+      return CommandReply{argumentRefusal(program, arguments[k]), true, 2};
+    }
+    if (option == "--system") {
+      options.system = true;
+    } else if (option == "--lp") {
+      options.lp = true;
+    } else if (option == "--maximize" || option == "--minimize") {
+      options.sense = option == "--maximize" ? Sense::Maximize : Sense::Minimize;
+      lpOption = true;
+    } else if (option == "--rule") {
+      rule = value;
+    } else if (option == "--objective") {
+      if (!placementOf(value, options.objective)) {
+        return refusal(program, "--objective takes first, last or a row number, not '" + std::string(value) + "'");
+      }
+      lpOption = true;
+    } else {  // --rhs
+      if (!placementOf(value, options.rhs)) {
+        return refusal(program, "--rhs takes first, last or a column number, not '" + std::string(value) + "'");
+      }
+      lpOption = true;
+    }
+  }
+  if (options.lp && options.system) return refusal(program, "--system and --lp are two views: name one");
+  if (lpOption && !options.lp) return refusal(program, "--objective, --rhs, --maximize and --minimize need --lp");
+  options.rule = options.lp ? AssistRule::Dantzig : AssistRule::First;
+  if (!rule) return std::nullopt;
+  if (*rule == "first") {
+    options.rule = AssistRule::First;
+  } else if (*rule == "largest" && !options.lp) {
+    options.rule = AssistRule::Largest;
+  } else if ((*rule == "dantzig" || *rule == "bland") && options.lp) {
+    options.rule = *rule == "dantzig" ? AssistRule::Dantzig : AssistRule::Bland;
+  } else {
+    return refusal(program, options.lp ? "with --lp, --rule takes dantzig, bland or first, not '" +
+                                             std::string(*rule) + "'"
+                                       : "--rule takes first or largest (dantzig and bland with --lp), not '" +
+                                             std::string(*rule) + "'");
+  }
+  return std::nullopt;
+}
+
 AssistCommand parseAssistCommandLine(const std::vector<std::string_view>& arguments) {
   AssistCommand command;
   std::vector<std::string_view> operands;
-  std::optional<std::string_view> rule;
-  bool lpOption = false;  // an option that only --lp takes
+  std::vector<std::string_view> viewOptions;
   bool optionsEnded = false;
   for (std::size_t k = 0; k < arguments.size(); ++k) {
     const std::string_view argument = arguments[k];
@@ -91,23 +159,7 @@ AssistCommand parseAssistCommandLine(const std::vector<std::string_view>& argume
       operands.push_back(argument);
       continue;
     }
-    // An option with a value: "--name value" or "--name=value".
-    const auto valued = [&](std::string_view name, std::string_view& value) {
-      if (argument == name) {
-        if (k + 1 >= arguments.size()) {
-          command.reply = refusal("option '" + std::string(name) + "' needs a value");
-          return false;
-        }
-        value = arguments[++k];
-        return true;
-      }
-      if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=') {
-        value = argument.substr(name.size() + 1);
-        return true;
-      }
-      return false;
-    };
-    std::string_view value;
+    bool takesValue = false;
     if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -118,67 +170,30 @@ AssistCommand parseAssistCommandLine(const std::vector<std::string_view>& argume
       return command;
     } else if (argument == "--json") {
       command.json = true;
-    } else if (argument == "--system") {
-      command.options.system = true;
-    } else if (argument == "--lp") {
-      command.options.lp = true;
-    } else if (argument == "--maximize" || argument == "--minimize") {
-      command.options.sense = argument == "--maximize" ? Sense::Maximize : Sense::Minimize;
-      lpOption = true;
-    } else if (valued("--rule", value)) {
-      rule = value;
-    } else if (valued("--objective", value)) {
-      if (!placementOf(value, command.options.objective)) {
-        command.reply = refusal("--objective takes first, last or a row number, not '" + std::string(value) + "'");
-        return command;
+    } else if (isAssistOption(argument.substr(0, argument.find('=')), takesValue)) {
+      viewOptions.push_back(argument);
+      // A value of its own argument goes with it ("--rule first").
+      if (takesValue && argument.find('=') == std::string_view::npos && k + 1 < arguments.size()) {
+        viewOptions.push_back(arguments[++k]);
       }
-      lpOption = true;
-    } else if (valued("--rhs", value)) {
-      if (!placementOf(value, command.options.rhs)) {
-        command.reply = refusal("--rhs takes first, last or a column number, not '" + std::string(value) + "'");
-        return command;
-      }
-      lpOption = true;
     } else {
-      if (!command.reply.text.empty()) return command;  // a valued option lacking its value
       command.reply = {argumentRefusal(kProgram, argument), true, 2};
       return command;
     }
   }
-  AssistOptions& options = command.options;
-  if (options.lp && options.system) {
-    command.reply = refusal("--system and --lp are two views: name one");
+  if (const std::optional<CommandReply> refused = parseAssistOptions(viewOptions, kProgram, command.options)) {
+    command.reply = *refused;
     return command;
-  }
-  if (lpOption && !options.lp) {
-    command.reply = refusal("--objective, --rhs, --maximize and --minimize need --lp");
-    return command;
-  }
-  options.rule = options.lp ? AssistRule::Dantzig : AssistRule::First;
-  if (rule) {
-    if (*rule == "first") {
-      options.rule = AssistRule::First;
-    } else if (*rule == "largest" && !options.lp) {
-      options.rule = AssistRule::Largest;
-    } else if ((*rule == "dantzig" || *rule == "bland") && options.lp) {
-      options.rule = *rule == "dantzig" ? AssistRule::Dantzig : AssistRule::Bland;
-    } else {
-      command.reply = refusal(options.lp ? "with --lp, --rule takes dantzig, bland or first, not '" +
-                                               std::string(*rule) + "'"
-                                         : "--rule takes first or largest (dantzig and bland with --lp), not '" +
-                                               std::string(*rule) + "'");
-      return command;
-    }
   }
   if (operands.empty()) {
-    command.reply = refusal("RUN is needed");
+    command.reply = refusal(kProgram, "RUN is needed");
     return command;
   }
   if (operands.size() == 2) {
     int step = 0;
     if (!numberIn(operands[1], 0, 1 << 30, step)) {
-      command.reply = refusal("STEP is a step number, 0 for the entered tableau, not '" + std::string(operands[1]) +
-                              "'");
+      command.reply = refusal(kProgram, "STEP is a step number, 0 for the entered tableau, not '" +
+                                            std::string(operands[1]) + "'");
       return command;
     }
     command.step = step;

@@ -28,4 +28,14 @@ struct AssistCommand {
 // two views that exclude each other.
 AssistCommand parseAssistCommandLine(const std::vector<std::string_view>& arguments);
 
+// Whether the option (its name, without "=value") is one of the view's:
+// --rule, --system, --lp, --objective, --rhs, --maximize, --minimize; and
+// whether it takes a value.
+bool isAssistOption(std::string_view option, bool& takesValue);
+
+// The view's options alone, as another program takes them too (kvadrix5-export
+// --read-off): the refusal, under that program's name, or none.
+std::optional<CommandReply> parseAssistOptions(const std::vector<std::string_view>& arguments,
+                                               std::string_view program, AssistOptions& options);
+
 }  // namespace kvadrix5

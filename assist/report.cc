@@ -10,6 +10,7 @@
 #include "assist/assist.h"
 #include "record/record_line.h"
 #include "run/unusable.h"
+#include "run/value_text.h"
 
 namespace kvadrix5 {
 
@@ -220,7 +221,82 @@ struct TextWriter {
   }
 };
 
+// The read-off line's value: an exact fraction, or a decimal rounded as the
+// exports round a cell.
+std::string handoutValue(ArithmeticMode arithmetic, const AssistValue& value, int decimals) {
+  if (arithmetic == ArithmeticMode::Rational) return valueText(arithmetic, value);
+  RecordedCell cell;
+  cell.decimal = value.decimal;
+  return plainText(valueText(arithmetic, cell, decimals));
+}
+
+std::string placeOf(const AssistReport& report, const Cell& cell) {
+  return "(" + std::to_string(cell.row) + ", " + std::to_string(cell.column) + ") " +
+         report.rowLabels[cell.row - 1] + "/" + report.columnLabels[cell.column - 1];
+}
+
+std::string valuesOf(const AssistReport& report, const std::vector<NamedValue>& values, int decimals) {
+  std::string text;
+  for (const NamedValue& named : values) {
+    text += (text.empty() ? "" : ", ") + named.label + " = " + handoutValue(report.arithmetic, named.value, decimals);
+  }
+  return text;
+}
+
+std::string lpLine(const AssistReport& report, const AssistOptions& options, int decimals) {
+  const LpReport& lp = *report.lp;
+  const std::string rule = std::string("Simplex (") + ruleName(options.rule) + "): ";
+  const std::string objective = "objective " + handoutValue(report.arithmetic, lp.objective, decimals);
+  switch (lp.status) {
+    case LpStatus::Optimal:
+      return rule + "optimal, " + objective + " at " + valuesOf(report, lp.solution, decimals) + ".";
+    case LpStatus::Unbounded:
+      return rule + "unbounded in column " + std::to_string(*lp.entering) + " (" +
+             report.columnLabels[*lp.entering - 1] + ").";
+    case LpStatus::Infeasible:
+      if (!report.suggested) return rule + "row " + std::to_string(*lp.leaving) + " cannot be met: no feasible solution.";
+      return rule + "infeasible (row " + std::to_string(*lp.leaving) + "); the dual ratio test's pivot " +
+             placeOf(report, *report.suggested) + ".";
+    case LpStatus::Continue:
+      break;
+  }
+  std::string line = rule + "pivot " + placeOf(report, *report.suggested) + "; " + objective + ".";
+  if (lp.degenerate) line += " Degenerate.";
+  if (lp.tie) line += " Tie.";
+  if (lp.cycling) line += " Cycling: the basis of step " + std::to_string(lp.repeatsStep) + ".";
+  return line;
+}
+
 }  // namespace
+
+std::string readOffLine(const AssistReport& report, const AssistOptions& options, int decimals) {
+  if (report.lp) return lpLine(report, options, decimals);
+  if (report.suggested) {
+    return std::string("Next pivot (rule ") + ruleName(options.rule) + "): " + placeOf(report, *report.suggested) +
+           ", of " + std::to_string(report.admissible.size()) + " admissible.";
+  }
+  std::string line = "No admissible pivot left: rank " + std::to_string(*report.rank) + ".";
+  if (report.inverse) {
+    line += " The inverse is in the last " + std::to_string(report.rows) +
+            " columns, its row k in the row labelled by column k.";
+  }
+  if (report.determinant) {
+    line += " Determinant " + handoutValue(report.arithmetic, *report.determinant, decimals) + ".";
+  }
+  if (report.system) {
+    const SystemSolution& system = *report.system;
+    if (system.kind == SystemKind::None) {
+      line += " No solution.";
+    } else if (system.kind == SystemKind::Unique) {
+      line += " The solution: " + valuesOf(report, system.solution, decimals) + ".";
+    } else {
+      std::string free;
+      for (const std::string& label : system.free) free += (free.empty() ? "" : ", ") + label;
+      line += " A family, free " + free + "; with them 0: " + valuesOf(report, system.solution, decimals) + ".";
+    }
+  }
+  return line;
+}
 
 std::string reportText(const AssistReport& report, const AssistOptions& options) {
   TextWriter writer{report, options, {}};

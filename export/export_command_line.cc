@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "assist/assist_command_line.h"
+
 namespace kvadrix5 {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr std::string_view kProgram = "kvadrix5-export";
 
 constexpr std::string_view kHelp =
     "Usage: kvadrix5-export [--format F] [--steps LIST] [--decimals N] [--standalone]\n"
-    "                       [--crlf] [--separator C] [FILE]\n"
+    "                       [--crlf] [--separator C] [--read-off [VIEW]] [FILE]\n"
     "       kvadrix5-export --help | --version\n"
     "\n"
     "Writes a run of kvadrix5 as UTF-8 text with LF line ends. FILE is a\n"
@@ -35,6 +37,10 @@ constexpr std::string_view kHelp =
     "  --standalone    latex: a whole document that pdflatex compiles\n"
     "  --separator C   csv: ',' (the default) or ';', and then decimal commas\n"
     "  --crlf          CR LF line ends (Windows) in place of LF\n"
+    "  --read-off      latex, markdown, html: under each tableau kvadrix5-assist's\n"
+    "                  line, the next pivot or the read-off; VIEW is its options\n"
+    "                  --rule, --system, --lp, --objective, --rhs, --maximize and\n"
+    "                  --minimize (with --lp: the LP's step and status)\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -91,6 +97,9 @@ std::optional<CommandReply> misplaced(const ExportCommand& command, const std::v
   for (const std::string_view option : given) {
     if (option == "--standalone" && format != ExportFormat::Latex) return refusal("--standalone is for --format latex");
     if (option == "--separator" && format != ExportFormat::Csv) return refusal("--separator is for --format csv");
+    if (option == "--read-off" && (format == ExportFormat::Text || format == ExportFormat::Csv)) {
+      return refusal("--read-off is for --format latex, markdown or html");
+    }
     if ((option == "--steps" || option == "--decimals") && format == ExportFormat::Text) {
       return refusal(std::string(option) + " is for the tableau formats; text is the whole transcript");
     }
@@ -103,6 +112,7 @@ std::optional<CommandReply> misplaced(const ExportCommand& command, const std::v
 ExportCommand parseExportCommandLine(const std::vector<std::string_view>& arguments) {
   ExportCommand command;
   std::vector<std::string_view> given;
+  std::vector<std::string_view> viewOptions;  // the assistant's, for --read-off
   bool fileGiven = false;
   bool optionsEnded = false;
   for (std::size_t k = 0; k < arguments.size(); ++k) {
@@ -149,6 +159,14 @@ ExportCommand parseExportCommandLine(const std::vector<std::string_view>& argume
       command.options.standalone = true;
     } else if (argument == "--crlf") {
       command.options.crlf = true;
+    } else if (argument == "--read-off") {
+      command.options.readOff = true;
+    } else if (bool viewValue = false; isAssistOption(option, viewValue)) {
+      viewOptions.push_back(argument);
+      if (viewValue && equals == std::string_view::npos && k + 1 < arguments.size()) {
+        viewOptions.push_back(arguments[++k]);
+      }
+      continue;
     } else {
       command.reply = {argumentRefusal(kProgram, argument), true, 2};
       return command;
@@ -156,6 +174,15 @@ ExportCommand parseExportCommandLine(const std::vector<std::string_view>& argume
     given.push_back(option);
   }
   if (const std::optional<CommandReply> refused = misplaced(command, given)) {
+    command.reply = *refused;
+    return command;
+  }
+  if (!viewOptions.empty() && !command.options.readOff) {
+    command.reply = refusal(std::string(viewOptions.front().substr(0, viewOptions.front().find('='))) +
+                            " is for --read-off");
+    return command;
+  }
+  if (const std::optional<CommandReply> refused = parseAssistOptions(viewOptions, kProgram, command.options.assist)) {
     command.reply = *refused;
     return command;
   }
