@@ -1,6 +1,6 @@
 #include "assist/assist_command_line.h"
 
-#include <charconv>
+#include "command/options.h"
 
 namespace kvadrix5 {
 
@@ -52,15 +52,7 @@ constexpr std::string_view kHelp =
     "\n"
     "The manual: man kvadrix5-assist\n";
 
-CommandReply refusal(std::string_view program, std::string_view what) {
-  return {usageRefusal(program, what), true, 2};
-}
-
-bool numberIn(std::string_view text, int low, int high, int& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size() && value >= low &&
-         value <= high;
-}
+CommandReply refusal(std::string_view what) { return {usageRefusal(kProgram, what), true, 2}; }
 
 bool placementOf(std::string_view text, Placement& placement) {
   if (text == "first") {
@@ -69,131 +61,98 @@ bool placementOf(std::string_view text, Placement& placement) {
     placement = {Placement::Last, 0};
   } else {
     int number = 0;
-    if (!numberIn(text, 1, 1 << 30, number)) return false;
+    if (!readNumber(text, 1, 1 << 30, number)) return false;
     placement = {Placement::Numbered, number};
   }
   return true;
 }
 
+constexpr OptionSpec kViewOptions[] = {
+    {"--rule", true},  {"--objective", true}, {"--rhs", true}, {"--system"},
+    {"--lp"},          {"--maximize"},        {"--minimize"},
+};
+constexpr OptionSpec kOptions[] = {
+    {"--rule", true},  {"--objective", true}, {"--rhs", true}, {"--system"},
+    {"--lp"},          {"--maximize"},        {"--minimize"},  {"--json"},
+};
+
 }  // namespace
 
-bool isAssistOption(std::string_view option, bool& takesValue) {
-  takesValue = option == "--rule" || option == "--objective" || option == "--rhs";
-  return takesValue || option == "--system" || option == "--lp" || option == "--maximize" ||
-         option == "--minimize";
+const std::span<const OptionSpec> kAssistViewOptions = kViewOptions;
+
+std::optional<std::string> takeViewOption(AssistView& view, std::string_view option, std::string_view value) {
+  AssistOptions& options = view.options;
+  if (option == "--system") {
+    options.system = true;
+  } else if (option == "--lp") {
+    options.lp = true;
+  } else if (option == "--maximize" || option == "--minimize") {
+    options.sense = option == "--maximize" ? Sense::Maximize : Sense::Minimize;
+    view.lpOption = true;
+  } else if (option == "--rule") {
+    view.rule = std::string(value);
+  } else if (option == "--objective") {
+    if (!placementOf(value, options.objective)) {
+      return "--objective takes first, last or a row number, not '" + std::string(value) + "'";
+    }
+    view.lpOption = true;
+  } else {  // --rhs
+    if (!placementOf(value, options.rhs)) {
+      return "--rhs takes first, last or a column number, not '" + std::string(value) + "'";
+    }
+    view.lpOption = true;
+  }
+  return std::nullopt;
 }
 
-std::optional<CommandReply> parseAssistOptions(const std::vector<std::string_view>& arguments,
-                                               std::string_view program, AssistOptions& options) {
-  std::optional<std::string_view> rule;
-  bool lpOption = false;  // an option that only --lp takes
-  for (std::size_t k = 0; k < arguments.size(); ++k) {
-    const std::size_t equals = arguments[k].find('=');
-    const std::string_view option = arguments[k].substr(0, equals);
-    bool takesValue = false;
-    if (!isAssistOption(option, takesValue)) return CommandReply{argumentRefusal(program, arguments[k]), true, 2};
-    std::string_view value;
-    if (takesValue) {
-      if (equals != std::string_view::npos) {
-        value = arguments[k].substr(equals + 1);
-      } else if (k + 1 < arguments.size()) {
-        value = arguments[++k];
-      } else {
-        return refusal(program, "option '" + std::string(option) + "' needs a value");
-      }
-    } else if (equals != std::string_view::npos) {
-      return CommandReply{argumentRefusal(program, arguments[k]), true, 2};
-    }
-    if (option == "--system") {
-      options.system = true;
-    } else if (option == "--lp") {
-      options.lp = true;
-    } else if (option == "--maximize" || option == "--minimize") {
-      options.sense = option == "--maximize" ? Sense::Maximize : Sense::Minimize;
-      lpOption = true;
-    } else if (option == "--rule") {
-      rule = value;
-    } else if (option == "--objective") {
-      if (!placementOf(value, options.objective)) {
-        return refusal(program, "--objective takes first, last or a row number, not '" + std::string(value) + "'");
-      }
-      lpOption = true;
-    } else {  // --rhs
-      if (!placementOf(value, options.rhs)) {
-        return refusal(program, "--rhs takes first, last or a column number, not '" + std::string(value) + "'");
-      }
-      lpOption = true;
-    }
-  }
-  if (options.lp && options.system) return refusal(program, "--system and --lp are two views: name one");
-  if (lpOption && !options.lp) return refusal(program, "--objective, --rhs, --maximize and --minimize need --lp");
+std::optional<std::string> finishView(AssistView& view) {
+  AssistOptions& options = view.options;
+  if (options.lp && options.system) return "--system and --lp are two views: name one";
+  if (view.lpOption && !options.lp) return "--objective, --rhs, --maximize and --minimize need --lp";
   options.rule = options.lp ? AssistRule::Dantzig : AssistRule::First;
-  if (!rule) return std::nullopt;
-  if (*rule == "first") {
+  if (!view.rule) return std::nullopt;
+  const std::string& rule = *view.rule;
+  if (rule == "first") {
     options.rule = AssistRule::First;
-  } else if (*rule == "largest" && !options.lp) {
+  } else if (rule == "largest" && !options.lp) {
     options.rule = AssistRule::Largest;
-  } else if ((*rule == "dantzig" || *rule == "bland") && options.lp) {
-    options.rule = *rule == "dantzig" ? AssistRule::Dantzig : AssistRule::Bland;
+  } else if ((rule == "dantzig" || rule == "bland") && options.lp) {
+    options.rule = rule == "dantzig" ? AssistRule::Dantzig : AssistRule::Bland;
+  } else if (options.lp) {
+    return "with --lp, --rule takes dantzig, bland or first, not '" + rule + "'";
   } else {
-    return refusal(program, options.lp ? "with --lp, --rule takes dantzig, bland or first, not '" +
-                                             std::string(*rule) + "'"
-                                       : "--rule takes first or largest (dantzig and bland with --lp), not '" +
-                                             std::string(*rule) + "'");
+    return "--rule takes first or largest (dantzig and bland with --lp), not '" + rule + "'";
   }
   return std::nullopt;
 }
 
 AssistCommand parseAssistCommandLine(const std::vector<std::string_view>& arguments) {
   AssistCommand command;
-  std::vector<std::string_view> operands;
-  std::vector<std::string_view> viewOptions;
-  bool optionsEnded = false;
-  for (std::size_t k = 0; k < arguments.size(); ++k) {
-    const std::string_view argument = arguments[k];
-    if (optionsEnded || !argument.starts_with('-') || argument == "-") {
-      if (operands.size() == 2) {
-        command.reply = {argumentRefusal(kProgram, argument), true, 2};
-        return command;
-      }
-      operands.push_back(argument);
-      continue;
-    }
-    bool takesValue = false;
-    if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help" || argument == "-h") {
-      command.reply = {std::string(kHelp), false, 0};
-      return command;
-    } else if (argument == "--version") {
-      command.reply = {std::string(kProgram) + " " KVADRIX5_VERSION "\n", false, 0};
-      return command;
-    } else if (argument == "--json") {
-      command.json = true;
-    } else if (isAssistOption(argument.substr(0, argument.find('=')), takesValue)) {
-      viewOptions.push_back(argument);
-      // A value of its own argument goes with it ("--rule first").
-      if (takesValue && argument.find('=') == std::string_view::npos && k + 1 < arguments.size()) {
-        viewOptions.push_back(arguments[++k]);
-      }
-    } else {
-      command.reply = {argumentRefusal(kProgram, argument), true, 2};
-      return command;
-    }
-  }
-  if (const std::optional<CommandReply> refused = parseAssistOptions(viewOptions, kProgram, command.options)) {
-    command.reply = *refused;
+  AssistView view;
+  const OptionTable table{kProgram, kOptions, 2, true};
+  const ArgumentsRead read = readArguments(table, arguments, [&](std::string_view option, std::string_view value) {
+    if (option != "--json") return takeViewOption(view, option, value);
+    command.json = true;
+    return std::optional<std::string>();
+  });
+  if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, kHelp)) {
+    command.reply = *std::move(reply);
     return command;
   }
+  if (const std::optional<std::string> refused = finishView(view)) {
+    command.reply = refusal(*refused);
+    return command;
+  }
+  command.options = view.options;
+  const std::vector<std::string_view>& operands = read.operands;
   if (operands.empty()) {
-    command.reply = refusal(kProgram, "RUN is needed");
+    command.reply = refusal("RUN is needed");
     return command;
   }
   if (operands.size() == 2) {
     int step = 0;
-    if (!numberIn(operands[1], 0, 1 << 30, step)) {
-      command.reply = refusal(kProgram, "STEP is a step number, 0 for the entered tableau, not '" +
-                                            std::string(operands[1]) + "'");
+    if (!readNumber(operands[1], 0, 1 << 30, step)) {
+      command.reply = refusal("STEP is a step number, 0 for the entered tableau, not '" + std::string(operands[1]) + "'");
       return command;
     }
     command.step = step;

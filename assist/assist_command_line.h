@@ -4,11 +4,13 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "assist/assist.h"
+#include "command/options.h"
 #include "command/reply.h"
 
 namespace kvadrix5 {
@@ -28,14 +30,18 @@ struct AssistCommand {
 // two views that exclude each other.
 AssistCommand parseAssistCommandLine(const std::vector<std::string_view>& arguments);
 
-// Whether the option (its name, without "=value") is one of the view's:
-// --rule, --system, --lp, --objective, --rhs, --maximize, --minimize; and
-// whether it takes a value.
-bool isAssistOption(std::string_view option, bool& takesValue);
-
-// The view's options alone, as another program takes them too (kvadrix5-export
-// --read-off): the refusal, under that program's name, or none.
-std::optional<CommandReply> parseAssistOptions(const std::vector<std::string_view>& arguments,
-                                               std::string_view program, AssistOptions& options);
+// The view's options (--rule, --system, --lp, --objective, --rhs,
+// --maximize, --minimize), which kvadrix5-export's --read-off takes too:
+// each taken as it is met, then the whole checked (a rule of its view, the
+// LP's options with --lp, one view). Each answers the refusal's WHAT, or
+// nothing.
+struct AssistView {
+  AssistOptions options;
+  std::optional<std::string> rule;
+  bool lpOption = false;  // an option that only --lp takes was given
+};
+extern const std::span<const OptionSpec> kAssistViewOptions;
+std::optional<std::string> takeViewOption(AssistView& view, std::string_view option, std::string_view value);
+std::optional<std::string> finishView(AssistView& view);
 
 }  // namespace kvadrix5
