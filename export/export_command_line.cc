@@ -1,7 +1,10 @@
 #include "export/export_command_line.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
+#include "assist/assist_command_line.h"
 #include "command/options.h"
 
 namespace kvadrix5 {
@@ -12,7 +15,7 @@ constexpr std::string_view kProgram = "kvadrix5-export";
 
 constexpr std::string_view kHelp =
     "Usage: kvadrix5-export [--format F] [--steps LIST] [--decimals N] [--standalone]\n"
-    "                       [--crlf] [--separator C] [FILE]\n"
+    "                       [--crlf] [--separator C] [--read-off [VIEW]] [FILE]\n"
     "       kvadrix5-export --help | --version\n"
     "\n"
     "Writes a run of kvadrix5 as UTF-8 text with LF line ends. FILE is a\n"
@@ -36,6 +39,10 @@ constexpr std::string_view kHelp =
     "  --standalone    latex: a whole document that pdflatex compiles\n"
     "  --separator C   csv: ',' (the default) or ';', and then decimal commas\n"
     "  --crlf          CR LF line ends (Windows) in place of LF\n"
+    "  --read-off      latex, markdown, html: under each tableau kvadrix5-assist's\n"
+    "                  line, the next pivot or the read-off; VIEW is its options\n"
+    "                  --rule, --system, --lp, --objective, --rhs, --maximize and\n"
+    "                  --minimize (with --lp: the LP's step and status)\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -54,10 +61,25 @@ std::optional<ExportFormat> formatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionSpec kOwnOptions[] = {
     {"--format", true},  {"--steps", true}, {"--decimals", true}, {"--separator", true},
-    {"--standalone"},    {"--crlf"},
+    {"--standalone"},    {"--crlf"},        {"--read-off"},
 };
+
+// The program's own options and the assistant's view, for --read-off.
+const std::vector<OptionSpec>& options() {
+  static const std::vector<OptionSpec> all = [] {
+    std::vector<OptionSpec> specs(std::begin(kOwnOptions), std::end(kOwnOptions));
+    specs.insert(specs.end(), kAssistViewOptions.begin(), kAssistViewOptions.end());
+    return specs;
+  }();
+  return all;
+}
+
+bool isViewOption(std::string_view option) {
+  return std::any_of(kAssistViewOptions.begin(), kAssistViewOptions.end(),
+                     [&](const OptionSpec& spec) { return spec.name == option; });
+}
 
 // Sets the option's value; what the refusal says when the value is not one
 // it takes.
@@ -75,6 +97,8 @@ std::optional<std::string> takeOption(ExportOptions& options, std::string_view o
     options.separator = value[0];
   } else if (option == "--standalone") {
     options.standalone = true;
+  } else if (option == "--read-off") {
+    options.readOff = true;
   } else {  // --crlf
     options.crlf = true;
   }
@@ -87,6 +111,10 @@ std::optional<CommandReply> misplaced(const ExportCommand& command, const std::v
   for (const std::string_view option : given) {
     if (option == "--standalone" && format != ExportFormat::Latex) return refusal("--standalone is for --format latex");
     if (option == "--separator" && format != ExportFormat::Csv) return refusal("--separator is for --format csv");
+    if (option == "--read-off" && (format == ExportFormat::Text || format == ExportFormat::Csv)) {
+      return refusal("--read-off is for --format latex, markdown or html");
+    }
+    if (isViewOption(option) && !command.options.readOff) return refusal(std::string(option) + " is for --read-off");
     if ((option == "--steps" || option == "--decimals") && format == ExportFormat::Text) {
       return refusal(std::string(option) + " is for the tableau formats; text is the whole transcript");
     }
@@ -98,8 +126,10 @@ std::optional<CommandReply> misplaced(const ExportCommand& command, const std::v
 
 ExportCommand parseExportCommandLine(const std::vector<std::string_view>& arguments) {
   ExportCommand command;
-  const OptionTable table{kProgram, kOptions, 1, true};
+  AssistView view;
+  const OptionTable table{kProgram, options(), 1, true};
   const ArgumentsRead read = readArguments(table, arguments, [&](std::string_view option, std::string_view value) {
+    if (isViewOption(option)) return takeViewOption(view, option, value);
     return takeOption(command.options, option, value);
   });
   if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, helpWithManual(kHelp, kProgram))) {
@@ -110,6 +140,11 @@ ExportCommand parseExportCommandLine(const std::vector<std::string_view>& argume
     command.reply = *refused;
     return command;
   }
+  if (const std::optional<std::string> refused = finishView(view)) {
+    command.reply = refusal(*refused);
+    return command;
+  }
+  command.options.assist = view.options;
   if (!read.operands.empty()) command.file = std::string(read.operands[0]);
   command.run = true;
   return command;

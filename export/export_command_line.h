@@ -1,6 +1,6 @@
 // kvadrix5-export's command line:
 //   kvadrix5-export [--format F] [--steps LIST] [--decimals N] [--standalone]
-//                   [--crlf] [--separator C] [FILE]
+//                   [--crlf] [--separator C] [--read-off [VIEW]] [FILE]
 #pragma once
 
 #include <string>

@@ -32,7 +32,13 @@ std::string exportRun(const RunInput& input, const ExportOptions& options) {
                   " decimals; --decimals is for a run record");
   }
   const std::vector<int> steps = parseStepList(options.steps, static_cast<int>(run.steps.size()));
-  const std::string text = tableauText(run, shownTableaux(run, steps), options);
+  std::vector<ShownTableau> shown = shownTableaux(run, steps);
+  if (options.readOff) {
+    for (ShownTableau& one : shown) {
+      one.readOff = readOffLine(assist(run, one.step, options.assist), options.assist, options.decimals);
+    }
+  }
+  const std::string text = tableauText(run, shown, options);
   return options.crlf ? withCrLf(text) : text;
 }
 

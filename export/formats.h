@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assist/assist.h"
 #include "export/selection.h"
 #include "record/run_record.h"
 #include "run/value_text.h"
@@ -23,6 +24,8 @@ struct ExportOptions {
   bool standalone = false;         // LaTeX: a whole document for pdflatex
   bool crlf = false;               // CR LF line ends in place of LF
   char separator = ',';            // CSV: ',' or ';', and with ';' decimal commas
+  bool readOff = false;            // the assistant's line under each tableau (LaTeX, Markdown, HTML)
+  AssistOptions assist;            // its view: the basis exchange, or the LP with its layout
 };
 
 // A transcript (code page 852, as the program writes it) in UTF-8, each CR

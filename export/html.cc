@@ -123,6 +123,7 @@ std::string htmlTableaux(const RunRecord& run, const std::vector<ShownTableau>& 
   for (const ShownTableau& one : shown) {
     out += "<section>\n<h2>" + captionOf(one) + "</h2>\n";
     appendTable(out, run, one, options.decimals);
+    if (!one.readOff.empty()) out += "<p>" + escaped(one.readOff) + "</p>\n";
     out += "</section>\n";
   }
   out += "</body>\n</html>\n";

@@ -43,6 +43,7 @@ std::string markdownTableaux(const RunRecord& run, const std::vector<ShownTablea
       out += "\n";
     }
     if (one.nextPivot != nullptr) out += "\nIn bold: the pivot of step " + std::to_string(one.step + 1) + ".\n";
+    if (!one.readOff.empty()) out += "\n" + escaped(one.readOff) + "\n";
   }
   return out;
 }

@@ -15,6 +15,7 @@ struct ShownTableau {
   const RecordedTableau* tableau = nullptr;
   const RecordedPivot* pivot = nullptr;        // the step's own; none for step 0
   const RecordedPivot* nextPivot = nullptr;    // the next step's, marked in the tableau; none after the last
+  std::string readOff;                         // the assistant's line, with --read-off; else empty
 };
 
 // The steps of a list such as "0,2-4,7-": numbers, ranges a-b and open

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs installed kvadrix5-export and kvadrix5-check on a small run record:
+# Runs installed kvadrix5-export, kvadrix5-check and kvadrix5-assist on a
+# small run record:
 # the worked example's 2 x 3 tableau, pivoted on (1, 1). The export's CSV of
 # the step and the check of a right and a wrong hand-computed step must be
 # the documented ones, with their exit statuses.
@@ -35,6 +36,10 @@ e2,0.0000,-0.3750,11.7500' "$bin/kvadrix5-export" --format csv --steps 1 run.jso
 expect "kvadrix5-check, right" 0 "all 2 × 3 cells agree" "$bin/kvadrix5-check" run.jsonl 1 right.txt
 expect "kvadrix5-check, wrong" 1 "e2/A3 (2, 3): yours 11.7, the run's 11.7500
 1 of the 2 × 3 cells differs" "$bin/kvadrix5-check" run.jsonl 1 wrong.txt
+# Step 1 leaves row e2 with two cells that are not zero, (2, 2) first. The
+# assistant is built where Boost's headers are.
+[[ -e $bin/kvadrix5-assist ]] && expect "kvadrix5-assist --json" 0 '{"format":"kvadrix5-assist","version":1,"step":1,"arithmetic":"decimal","admissible":[{"row":2,"column":2},{"row":2,"column":3}],"suggested":{"row":2,"column":2},"rank":null,"inverse":null,"determinant":null,"system":null,"lp":null}' \
+  "$bin/kvadrix5-assist" --json run.jsonl
 expect "kvadrix5-export --version" 0 "kvadrix5-export $("$bin/kvadrix5" --version | cut -d' ' -f2)" \
   "$bin/kvadrix5-export" --version
 
@@ -42,4 +47,4 @@ if ((failures)); then
   echo "$failures check(s) failed for the companions in $bin" >&2
   exit 1
 fi
-echo "kvadrix5-export and kvadrix5-check passed in $bin"
+echo "kvadrix5-export, kvadrix5-check and kvadrix5-assist passed in $bin"

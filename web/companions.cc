@@ -1,10 +1,11 @@
-// kvadrix5-export and kvadrix5-check for the page: a module of their own
+// kvadrix5-export, kvadrix5-check and kvadrix5-assist for the page: a module of their own
 // beside the program's (which may be waiting inside a read, where it must
 // not be called), with the companions' own command lines, readers, formats
 // and check. The page passes the arguments it would give on a command line
 // and the run's record as text; each call answers with one JSON object:
 //   kvadrix5Export  {"status":0,"text":...}, or {"status":2,"message":...}
 //   kvadrix5Check   {"status":0 or 1,"report":...,"differing":[[row,column],...]}, or status 2
+//   kvadrix5Assist  {"status":0,"text":...} (the text or the --json object), or status 2
 //   kvadrix5Values  the cells' texts of a tableau, for the page's tables
 // The texts are kept until the next call.
 #include <emscripten.h>
@@ -14,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "assist/assist.h"
+#include "assist/assist_command_line.h"
 #include "check/check.h"
 #include "check/check_command_line.h"
 #include "export/export_command_line.h"
@@ -86,6 +89,23 @@ EMSCRIPTEN_KEEPALIVE const char* kvadrix5Check(const char* argumentsJson, const 
     Json differing = Json::array();
     for (const CheckedCell& cell : outcome.differing) differing.push_back({cell.row, cell.column});
     return answered({{"status", outcome.agrees ? 0 : 1}, {"report", outcome.report}, {"differing", differing}});
+  } catch (const UnusableInput& input) {
+    return unusable(input);
+  }
+}
+
+// arguments: a JSON array of kvadrix5-assist's arguments, RUN standing for
+// the record given here.
+EMSCRIPTEN_KEEPALIVE const char* kvadrix5Assist(const char* argumentsJson, const char* record) {
+  const std::vector<std::string> arguments = argumentsOf(argumentsJson);
+  const AssistCommand command = parseAssistCommandLine(viewsOf(arguments));
+  if (!command.run) return refused(command.reply);
+  try {
+    const RunRecord run = readRunInput(record).run;
+    const int step = command.step ? *command.step : static_cast<int>(run.steps.size());
+    const AssistReport report = assist(run, step, command.options);
+    return answered({{"status", 0},
+                     {"text", command.json ? reportJson(report) : reportText(report, command.options)}});
   } catch (const UnusableInput& input) {
     return unusable(input);
   }

@@ -1,4 +1,4 @@
-// kvadrix5-export and kvadrix5-check in the page: the companions' module
+// kvadrix5-export, kvadrix5-check and kvadrix5-assist in the page: the companions' module
 // (web/companions.cc), loaded once, called with the arguments of their
 // command lines and the run's record as text. The page reads nothing into
 // a second implementation of theirs: every export, check and rounded cell
@@ -31,6 +31,11 @@ async function loadCompanions() {
       check: (options, step, record, mine) =>
         call('kvadrix5Check', ['string', 'string', 'string'],
              [JSON.stringify([...options, 'run', String(step), 'mine']), record, mine]),
+      // {status: 0, text} or {status: 2, message}, as kvadrix5-assist
+      // answers for the step (the last when it is null).
+      assist: (options, step, record) =>
+        call('kvadrix5Assist', ['string', 'string'],
+             [JSON.stringify([...options, 'run', ...(step === null ? [] : [String(step)])]), record]),
       // The texts of a record line's cells (its "cells" as written).
       values: (arithmetic, cells, decimals) =>
         call('kvadrix5Values', ['string', 'string', 'number'], [arithmetic, cells, decimals]),

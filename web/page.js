@@ -133,6 +133,8 @@
     while (spokenElement.childElementCount > kSpokenKept) spokenElement.firstElementChild.remove();
   }
 
+  // The study tools, made after the view they mark.
+  let study = null;
   const view = tableauView({
     stepList: document.getElementById('step-list'),
     title: document.getElementById('tableau-title'),
@@ -141,6 +143,7 @@
     announce: document.getElementById('tables-announce'),
     cellTexts,
     onChoose: (row, column) => choosePivot(row, column),
+    onShown: () => study?.refreshHints(),
   });
   companions.then((loaded) => {
     calls = loaded;
@@ -162,7 +165,7 @@
     return tableau.texts.rows;
   }
 
-  studyTools({
+  study = studyTools({
     companions,
     view,
     recordText: () => (run === null ? '' : run.recordText),
@@ -356,6 +359,7 @@
           view.settle();
           const asked = question(current);
           view.setChoosing(asked === 'pivot' || asked === 'another');
+          study.refreshHints();
           setState('waiting', current.notice ?? 'Válaszra vár');
           current.notice = null;
         });

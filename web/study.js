@@ -2,7 +2,10 @@
 // and the check use; the shown tableau or the whole run copied or
 // downloaded in a format of kvadrix5-export; and the student's own tableau
 // checked against the shown one by kvadrix5-check, its differing cells
-// marked in the table and listed as the check lists them.
+// marked in the table and listed as the check lists them; and the help for
+// the step, kvadrix5-assist's report of the shown tableau, its admissible
+// cells outlined and its pick highlighted, which a button types as a click
+// does. The help's settings stay as they are for the runs that follow.
 'use strict';
 
 function studyTools({companions, view, recordText, download}) {
@@ -93,5 +96,61 @@ function studyTools({companions, view, recordText, download}) {
                          ' összevetve:\n' + (answer.status === 2 ? answer.message : answer.report);
   });
 
-  return {decimals};
+  const hintsPanel = document.getElementById('assist-panel');
+  const hintsView = document.getElementById('assist-view');
+  const hintsRule = document.getElementById('assist-rule');
+  const hintsObjective = document.getElementById('assist-objective');
+  const hintsRhs = document.getElementById('assist-rhs');
+  const hintsSense = document.getElementById('assist-sense');
+  const hintsReport = document.getElementById('assist-report');
+  const hintsNote = document.getElementById('assist-note');
+  let suggested = null;  // the shown step's pick, [row, column]
+
+  // kvadrix5-assist's options for the settings.
+  function hintOptions() {
+    const options = hintsView.value === 'system' ? ['--system'] : hintsView.value === 'lp'
+        ? ['--lp', '--objective', hintsObjective.value, '--rhs', hintsRhs.value, hintsSense.value] : [];
+    return hintsRule.value === '' ? options : [...options, '--rule', hintsRule.value];
+  }
+
+  // The help for the shown step, asked for again whenever the step, the
+  // run or a setting changes; nothing while the panel is closed.
+  let asked = 0;
+  async function refreshHints() {
+    const ask = ++asked;
+    suggested = null;
+    hintsNote.textContent = '';
+    const step = view.shownStep();
+    if (!hintsPanel.open || step < 0) {
+      view.markHints(-1, [], null);
+      hintsReport.textContent = hintsPanel.open ? 'Még nincs tábla.' : '';
+      return;
+    }
+    const calls = await companions;
+    if (ask !== asked) return;  // a later request has been made
+    const options = hintOptions();
+    const json = calls.assist([...options, '--json'], step, recordText());
+    if (json.status !== 0) {
+      view.markHints(-1, [], null);
+      hintsReport.textContent = json.message;
+      return;
+    }
+    const report = JSON.parse(json.text);
+    suggested = report.suggested === null ? null : [report.suggested.row, report.suggested.column];
+    view.markHints(step, report.admissible.map((cell) => [cell.row, cell.column]), suggested);
+    hintsReport.textContent = calls.assist(options, step, recordText()).text;
+  }
+  hintsPanel.addEventListener('toggle', refreshHints);
+  for (const setting of [hintsView, hintsRule, hintsObjective, hintsRhs, hintsSense]) {
+    setting.addEventListener('change', refreshHints);
+  }
+  document.getElementById('assist-type').addEventListener('click', () => {
+    if (suggested === null) {
+      hintsNote.textContent = 'Nincs javasolt föelem.';
+    } else if (!view.chooseCell(...suggested)) {
+      hintsNote.textContent = 'A program most nem föelemet kér, vagy nem a legutóbbi tábla látható.';
+    }
+  });
+
+  return {decimals, refreshHints};
 }

@@ -10,7 +10,7 @@
 // table, as in a grid.
 'use strict';
 
-function tableauView({stepList, title, table, note, announce, cellTexts, onChoose}) {
+function tableauView({stepList, title, table, note, announce, cellTexts, onChoose, onShown = () => {}}) {
   let arithmetic = 'decimal';
   let pattern = false;
   let tableaux = [];    // the record's objects, step 0 first
@@ -19,6 +19,9 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
   let focus = {row: 1, column: 1};
   let decimals = 4;
   let differing = {step: -1, cells: new Set()};  // 'row,column' of a check's cells
+  // The assistant's admissible cells ('row,column') and its pick, of a step.
+  let hints = {step: -1, admissible: new Set(), suggested: ''};
+  let lastShown = -1;   // the step onShown was last told of
 
   // The Pattern display's zero: the screen's (output/cell_text.cc) rule.
   const kZeroTolerance = 1e-10;
@@ -157,14 +160,17 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
         }
         const isNext = next !== null && next.row === i + 1 && next.column === j + 1;
         const differs = differing.step === step && differing.cells.has((i + 1) + ',' + (j + 1));
+        const key = (i + 1) + ',' + (j + 1);
         setClass(data, 'next-pivot', isNext);
         setClass(data, 'differs', differs);
+        setClass(data, 'admissible', hints.step === step && hints.admissible.has(key));
+        setClass(data, 'suggested', hints.step === step && hints.suggested === key);
         setAttribute(data, 'aria-description', differs ? 'eltér a saját táblától'
             : isNext ? 'a következő lépés föeleme' : null);
         const value = texts === null ? null : texts[i][j];
-        const key = contentKey(cell, value);
-        if (data.contentKey !== key) {
-          data.contentKey = key;
+        const content = contentKey(cell, value);
+        if (data.contentKey !== content) {
+          data.contentKey = content;
           data.replaceChildren(cellContent(cell, value));
         }
       });
@@ -274,6 +280,10 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
     showSteps();
     showTable();
     showChoosing();
+    if (shown !== lastShown) {
+      lastShown = shown;
+      onShown(shown);
+    }
   }
   new ResizeObserver(() => {
     if (dirty && !isHidden()) draw();
@@ -304,9 +314,12 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
         : {row: Number(data.dataset.row), column: Number(data.dataset.column), data};
   }
 
+  // Whether the cell was chosen: only while the program waits for a pivot
+  // and the newest tableau is shown.
   function choose(cell) {
-    if (!choosing || !isNewest()) return;
+    if (!choosing || !isNewest()) return false;
     onChoose(cell.row, cell.column);
+    return true;
   }
 
   // One click chooses once: the second click of a double click (detail 2)
@@ -364,6 +377,8 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
       tableaux = [];
       shown = -1;
       differing = {step: -1, cells: new Set()};
+      hints = {step: -1, admissible: new Set(), suggested: ''};
+      lastShown = -1;
       choosing = false;
       pattern = false;
       dirty = false;
@@ -399,6 +414,16 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
       differing = {step, cells: new Set(cells.map(([row, column]) => row + ',' + column))};
       draw();
     },
+    // The assistant's admissible cells of the step, [[row, column], ...],
+    // and its pick, [row, column] or null.
+    markHints(step, cells, suggested) {
+      hints = {step, admissible: new Set(cells.map(([row, column]) => row + ',' + column)),
+               suggested: suggested === null ? '' : suggested.join(',')};
+      draw();
+    },
+    // The cell chosen as a click chooses it; false when no pivot is asked
+    // for on the shown tableau.
+    chooseCell: (row, column) => choose({row, column}),
     // Draws again: the texts of the cells are known now.
     redraw: draw,
     printTables,

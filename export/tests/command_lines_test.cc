@@ -29,6 +29,17 @@ TEST(ExportCommandLine, SetsTheOptionsWithTheirValuesFollowingOrJoined) {
   EXPECT_EQ(defaults.options.decimals, 4);
   EXPECT_EQ(defaults.file, "-");
 
+  // The assistant's view options go with --read-off, their values following or joined.
+  const ExportCommand readOff = parseExportCommandLine(
+      {"--format", "markdown", "--read-off", "--lp", "--rule", "bland", "--objective=first", "--minimize", "r"});
+  ASSERT_TRUE(readOff.run);
+  EXPECT_TRUE(readOff.options.readOff);
+  EXPECT_TRUE(readOff.options.assist.lp);
+  EXPECT_EQ(readOff.options.assist.rule, AssistRule::Bland);
+  EXPECT_EQ(readOff.options.assist.objective.kind, Placement::First);
+  EXPECT_EQ(readOff.options.assist.sense, Sense::Minimize);
+  EXPECT_EQ(readOff.file, "r");
+
   const ExportCommand latex = parseExportCommandLine({"--standalone", "--format", "latex", "--", "-odd name"});
   ASSERT_TRUE(latex.run);
   EXPECT_TRUE(latex.options.standalone);
@@ -59,6 +70,14 @@ TEST(ExportCommandLine, AnswersOrRefusesAtTheFirstArgumentThatDecides) {
       {{"--steps", "1"},
        refused("kvadrix5-export: --steps is for the tableau formats; text is the whole transcript"), 2},
       {{"--crlf=yes"}, refused("kvadrix5-export: unknown option '--crlf=yes'"), 2},
+      {{"--read-off"}, refused("kvadrix5-export: --read-off is for --format latex, markdown or html"), 2},
+      {{"--format=csv", "--read-off"},
+       refused("kvadrix5-export: --read-off is for --format latex, markdown or html"), 2},
+      {{"--format=html", "--rule=largest"}, refused("kvadrix5-export: --rule is for --read-off"), 2},
+      {{"--format=html", "--read-off", "--rule", "bland"},
+       refused("kvadrix5-export: --rule takes first or largest (dantzig and bland with --lp), not 'bland'"), 2},
+      {{"--format=html", "--read-off", "--minimize"},
+       refused("kvadrix5-export: --objective, --rhs, --maximize and --minimize need --lp"), 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.arguments.front()));

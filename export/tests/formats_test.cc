@@ -262,6 +262,48 @@ TEST(HtmlFormat, AWideTableIsPrintedSmallerAndLabelsAreEscaped) {
             std::string::npos);
 }
 
+TEST(Export, TheReadOffStandsUnderEachTableauInItsFormatsWords) {
+  // The rational example: both rows labelled e and every cell not zero at
+  // step 0, so the first rule takes (1, 1) of 6; after step 1 row e2 holds
+  // -3/8 and 47/4; after step 2 no row is labelled e, the rank is 2 and the
+  // determinant of the square part 2 * (-3/8) = -3/4, that of 2 1 / 1 1/8.
+  ExportOptions markdown = inFormat(ExportFormat::Markdown);
+  markdown.readOff = true;
+  const std::string text = exported(rationalExample(), markdown);
+  EXPECT_NE(text.find("\n\nNext pivot \\(rule first\\)\\: \\(1\\, 1\\) e1\\/A1\\, of 6 admissible\\.\n\n## After step 1"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("\\(2\\, 2\\) e2\\/A2\\, of 2 admissible\\."), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\nNo admissible pivot left\\: rank 2\\. Determinant \\-3\\/4\\.\n")) << text;
+
+  // The decimal example after step 1 in HTML and LaTeX, with the
+  // largest rule: of -0.375 and 11.75 in row e2 the first column's.
+  ExportOptions html = inFormat(ExportFormat::Html, "1");
+  html.readOff = true;
+  html.assist.rule = AssistRule::Largest;
+  EXPECT_NE(exported(decimalExample(), html)
+                .find("</table>\n<p>Next pivot (rule largest): (2, 2) e2/A2, of 2 admissible.</p>\n</section>"),
+            std::string::npos);
+  ExportOptions latex = inFormat(ExportFormat::Latex, "1");
+  latex.readOff = true;
+  EXPECT_NE(exported(decimalExample(), latex)
+                .find("After step 1: pivot (1, 1)\n\\\\[1ex]\nNext pivot (rule first): (2, 2) e2/A2, of 2 admissible.\n"
+                      "\\end{minipage}"),
+            std::string::npos);
+
+  // A view the tableau cannot take is refused as the assistant refuses it.
+  ExportOptions lp = inFormat(ExportFormat::Html);
+  lp.readOff = true;
+  lp.assist.lp = true;
+  lp.assist.rule = AssistRule::Dantzig;
+  lp.assist.objective = {Placement::Numbered, 3};
+  try {
+    exported(decimalExample(), lp);
+    ADD_FAILURE() << "an objective row beyond the tableau is taken";
+  } catch (const UnusableInput& unusable) {
+    EXPECT_EQ(unusable.message, "objective row 3 is beyond the tableau's 2 rows");
+  }
+}
+
 TEST(Export, RefusesStepsTheRunHasNotAndDecimalsATranscriptHasNot) {
   const auto messageOf = [](const RunRecord& run, const ExportOptions& options) {
     try {

@@ -3,11 +3,13 @@
 // and pasted back with the keys) equals what kvadrix5-export writes for the
 // native program's record of the same answers, the tables' cells are its
 // texts at the decimals asked for, and a tableau of one's own is checked
-// as kvadrix5-check checks it, with exactly its differing cells marked.
+// as kvadrix5-check checks it, with exactly its differing cells marked; the
+// help for the step is kvadrix5-assist's, its pick typed by its button.
 //
 //   KVADRIX5_WEB_BUILD=build-web KVADRIX5_NATIVE=build/kvadrix5 node --test web/tests/
 //
-// kvadrix5-export and kvadrix5-check are the ones beside KVADRIX5_NATIVE.
+// kvadrix5-export, kvadrix5-check and kvadrix5-assist are the ones beside
+// KVADRIX5_NATIVE.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -15,7 +17,7 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  addByButton, closePage, downloaded, expectEnded, nativeCompanion, nativeRecord, openPage,
+  addByButton, closePage, downloaded, expectEnded, kTimeout, nativeCompanion, nativeRecord, openPage,
   pressWithControl, scratchDirectory, sessionInput, showStep, shownTable,
   typeLines, waitForSteps,
 } from './driver.mjs';
@@ -172,5 +174,47 @@ test('a tableau of one\'s own is checked as kvadrix5-check checks it, its differ
   // Another step shows no marks of this check.
   await showStep(page, 2);
   assert.equal(await page.$$eval('#tableau td.differs', (cells) => cells.length), 0);
+  await closePage(opened);
+});
+
+// [A | I] of 2 1 / 1 1 in rational arithmetic, typed up to its first pivot.
+const kInverseLines = ['n', 'n', 'n', '2', '4', 'r', '2 1', '1 1', '1 1', '0 1', '1 1', '1 1', '0 1', '1 1', 'e'];
+
+test('the help for the step is kvadrix5-assist\'s, and its button types the pick as a click does', async () => {
+  const opened = await openPage();
+  const {page} = opened;
+  await typeLines(page, kInverseLines);
+  await waitForSteps(page, 1);
+  assert.equal(await page.$eval('#assist-panel', (details) => details.open), false);  // closed by default
+  assert.equal(await page.$$eval('#tableau td.admissible', (cells) => cells.length), 0);
+  await openPanel(page, 'assist-panel');
+  const answers = [...kInverseLines];
+  for (let step = 0; ; ++step) {
+    // The native programs on the record of the same answers, typed.
+    const record = nativeRecord(Buffer.from(answers.join('\n') + '\n', 'latin1'));
+    const text = nativeCompanion('kvadrix5-assist', [record]).stdout;
+    const json = JSON.parse(nativeCompanion('kvadrix5-assist', ['--json', record]).stdout);
+    assert.equal(json.step, step);
+    await page.waitForFunction((expected) => document.getElementById('assist-report').textContent === expected,
+                               {timeout: kTimeout}, text);
+    const marked = (selector) => page.$$eval(selector,
+        (cells) => cells.map((cell) => [Number(cell.dataset.row), Number(cell.dataset.column)]));
+    assert.deepEqual(await marked('#tableau td.admissible'), json.admissible.map((cell) => [cell.row, cell.column]));
+    const pick = json.suggested;
+    assert.deepEqual(await marked('#tableau td.suggested'), pick === null ? [] : [[pick.row, pick.column]]);
+    if (pick === null) break;
+    await page.click('#assist-type');
+    await waitForSteps(page, step + 2);
+    answers.push(...(step > 0 ? ['y'] : []), String(pick.row), String(pick.column));
+  }
+  // The last tableau's help reads off the inverse: the pivots were (1, 1), (2, 2).
+  assert.deepEqual(answers.slice(kInverseLines.length), ['1', '1', 'y', '2', '2']);
+  assert.match(await page.$eval('#assist-report', (report) => report.textContent), /\n  A1: 1 -1\n  A2: -1 2\n/);
+  // Another view, refused as the assistant refuses it, marks nothing.
+  await page.select('#assist-view', 'lp');
+  await page.select('#assist-rule', 'largest');
+  await page.waitForFunction(() => document.getElementById('assist-report').textContent.startsWith('kvadrix5-assist: '),
+                             {timeout: kTimeout});
+  assert.equal(await page.$$eval('#tableau td.admissible, #tableau td.suggested', (cells) => cells.length), 0);
   await closePage(opened);
 });
