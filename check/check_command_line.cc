@@ -1,8 +1,8 @@
-#include "export/check_command_line.h"
+#include "check/check_command_line.h"
 
 #include <charconv>
 
-#include "export/value_text.h"
+#include "run/value_text.h"
 
 namespace kvadrix5 {
 
