@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """kvadrix5-exercise end to end, its files checked by independent means.
 
-  exercise_test.py --exercise PROGRAM --kvadrix5 PROGRAM [unittest arguments]
+  exercise_test.py --exercise PROGRAM --kvadrix5 PROGRAM [--same-as PROGRAM] [unittest arguments]
 
 For a table of option sets: every planned tableau recomputed here in
 Python's exact fractions and held against the bounds the options ask for;
@@ -11,7 +11,9 @@ again in a fresh folder, its transcript byte for byte the solution's; the
 quiz parsed as XML and every Cloze field held against the record's cell;
 the sheets and the solutions compiled with pdflatex and read back with
 pdftotext (skipped where they are missing, unless KVADRIX5_REQUIRE_READERS
-is set). Everything is written in temporary folders.
+is set). With --same-as, another system's build of the generator makes
+every set too, and its files must be the same bytes. Everything is written
+in temporary folders.
 """
 
 import argparse
@@ -108,9 +110,9 @@ class Generated(unittest.TestCase):
         self.scratch = tempfile.mkdtemp(prefix="kvadrix5-exercise-")
         self.addCleanup(shutil.rmtree, self.scratch)
 
-    def generate(self, args, name="set"):
+    def generate(self, args, name="set", program=None):
         out = os.path.join(self.scratch, name)
-        done = run([ARGS.exercise] + args + [out])
+        done = run([program or ARGS.exercise] + args + [out])
         self.assertEqual(done.returncode, 0, done.stderr.decode())
         self.assertEqual(done.stdout + done.stderr, b"")
         return out
@@ -233,6 +235,8 @@ class Generated(unittest.TestCase):
                 width = len(str(count))
                 self.assertEqual(folders, ["exercise-%0*d" % (width, k) for k in range(1, count + 1)])
                 runs = [self.check_exercise(os.path.join(out, f), args, known) for f in folders]
+                if ARGS.same_as:
+                    self.assertSameFiles(out, self.generate(args, name + "-same-as", ARGS.same_as))
                 entered = [json.dumps(lines[0]["cells"]) for lines in runs]
                 self.assertEqual(len(set(entered)), len(entered), "the exercises differ")
                 self.check_quiz(out, runs)
@@ -250,14 +254,17 @@ class Generated(unittest.TestCase):
                                 caption = "After step %d: a pivot of your choice" % step
                             self.assertIn(caption, text)
 
+    def assertSameFiles(self, first, second):
+        listing = lambda top: sorted(os.path.relpath(os.path.join(d, f), top) for d, _, fs in os.walk(top) for f in fs)
+        self.assertEqual(listing(first), listing(second))
+        for name in listing(first):
+            with open(os.path.join(first, name), "rb") as a, open(os.path.join(second, name), "rb") as b:
+                self.assertEqual(a.read(), b.read(), name)
+
     def test_same_options_same_bytes_and_an_exercise_made_again(self):
         args = ["--rows", "3", "--columns", "4", "--count", "5", "--seed", "2027", "--plan", "any"]
-        first, second = self.generate(args, "first"), self.generate(args, "second")
-        for folder, _, files in os.walk(first):
-            for name in files:
-                path = os.path.join(folder, name)
-                with open(path, "rb") as a, open(os.path.join(second, os.path.relpath(path, first)), "rb") as b:
-                    self.assertEqual(a.read(), b.read(), path)
+        first = self.generate(args, "first")
+        self.assertSameFiles(first, self.generate(args, "second"))
         with open(os.path.join(first, "exercise-4", "sheet.tex"), encoding="utf-8") as sheet:
             seed = re.search(r"--exercise-seed (\d+)", sheet.read()).group(1)
         again = self.generate(args[:-6] + ["--plan", "any", "--exercise-seed", seed], "again")
@@ -295,6 +302,8 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--exercise", required=True)
     parser.add_argument("--kvadrix5", required=True)
+    parser.add_argument("--same-as")
     ARGS, rest = parser.parse_known_args()
     ARGS.exercise, ARGS.kvadrix5 = os.path.abspath(ARGS.exercise), os.path.abspath(ARGS.kvadrix5)
+    ARGS.same_as = ARGS.same_as and os.path.abspath(ARGS.same_as)
     unittest.main(argv=[sys.argv[0]] + rest)
