@@ -33,9 +33,10 @@ std::string task(const ExerciseSheet& sheet) {
 }
 
 std::string heading(const ExerciseSheet& sheet, const char* what) {
+  // Typewriter type, where "--" stays two hyphens.
   return "\\clearpage\n\\section*{" + sheet.title + what + "}\n" + "Seed " +
-         std::to_string(sheet.exercise->seed) + " (kvadrix5-exercise --exercise-seed " +
-         std::to_string(sheet.exercise->seed) + " and the same options makes it again). " +
+         std::to_string(sheet.exercise->seed) + " (\\texttt{kvadrix5-exercise --exercise-seed " +
+         std::to_string(sheet.exercise->seed) + "} and the same options make it again). " +
          (sheet.run->arithmetic == ArithmeticMode::Decimal ? "Decimal arithmetic, four decimals."
                                                            : "Rational arithmetic, exact fractions.") +
          "\n\n" + task(sheet) + "\n";

@@ -244,8 +244,11 @@ class Generated(unittest.TestCase):
                     text = self.compile_and_read(out, document)
                     if text is None:
                         continue
-                    for k, lines in enumerate(runs):
+                    for k, folder in enumerate(folders):
                         self.assertIn("Exercise %0*d" % (width, k + 1), text)
+                        with open(os.path.join(out, folder, "answers.txt"), encoding="ascii", newline="") as answers:
+                            seed = answers.read().split("\r\n")[3].split()[-1]
+                        self.assertIn("kvadrix5-exercise --exercise-seed " + seed, text)
                     for lines in runs:
                         for step, line in enumerate(lines[1:], 1):
                             pivot = "pivot (%d, %d)" % (line["pivot"]["row"], line["pivot"]["column"])
