@@ -85,11 +85,14 @@ std::string htmlTable(const ArithmeticMode arithmetic, const RecordedTableau& ta
   return out + "</table>";
 }
 
-// A Cloze answer escapes } # ~ / " and \ with a backslash.
+// Moodle's Cloze parser ends an answer at } # or ~ and takes back only \}
+// and \# (question/type/multianswer/questiontype.php, unchanged from 3.5 to
+// 4.x): a slash stands as it is. The cells' texts hold only digits, signs,
+// points and slashes; the two it takes back are escaped all the same.
 std::string clozeEscaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
-    if (c == '}' || c == '#' || c == '~' || c == '/' || c == '"' || c == '\\') out += '\\';
+    if (c == '}' || c == '#') out += '\\';
     out += c;
   }
   return out;

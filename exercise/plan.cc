@@ -113,31 +113,35 @@ ExactTableau uniformTableau(const ExerciseRequest& request, SplitMix64& random) 
   return tableau;
 }
 
-// Overwrites the cells of the planned pivots' rows and columns with
-// M = L·D·U (L unit lower, U unit upper triangular in the plan's order,
-// D of ±1): every leading block of M has determinant ±1, so every planned
-// pivot is ±1 when it is taken and every tableau of the steps integer.
-// The L and U entries are kept small (within ±2) so that M stays near the
-// entries; the exact check still decides.
+// Overwrites the cells where the planned pivots' rows and columns cross
+// with M = L·U (L unit lower triangular, U upper triangular, in the plan's
+// order, of small integers): the pivot of step k is U's k-th diagonal entry
+// when it is taken. With that diagonal of ±1 every tableau of the steps is
+// integer; where fractions are allowed it goes up to the denominator (at
+// most 4), and the pivot rows' other entries make fractions. The entries
+// off the diagonal are kept within ±2 so that M stays near the entries;
+// the exact check decides.
 // False when a cell of M falls outside the entries.
-bool placeUnimodularBlock(ExactTableau& tableau, const std::vector<PlannedPivot>& plan,
+bool placeBuiltBlock(ExactTableau& tableau, const std::vector<PlannedPivot>& plan,
                           const ExerciseRequest& request, SplitMix64& random) {
   const std::size_t k = plan.size();
   const std::int64_t low = std::min<std::int64_t>(std::max<std::int64_t>(request.entryLow, -2), 0);
   const std::int64_t high = std::max<std::int64_t>(std::min<std::int64_t>(request.entryHigh, 2), 0);
-  std::vector<std::int64_t> lower(k * k, 0), upper(k * k, 0), signs(k, 1);
+  std::vector<std::int64_t> lower(k * k, 0), upper(k * k, 0);
   for (std::size_t i = 0; i < k; ++i) {
-    signs[i] = request.entryLow <= -1 && (request.entryHigh < 1 || uniformIn(random, 0, 1) == 0) ? -1 : 1;
+    const std::int64_t size = uniformIn(random, 1, std::min<std::int64_t>(request.maxDenominator, 4));
+    const bool negative = request.entryLow <= -size && (request.entryHigh < size || uniformIn(random, 0, 1) == 0);
     for (std::size_t j = 0; j < k; ++j) {
       if (j < i) lower[i * k + j] = uniformIn(random, low, high);
       if (j > i) upper[i * k + j] = uniformIn(random, low, high);
     }
-    lower[i * k + i] = upper[i * k + i] = 1;
+    lower[i * k + i] = 1;
+    upper[i * k + i] = negative ? -size : size;
   }
   for (std::size_t i = 0; i < k; ++i) {
     for (std::size_t j = 0; j < k; ++j) {
       std::int64_t sum = 0;
-      for (std::size_t m = 0; m <= std::min(i, j); ++m) sum += lower[i * k + m] * signs[m] * upper[m * k + j];
+      for (std::size_t m = 0; m <= std::min(i, j); ++m) sum += lower[i * k + m] * upper[m * k + j];
       if (sum < request.entryLow || sum > request.entryHigh) return false;
       tableau.at(plan[i].row, plan[j].column) = whole(sum);
     }
@@ -321,9 +325,10 @@ Exercise generateExercise(const ExerciseRequest& request, std::uint64_t seed,
     exercise.seed = seed;
     exercise.pivots = request.kind == ExerciseKind::Lp ? std::vector<PlannedPivot>{} : drawPlan(request, random);
     exercise.entered = uniformTableau(request, random);
-    // Every other try is built to pivot on ±1, where the plan allows it.
+    // Every other try is built to pivot on small values (placeBuiltBlock),
+    // where the plan allows it.
     if (request.kind != ExerciseKind::Lp && attempt % 2 == 0 && distinctRowsAndColumns(exercise.pivots) &&
-        !placeUnimodularBlock(exercise.entered, exercise.pivots, request, random)) {
+        !placeBuiltBlock(exercise.entered, exercise.pivots, request, random)) {
       ++rejections.entries;
       continue;
     }

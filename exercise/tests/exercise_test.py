@@ -41,6 +41,8 @@ CASES = {
     "listed_fractions_free": (["--plan", "1,2 2,1", "--max-denominator", "6", "--max-numerator", "20",
                                "--arithmetic", "decimal", "--pivots", "free", "--count", "2"],
                               {"plan": [(1, 2), (2, 1)], "den": 6, "num": 20, "free": True}),
+    "rational_fractions": (["--max-denominator", "4", "--max-numerator", "30", "--count", "3", "--seed", "3"],
+                           {"den": 4, "num": 30, "fractions": True}),
     "positive_entries": (["--rows", "4", "--columns", "5", "--entries", "0..5", "--count", "3", "--seed", "99"],
                          {"low": 0, "high": 5}),
     "thirty_by_thirty": (["--rows", "30", "--columns", "30", "--steps", "2", "--max-numerator", "100000"],
@@ -210,9 +212,8 @@ class Generated(unittest.TestCase):
             for (kind, answer, tolerance), value in zip(fields, expected):
                 if lines[0]["arithmetic"] == "rational":
                     self.assertEqual(kind, "SHORTANSWER")
-                    text = answer.replace("\\/", "/")
-                    self.assertEqual(Fraction(text), value)
-                    self.assertEqual(text, str(value))  # reduced, p/q
+                    # Moodle takes the answer as written: no escape before the slash.
+                    self.assertEqual(answer, str(value))  # reduced, p/q
                 else:
                     self.assertEqual((kind, tolerance), ("NUMERICAL", "0.00005"))
                     self.assertLessEqual(abs(Fraction(answer) - Fraction(value)), Fraction(1, 20000))
@@ -235,6 +236,9 @@ class Generated(unittest.TestCase):
                 width = len(str(count))
                 self.assertEqual(folders, ["exercise-%0*d" % (width, k) for k in range(1, count + 1)])
                 runs = [self.check_exercise(os.path.join(out, f), args, known) for f in folders]
+                if known.get("fractions"):
+                    self.assertTrue(any(cell[1] != 1 for lines in runs for line in lines for row in line["cells"]
+                                        for cell in row), "fractions appear in the set")
                 if ARGS.same_as:
                     self.assertSameFiles(out, self.generate(args, name + "-same-as", ARGS.same_as))
                 entered = [json.dumps(lines[0]["cells"]) for lines in runs]
