@@ -125,6 +125,11 @@ class Grader(unittest.TestCase):
                                  "dec.txt;step 2: row A1 x 0.5;6;5;5;2,5;7,5\n")
                 self.assertEqual(done.stderr.decode(),
                                  "1 submission, mean 7.5 of 10 points\nmost often wrong: step 2 A2/A3 (1)\n")
+                # 1.00004 agrees with 1 to four decimals, not to five.
+                done = self.grade(["--decimals", "5"] if run.endswith(".jsonl") else ["--decimals", "4"], run,
+                                  "1", ["dec.txt"], cwd="t")
+                self.assertEqual(done.stdout.decode().splitlines()[1],
+                                 "dec.txt,,5,5,5" if run.endswith(".jsonl") else "dec.txt,,6,6,6")
                 done = self.grade(["--follow-through"], run, "2", ["dec_slip.txt"], cwd="t")
                 self.assertEqual(done.stdout.decode(),
                                  "submission,notes,step 2 right,step 2 follow-through,step 2 points,total\n"
@@ -138,10 +143,11 @@ class Grader(unittest.TestCase):
             (["--separator", "x", "r/run.jsonl", "1", "right.txt"], "--separator takes ',' or ';', not 'x'"),
             (["--points-per-cell", "0.125", "r/run.jsonl", "1", "right.txt"], "two decimals at most"),
             (["r/run.jsonl", "1"], "RUN, STEPS and at least one SUBMISSION are needed"),
+            (["--decimals", "5", "t/transcript.txt", "1", "right.txt"], "a transcript holds 4 decimals, not 5"),
         ]
         for arguments, message in cases:
             with self.subTest(arguments=arguments):
-                done = subprocess.run([ARGS.grade] + [os.path.join(self.scratch, a) if a.endswith(".jsonl") else a
+                done = subprocess.run([ARGS.grade] + [os.path.join(self.scratch, a) if a.endswith((".jsonl", "transcript.txt")) else a
                                                       for a in arguments],
                                       cwd=os.path.join(self.scratch, "class"), capture_output=True)
                 self.assertEqual(done.returncode, 2)
