@@ -35,7 +35,8 @@ struct CommandLine {
 // unknown, a word without a leading "-" included: the dialog reads its
 // answers from standard input only. --record takes the next argument as its
 // file, whatever it is ("--record=FILE" too); none, an empty one or "-"
-// (standard output holds the dialog) is refused.
+// (standard output holds the dialog) is refused. Read by the reader every
+// program shares (command/options.h), with "--" no option of kvadrix5's.
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
 CommandLine parseCommandLine(int argc, const char* const* argv);
 

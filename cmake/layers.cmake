@@ -4,13 +4,14 @@
 #   kvadrix5_layer(TARGET FOLDER SOURCES file.cc... [PUBLIC target...] [PRIVATE target...]
 #                  [HEADERS file.h...])
 #
-# A layer's include path holds its own folder and no other: a folder
-# FOLDER/ of links to the sources, so that "FOLDER/file.h" is found and
-# "other/file.h" only when another layer's path brings it. Linking a layer
+# A layer's include path holds its own folder and no other: a directory of
+# the build holding one link, FOLDER, to the layer's folder, so that
+# "FOLDER/file.h" is found and "other/file.h" only when another layer's
+# path brings it. Linking a layer
 # brings its path to the target linking it, PUBLIC ones onwards to that
 # target's own users: a file sees exactly the layers its target links, and a
 # header exactly those its target links PUBLIC. An include of a layer that
-# is not linked fails to compile, and a call into one fails to link.
+# is not linked fails to compile.
 # HEADERS names files of the project's root (FOLDER "."), which is no
 # layer's folder, linked one by one: the entry point's command line.
 function(kvadrix5_layer target folder)

@@ -17,7 +17,6 @@ one of PROGRAM_FOLDERS, whose files stand above the layers. Exits 1 and
 names each include that the links do not allow, or each folder of sources
 that no layer claims.
 """
-import os
 import pathlib
 import re
 import sys
