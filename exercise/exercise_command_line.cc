@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <optional>
+
+#include "command/options.h"
 
 namespace kvadrix5 {
 
@@ -91,10 +94,11 @@ bool planOf(std::string_view text, std::vector<PlannedPivot>& pivots) {
   return !pivots.empty();
 }
 
-constexpr std::string_view kValued[] = {"--rows",   "--columns",        "--kind",            "--steps",
-                                        "--plan",   "--entries",        "--max-denominator", "--max-numerator",
-                                        "--count",  "--seed",           "--exercise-seed",   "--pivots",
-                                        "--arithmetic", "--tries"};
+constexpr OptionSpec kOptions[] = {
+    {"--rows", true},          {"--columns", true},         {"--kind", true},  {"--steps", true},
+    {"--plan", true},          {"--entries", true},         {"--integers"},    {"--max-denominator", true},
+    {"--max-numerator", true}, {"--count", true},           {"--seed", true},  {"--exercise-seed", true},
+    {"--pivots", true},        {"--arithmetic", true},      {"--tries", true}};
 
 // Applies one option's value; the refusal's text, or empty.
 std::string apply(ExerciseCommand& command, std::string_view name, std::string_view value) {
@@ -154,63 +158,28 @@ std::string apply(ExerciseCommand& command, std::string_view name, std::string_v
 
 ExerciseCommand parseExerciseCommandLine(const std::vector<std::string_view>& arguments) {
   ExerciseCommand command;
-  std::vector<std::string_view> operands;
-  std::vector<std::string_view> seen;
-  bool integers = false;
-  bool optionsEnded = false;
-  for (std::size_t k = 0; k < arguments.size(); ++k) {
-    const std::string_view argument = arguments[k];
-    if (optionsEnded || !argument.starts_with('-')) {
-      operands.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "--help" || argument == "-h") {
-      command.reply = {std::string(kHelp), false, 0};
-      return command;
-    }
-    if (argument == "--version") {
-      command.reply = {std::string(kProgram) + " " KVADRIX5_VERSION "\n", false, 0};
-      return command;
-    }
-    const std::string_view name = argument.substr(0, argument.find('='));
-    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-      command.reply = refusal("option '" + std::string(name) + "' is given twice");
-      return command;
-    }
-    seen.push_back(name);
-    if (argument == "--integers") {
-      integers = true;
-      continue;
-    }
-    if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
-      command.reply = {argumentRefusal(kProgram, argument), true, 2};
-      return command;
-    }
-    std::string_view value;
-    if (name.size() < argument.size()) {
-      value = argument.substr(name.size() + 1);
-    } else if (k + 1 < arguments.size()) {
-      value = arguments[++k];
-    } else {
-      command.reply = refusal("option '" + std::string(name) + "' needs a value");
-      return command;
-    }
-    if (const std::string refused = apply(command, name, value); !refused.empty()) {
-      command.reply = refusal(refused);
-      return command;
-    }
+  const OptionTable table{kProgram, kOptions, 1, true};
+  const ArgumentsRead read =
+      readArguments(table, arguments, [&](std::string_view option, std::string_view value) -> std::optional<std::string> {
+        if (command.given.count(std::string(option)) != 0) return "option '" + std::string(option) + "' is given twice";
+        command.given.insert(std::string(option));
+        if (option == "--integers") return std::nullopt;
+        if (std::string refused = apply(command, option, value); !refused.empty()) return refused;
+        return std::nullopt;
+      });
+  if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, kHelp)) {
+    command.reply = *std::move(reply);
+    return command;
   }
-  const auto given = [&](std::string_view name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
+  const std::vector<std::string_view>& operands = read.operands;
+  const bool integers = command.given.count("--integers") != 0;
+  const auto given = [&](const char* name) { return command.given.count(name) != 0; };
   if (integers && given("--max-denominator")) {
     command.reply = refusal("--integers and --max-denominator cannot both be given");
     return command;
   }
-  if (operands.size() != 1) {
-    command.reply = operands.empty() ? refusal("DIR is needed") : CommandReply{argumentRefusal(kProgram, operands[1]), true, 2};
+  if (operands.empty()) {
+    command.reply = refusal("DIR is needed");
     return command;
   }
   if (command.exerciseSeed && given("--count")) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ struct ExerciseCommand {
   std::uint64_t seed = 1;
   std::optional<std::uint64_t> exerciseSeed;  // one exercise made again from its own seed
   std::string directory;
+  std::set<std::string> given;  // the options given, each at most once
 };
 
 // Every option once at most; the steps follow from the plan and the counts

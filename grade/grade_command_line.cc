@@ -1,7 +1,10 @@
 #include "grade/grade_command_line.h"
 
-#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "command/options.h"
 
 #include "run/value_text.h"
 
@@ -46,7 +49,33 @@ constexpr std::string_view kHelp =
 
 CommandReply refusal(std::string_view what) { return {usageRefusal(kProgram, what), true, 2}; }
 
-constexpr std::string_view kValued[] = {"--decimals", "--points-per-cell", "--points-per-step", "--separator"};
+constexpr OptionSpec kOptions[] = {{"--decimals", true},        {"--any-row-order"},
+                                   {"--row-scaling"},            {"--follow-through"},
+                                   {"--points-per-cell", true}, {"--points-per-step", true},
+                                   {"--separator", true}};
+
+// Takes one option; the refusal's WHAT, or nothing.
+std::optional<std::string> take(GradeCommand& command, std::string_view option, std::string_view value) {
+  const std::string quoted = "'" + std::string(value) + "'";
+  if (option == "--any-row-order") {
+    command.options.check.anyRowOrder = true;
+  } else if (option == "--row-scaling") {
+    command.options.rowScaling = true;
+  } else if (option == "--follow-through") {
+    command.options.followThrough = true;
+  } else if (option == "--decimals") {
+    return takeNumber(option, value, 0, kMaxDecimals, command.options.check.decimals);
+  } else if (option == "--separator") {
+    if (value != "," && value != ";") return "--separator takes ',' or ';', not " + quoted;
+    command.options.separator = value[0];
+  } else {
+    std::int64_t& points = option == "--points-per-cell" ? command.options.pointsPerCell : command.options.pointsPerStep;
+    if (!pointsOf(value, points)) {
+      return std::string(option) + " takes points such as 1 or 0.5 (two decimals at most), not " + quoted;
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -71,68 +100,15 @@ bool pointsOf(std::string_view text, std::int64_t& hundredths) {
 
 GradeCommand parseGradeCommandLine(const std::vector<std::string_view>& arguments) {
   GradeCommand command;
-  std::vector<std::string_view> operands;
-  bool optionsEnded = false;
-  for (std::size_t k = 0; k < arguments.size(); ++k) {
-    const std::string_view argument = arguments[k];
-    if (optionsEnded || !argument.starts_with('-') || argument == "-") {
-      operands.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help" || argument == "-h") {
-      command.reply = {std::string(kHelp), false, 0};
-      return command;
-    } else if (argument == "--version") {
-      command.reply = {std::string(kProgram) + " " KVADRIX5_VERSION "\n", false, 0};
-      return command;
-    } else if (argument == "--any-row-order") {
-      command.options.check.anyRowOrder = true;
-    } else if (argument == "--row-scaling") {
-      command.options.rowScaling = true;
-    } else if (argument == "--follow-through") {
-      command.options.followThrough = true;
-    } else {
-      const std::string_view name = argument.substr(0, argument.find('='));
-      if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
-        command.reply = {argumentRefusal(kProgram, argument), true, 2};
-        return command;
-      }
-      std::string_view value;
-      if (name.size() < argument.size()) {
-        value = argument.substr(name.size() + 1);
-      } else if (k + 1 < arguments.size()) {
-        value = arguments[++k];
-      } else {
-        command.reply = refusal("option '" + std::string(name) + "' needs a value");
-        return command;
-      }
-      const std::string quoted = "'" + std::string(value) + "'";
-      if (name == "--decimals") {
-        int decimals = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), decimals);
-        if (value.empty() || error != std::errc() || end != value.data() + value.size() || decimals < 0 ||
-            decimals > kMaxDecimals) {
-          command.reply = refusal("--decimals takes a number from 0 to " + std::to_string(kMaxDecimals) + ", not " + quoted);
-          return command;
-        }
-        command.options.check.decimals = decimals;
-      } else if (name == "--separator") {
-        if (value != "," && value != ";") {
-          command.reply = refusal("--separator takes ',' or ';', not " + quoted);
-          return command;
-        }
-        command.options.separator = value[0];
-      } else {
-        std::int64_t& points = name == "--points-per-cell" ? command.options.pointsPerCell : command.options.pointsPerStep;
-        if (!pointsOf(value, points)) {
-          command.reply = refusal(std::string(name) + " takes points such as 1 or 0.5 (two decimals at most), not " + quoted);
-          return command;
-        }
-      }
-    }
+  const OptionTable table{kProgram, kOptions, SIZE_MAX, true};
+  const ArgumentsRead read = readArguments(table, arguments, [&](std::string_view option, std::string_view value) {
+    return take(command, option, value);
+  });
+  if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, kHelp)) {
+    command.reply = *std::move(reply);
+    return command;
   }
+  const std::vector<std::string_view>& operands = read.operands;
   if (operands.size() < 3) {
     command.reply = refusal("RUN, STEPS and at least one SUBMISSION are needed");
     return command;
