@@ -33,6 +33,7 @@ ARGS = None
 # name: (arguments, what the checks need to know of them)
 CASES = {
     "exchange_default": (["--count", "3", "--seed", "7"], {}),
+    "a_class_of_thirty": (["--rows", "3", "--columns", "4", "--count", "30", "--seed", "2027"], {}),
     "inverse_decimal": (["--kind", "inverse", "--rows", "3", "--count", "2", "--arithmetic", "decimal"],
                         {"kind": "inverse"}),
     "system_any_plan": (["--kind", "system", "--rows", "3", "--columns", "4", "--plan", "any", "--count", "4"],
