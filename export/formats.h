@@ -47,6 +47,16 @@ std::string csvTableaux(const RunRecord& run, const std::vector<ShownTableau>& s
 std::string htmlTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
                          const ExportOptions& options);
 
+// The pieces of the LaTeX format, for documents of other programs: a label
+// as math ("A12" as \mathrm{A}_{12}), the beginning of a whole document
+// (A4 landscape, for pdflatex with the base packages) and its end, and one
+// tableau with its caption under it, shrunk to the line's width when
+// shrinkWide (a whole document's) and wider than the line.
+std::string latexLabel(const std::string& label);
+std::string latexDocumentStart();
+std::string latexDocumentEnd();
+std::string latexTableauBlock(const RunRecord& run, const ShownTableau& shown, int decimals, bool shrinkWide);
+
 // Every LF of the text as CR LF.
 std::string withCrLf(std::string_view text);
 

@@ -78,33 +78,40 @@ void appendArray(std::string& out, const RunRecord& run, const ShownTableau& sho
 
 }  // namespace
 
+std::string latexLabel(const std::string& label) { return labelMath(label); }
+
+std::string latexDocumentStart() {
+  return "\\documentclass{article}\n"
+         "\\usepackage[a4paper,landscape,margin=12mm]{geometry}\n"
+         "\\usepackage{graphicx}\n"
+         "\\pagestyle{empty}\n"
+         "\\begin{document}\n";
+}
+
+std::string latexDocumentEnd() { return "\n\\end{document}\n"; }
+
+std::string latexTableauBlock(const RunRecord& run, const ShownTableau& shown, int decimals, bool shrinkWide) {
+  // The minipage keeps the caption on the page of its tableau.
+  std::string out = "\n\\begin{center}\n\\begin{minipage}{\\linewidth}\\centering\n";
+  // Fractions need more room between the rows.
+  if (run.arithmetic == ArithmeticMode::Rational) out += "\\renewcommand{\\arraystretch}{1.4}\n";
+  // A whole document shrinks a tableau wider than the page to its width.
+  out += shrinkWide ? "\\resizebox{\\ifdim\\width>\\linewidth\\linewidth\\else\\width\\fi}{!}{$" : "$";
+  appendArray(out, run, shown, decimals);
+  out += shrinkWide ? "$}" : "$";
+  out += "\\\\[1ex]\n" + captionOf(shown) + "\n";
+  if (!shown.readOff.empty()) out += "\\\\[1ex]\n" + escapedText(shown.readOff) + "\n";
+  out += "\\end{minipage}\n\\end{center}\n";
+  return out;
+}
+
 std::string latexTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
                           const ExportOptions& options) {
-  std::string out;
-  if (options.standalone) {
-    out +=
-        "\\documentclass{article}\n"
-        "\\usepackage[a4paper,landscape,margin=12mm]{geometry}\n"
-        "\\usepackage{graphicx}\n"
-        "\\pagestyle{empty}\n"
-        "\\begin{document}\n";
-  } else {
-    out += "% Tableaux of a Kvadrix5 run; a box marks the pivot of the next step.\n";
-  }
-  for (const ShownTableau& one : shown) {
-    // The minipage keeps the caption on the page of its tableau.
-    out += "\n\\begin{center}\n\\begin{minipage}{\\linewidth}\\centering\n";
-    // Fractions need more room between the rows.
-    if (run.arithmetic == ArithmeticMode::Rational) out += "\\renewcommand{\\arraystretch}{1.4}\n";
-    // A whole document shrinks a tableau wider than the page to its width.
-    out += options.standalone ? "\\resizebox{\\ifdim\\width>\\linewidth\\linewidth\\else\\width\\fi}{!}{$" : "$";
-    appendArray(out, run, one, options.decimals);
-    out += options.standalone ? "$}" : "$";
-    out += "\\\\[1ex]\n" + captionOf(one) + "\n";
-    if (!one.readOff.empty()) out += "\\\\[1ex]\n" + escapedText(one.readOff) + "\n";
-    out += "\\end{minipage}\n\\end{center}\n";
-  }
-  if (options.standalone) out += "\n\\end{document}\n";
+  std::string out = options.standalone
+                        ? latexDocumentStart()
+                        : "% Tableaux of a Kvadrix5 run; a box marks the pivot of the next step.\n";
+  for (const ShownTableau& one : shown) out += latexTableauBlock(run, one, options.decimals, options.standalone);
+  if (options.standalone) out += latexDocumentEnd();
   return out;
 }
 

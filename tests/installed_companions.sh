@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Runs installed kvadrix5-export, kvadrix5-check and kvadrix5-assist on a
-# small run record:
-# the worked example's 2 x 3 tableau, pivoted on (1, 1). The export's CSV of
-# the step and the check of a right and a wrong hand-computed step must be
-# the documented ones, with their exit statuses.
+# Runs installed kvadrix5-export, kvadrix5-check, kvadrix5-assist and
+# kvadrix5-grade on a small run record: the worked example's 2 x 3 tableau,
+# pivoted on (1, 1). The export's CSV of the step, the check of a right and
+# a wrong hand-computed step and their gradebook must be the documented
+# ones, with their exit statuses. Where kvadrix5-exercise is installed, it
+# must find the kvadrix5 beside it: the answer file it writes runs to its
+# solution.
 #   installed_companions.sh BIN_DIRECTORY
 set -euo pipefail
 bin=$(cd "${1:?usage: installed_companions.sh BIN_DIRECTORY}" && pwd)
@@ -17,6 +19,8 @@ cat >run.jsonl <<'RECORD'
 RECORD
 printf '2\n3\n1 0.5 -1.75\n0 -0.375 11.75\n' >right.txt
 printf '2\n3\n1 0.5 -1.75\n0 -0.375 11.7\n' >wrong.txt
+{ echo 'step 1'; cat right.txt; } >right-block.txt
+{ echo 'step 1'; cat wrong.txt; } >wrong-block.txt
 
 failures=0
 expect() {  # WHAT EXPECTED_STATUS EXPECTED_STDOUT COMMAND...
@@ -43,8 +47,30 @@ expect "kvadrix5-check, wrong" 1 "e2/A3 (2, 3): yours 11.7, the run's 11.7500
 expect "kvadrix5-export --version" 0 "kvadrix5-export $("$bin/kvadrix5" --version | cut -d' ' -f2)" \
   "$bin/kvadrix5-export" --version
 
+if [[ -x $bin/kvadrix5-grade ]]; then
+  status=0
+  "$bin/kvadrix5-grade" run.jsonl 1 right-block.txt wrong-block.txt >stdout 2>stderr || status=$?
+  if [[ $status != 0 || $(cat stdout) != 'submission,notes,step 1 right,step 1 points,total
+right-block.txt,,6,6,6
+wrong-block.txt,,5,5,5' || $(cat stderr) != '2 submissions, mean 5.5 of 6 points
+most often wrong: step 1 e2/A3 (1)' ]]; then
+    echo "kvadrix5-grade: status $status, output:" >&2
+    cat stdout stderr >&2
+    failures=$((failures + 1))
+  fi
+fi
+if [[ -x $bin/kvadrix5-exercise ]]; then
+  expect "kvadrix5-exercise" 0 "" "$bin/kvadrix5-exercise" --seed 3 set
+  mkdir again && cp set/exercise-1/data.txt set/exercise-1/answers.txt again/
+  (cd again && "$bin/kvadrix5" <answers.txt >/dev/null)
+  cmp -s again/solution.txt set/exercise-1/solution.txt || {
+    echo "kvadrix5-exercise: its answer file does not give its solution" >&2
+    failures=$((failures + 1))
+  }
+fi
+
 if ((failures)); then
   echo "$failures check(s) failed for the companions in $bin" >&2
   exit 1
 fi
-echo "kvadrix5-export, kvadrix5-check and kvadrix5-assist passed in $bin"
+echo "the companions passed in $bin"

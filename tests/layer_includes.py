@@ -27,10 +27,11 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 PROGRAM_FOLDERS = {"tests", "bench", "fuzz", "web", "cmake", "packaging", "examples", "docs", "man"}
 # Folders that a build leaves out where what they need is missing
 # (nlohmann/json; kvadrix5-utf8 on Windows): checked where configured.
-OPTIONAL_FOLDERS = {"run", "check", "export", "assist", "utf8"}
+OPTIONAL_FOLDERS = {"run", "check", "export", "assist", "utf8", "exercise", "grade"}
 # The entry points of the programs, in their layers' folders but no part
 # of them.
-MAINS = {"main.cc", "export/main.cc", "check/main.cc", "assist/main.cc", "utf8/main.cc"}
+MAINS = {"main.cc", "export/main.cc", "check/main.cc", "assist/main.cc", "utf8/main.cc", "exercise/main.cc",
+         "grade/main.cc"}
 
 
 def reachable(include_path):
