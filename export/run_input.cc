@@ -36,7 +36,9 @@ RunInput readRunInput(std::string bytes) {
   RunInput input;
   if (bytes.empty()) raiseUnusable("empty: neither a run record nor a transcript");
   if (isRunRecord(bytes)) {
-    input.run = readRunRecord(bytes);
+    RecordReading reading = readRunRecord(bytes);
+    input.run = std::move(reading.run);
+    input.stoppedAt = std::move(reading.stoppedAt);
     return input;
   }
   TranscriptReading reading = readTranscript(bytes);

@@ -12,8 +12,8 @@ namespace kvadrix5 {
 struct RunInput {
   RunRecord run;
   std::string transcript;  // a transcript's own bytes; empty when a record was read
-  // Why a transcript was read only up to a whole tableau before its end (a
-  // run cut short by a failure or an interruption): "line 40: ...".
+  // Why a run was read only up to a whole tableau before its end (a run cut
+  // short by a failure, an interruption or a full disk): "line 40: ...".
   std::string stoppedAt;
 };
 

@@ -58,8 +58,8 @@ Tableau tableauOf(const RecordedTableau& recorded) {
       // A reduced form that needs 2^31 is held as the typed pair was, with
       // both signs turned: 3 / -2147483648.
       const bool beyond = cell.numerator > INT32_MAX || cell.denominator > INT32_MAX;
-      tableau.numerators[i][j] = static_cast<std::int32_t>(beyond ? -cell.numerator : cell.numerator);
-      tableau.denominators[i][j] = static_cast<std::int32_t>(beyond ? -cell.denominator : cell.denominator);
+      tableau.numerators[i][j] = (beyond ? -cell.numerator : cell.numerator).convert_to<std::int32_t>();
+      tableau.denominators[i][j] = (beyond ? -cell.denominator : cell.denominator).convert_to<std::int32_t>();
     }
   }
   for (int j = 1; j <= recorded.columnCount; ++j) {

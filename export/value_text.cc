@@ -32,10 +32,10 @@ ValueText valueText(ArithmeticMode arithmetic, const RecordedCell& cell, int dec
   if (arithmetic == ArithmeticMode::Decimal) return decimalValue(cell.decimal, decimals);
   ValueText result;
   result.negative = cell.numerator < 0;
-  result.digits = std::to_string(cell.numerator < 0 ? -cell.numerator : cell.numerator);
+  result.digits = RecordedInteger(boost::multiprecision::abs(cell.numerator)).str();
   if (cell.denominator != 1) {
     result.form = ValueForm::Fraction;
-    result.denominator = std::to_string(cell.denominator);
+    result.denominator = cell.denominator.str();
   }
   return result;
 }

@@ -76,9 +76,9 @@ void appendCell(std::string& line, ArithmeticMode arithmetic, const RecordedCell
     return;
   }
   line += '[';
-  line += std::to_string(cell.numerator);
+  line += cell.numerator.str();
   line += ',';
-  line += std::to_string(cell.denominator);
+  line += cell.denominator.str();
   line += ']';
 }
 

@@ -1,15 +1,14 @@
 #include "record/run_record.h"
 
 #include <cassert>
-#include <numeric>
 
 namespace kvadrix5 {
 
-RecordedCell recordedFraction(std::int64_t numerator, std::int64_t denominator) {
+RecordedCell recordedFraction(RecordedInteger numerator, RecordedInteger denominator) {
   assert(denominator != 0);
   RecordedCell cell;
   if (numerator == 0) return cell;
-  const std::int64_t divisor = std::gcd(numerator, denominator);
+  const RecordedInteger divisor = boost::multiprecision::gcd(numerator, denominator);
   cell.numerator = numerator / divisor;
   cell.denominator = denominator / divisor;
   if (cell.denominator < 0) {
@@ -36,7 +35,9 @@ RecordedTableau recordedTableau(const Tableau& tableau, ArithmeticMode arithmeti
   for (int i = 1; i <= recorded.rowCount; ++i) {
     for (int j = 1; j <= recorded.columnCount; ++j) {
       if (arithmetic == ArithmeticMode::Decimal) {
-        recorded.cells.push_back(RecordedCell{.decimal = tableau.decimalCells[i][j]});
+        RecordedCell cell;
+        cell.decimal = tableau.decimalCells[i][j];
+        recorded.cells.push_back(std::move(cell));
       } else {
         recorded.cells.push_back(recordedFraction(tableau.numerators[i][j], tableau.denominators[i][j]));
       }

@@ -38,21 +38,21 @@ TEST(ValueText, RoundsAsTheProgramAndKeepsFractionsExact) {
     char decimalSign;
     std::string text;
   } cases[] = {
-      {ArithmeticMode::Decimal, {0.125, 0, 1}, 2, '.', "0.13"},  // halves away from zero
-      {ArithmeticMode::Decimal, {-0.125, 0, 1}, 2, '.', "-0.13"},
-      {ArithmeticMode::Decimal, {1.0 / 32, 0, 1}, 4, '.', "0.0313"},
-      {ArithmeticMode::Decimal, {-0.0, 0, 1}, 4, '.', "-0.0000"},  // the sign bit shows
-      {ArithmeticMode::Decimal, {-0.001, 0, 1}, 2, '.', "-0.00"},
-      {ArithmeticMode::Decimal, {2.5, 0, 1}, 0, '.', "3"},  // no decimals, no point
-      {ArithmeticMode::Decimal, {-0.375, 0, 1}, 0, '.', "-0"},
-      {ArithmeticMode::Decimal, {123456.5, 0, 1}, 4, '.', "123456.5000"},
-      {ArithmeticMode::Decimal, {1.5, 0, 1}, 1, ',', "1,5"},
-      {ArithmeticMode::Decimal, {std::ldexp(1.0, 120), 0, 1}, 4, '.', "1.3E+0036"},
-      {ArithmeticMode::Decimal, {-std::ldexp(1.0, 133), 0, 1}, 4, ',', "-1,1E+0040"},
-      {ArithmeticMode::Rational, {0, -7, 2}, 4, '.', "-7/2"},
-      {ArithmeticMode::Rational, {0, 10, 1}, 4, '.', "10"},
-      {ArithmeticMode::Rational, {0, 0, 1}, 4, '.', "0"},
-      {ArithmeticMode::Rational, {0, -2147483648, 1}, 4, '.', "-2147483648"},
+      {ArithmeticMode::Decimal, {0.125, 0, 1, {}}, 2, '.', "0.13"},  // halves away from zero
+      {ArithmeticMode::Decimal, {-0.125, 0, 1, {}}, 2, '.', "-0.13"},
+      {ArithmeticMode::Decimal, {1.0 / 32, 0, 1, {}}, 4, '.', "0.0313"},
+      {ArithmeticMode::Decimal, {-0.0, 0, 1, {}}, 4, '.', "-0.0000"},  // the sign bit shows
+      {ArithmeticMode::Decimal, {-0.001, 0, 1, {}}, 2, '.', "-0.00"},
+      {ArithmeticMode::Decimal, {2.5, 0, 1, {}}, 0, '.', "3"},  // no decimals, no point
+      {ArithmeticMode::Decimal, {-0.375, 0, 1, {}}, 0, '.', "-0"},
+      {ArithmeticMode::Decimal, {123456.5, 0, 1, {}}, 4, '.', "123456.5000"},
+      {ArithmeticMode::Decimal, {1.5, 0, 1, {}}, 1, ',', "1,5"},
+      {ArithmeticMode::Decimal, {std::ldexp(1.0, 120), 0, 1, {}}, 4, '.', "1.3E+0036"},
+      {ArithmeticMode::Decimal, {-std::ldexp(1.0, 133), 0, 1, {}}, 4, ',', "-1,1E+0040"},
+      {ArithmeticMode::Rational, {0, -7, 2, {}}, 4, '.', "-7/2"},
+      {ArithmeticMode::Rational, {0, 10, 1, {}}, 4, '.', "10"},
+      {ArithmeticMode::Rational, {0, 0, 1, {}}, 4, '.', "0"},
+      {ArithmeticMode::Rational, {0, -2147483648, 1, {}}, 4, '.', "-2147483648"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

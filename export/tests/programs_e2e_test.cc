@@ -58,7 +58,9 @@ TEST_F(Programs, ExportEndsWithStatusTwoForARunItCannotRead) {
   } cases[] = {
       {{"missing.jsonl"}, "", "kvadrix5-export: missing.jsonl: cannot be opened (No such file or directory)\n"},
       {{}, "", "kvadrix5-export: standard input: empty: neither a run record nor a transcript\n"},
-      {{"-"}, kRecord.substr(0, 100), "kvadrix5-export: standard input: line 1: not JSON (at character 101)\n"},
+      {{"-"}, kRecord.substr(0, 100),
+       "kvadrix5-export: standard input: line 1: not JSON (at character 101: Missing a closing quotation mark in "
+       "string.)\n"},
       {{"--format=latex", "--steps=5"}, kRecord,
        "kvadrix5-export: there is no step 5: the run has steps 0 to 1\n"},
       {{"--format=html", "--bogus"}, kRecord, "kvadrix5-export: unknown option '--bogus' (try 'kvadrix5-export --help')\n"},

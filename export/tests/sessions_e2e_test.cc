@@ -56,7 +56,7 @@ TEST(Sessions, TheRecordHoldsTheTableauxOfTheTranscript) {
       continue;
     }
     const std::string fromArithmetic = transcript.substr(arithmetic + 2);
-    const std::string ofRecord = transcriptOfRun(readRunRecord(record));
+    const std::string ofRecord = transcriptOfRun(readRunRecord(record).run);
     if (run.exitStatus == 0) {
       EXPECT_EQ(ofRecord, fromArithmetic);
     } else {
