@@ -123,8 +123,7 @@ TEST_F(Programs, CheckExitsWithZeroOneOrTwo) {
        "kvadrix5-check: missing.txt: cannot be opened (No such file or directory)\n", 2},
       {{"run.jsonl", "1", "run.jsonl"}, "", "",
        "kvadrix5-check: run.jsonl: line 1: the row count must be 0 to 30, not "
-       "'{\"format\":\"kvadrix5-record\",\"version\":1,\"arithmetic\":\"decimal\",\"step\":0,\"rows\":2,\"columns\":3,"
-       "\"rowLabels\":[\"e1\",\"e2\"],\"columnLabels\":[\"A1\",\"A2\",\"A3\"],\"cells\":[[2.0,1.0,-3.5],[1.0,0.125,10.0]]}'\n",
+       "'{\"format\":\"kvadrix5-record\",\"version\":1,...'\n",  // the first 40 characters
        2},
       {{"run.jsonl", "1"}, "", "", "kvadrix5-check: FILE, STEP and MINE are needed (try 'kvadrix5-check --help')\n",
        2},
