@@ -49,6 +49,11 @@ TEST(ValueText, RoundsAsTheProgramAndKeepsFractionsExact) {
       {ArithmeticMode::Decimal, {1.5, 0, 1, {}}, 1, ',', "1,5"},
       {ArithmeticMode::Decimal, {std::ldexp(1.0, 120), 0, 1, {}}, 4, '.', "1.3E+0036"},
       {ArithmeticMode::Decimal, {-std::ldexp(1.0, 133), 0, 1, {}}, 4, ',', "-1,1E+0040"},
+      // A transcript's scientific cell as the transcript wrote it, though the
+      // double read back from it lies below 2^120 (about 1.33e36).
+      {ArithmeticMode::Decimal, {1.3e36, 0, 1, " 1.3E+0036"}, 4, '.', "1.3E+0036"},
+      {ArithmeticMode::Decimal, {-2.7e40, 0, 1, "-2.7E+0040"}, 4, ',', "-2,7E+0040"},
+      {ArithmeticMode::Decimal, {2.5, 0, 1, "    2.5000"}, 2, '.', "2.50"},
       {ArithmeticMode::Rational, {0, -7, 2, {}}, 4, '.', "-7/2"},
       {ArithmeticMode::Rational, {0, 10, 1, {}}, 4, '.', "10"},
       {ArithmeticMode::Rational, {0, 0, 1, {}}, 4, '.', "0"},
