@@ -63,6 +63,13 @@ std::string argumentRefusal(std::string_view program, std::string_view argument)
 // is then named on standard error, under the program's name).
 int writeReply(const CommandReply& reply, std::string_view program);
 
+// Why the run record cannot go to the file named by --record, as one line
+// for standard error; empty when it can. A record never goes where the
+// dialog's screen goes (standard output or error), and never empties a file
+// that holds something other than a record (it begins as every record
+// line does, or it is empty, or it is no file but a device).
+std::string recordFileRefusal(const std::string& name);
+
 // writeReply(replyTo(commandLine), "kvadrix5").
 int answerCommandLine(const CommandLine& commandLine);
 

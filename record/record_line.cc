@@ -103,7 +103,8 @@ void appendNumber(std::string& line, std::string_view key, long long value) {
 
 // Everything up to the pivot or the counts: format, version, arithmetic, step.
 std::string lineStart(ArithmeticMode arithmetic, int step) {
-  std::string line = "{\"format\":\"kvadrix5-record\",\"version\":1,\"arithmetic\":";
+  std::string line(kRecordLineStart);
+  line += ",\"version\":1,\"arithmetic\":";
   line += arithmetic == ArithmeticMode::Decimal ? "\"decimal\"" : "\"rational\"";
   appendNumber(line, "step", step);
   return line;

@@ -5,10 +5,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "record/run_record.h"
 
 namespace kvadrix5 {
+
+// How every line of a record begins, and so the file: what --record may
+// empty without asking.
+constexpr std::string_view kRecordLineStart = R"({"format":"kvadrix5-record")";
 
 // The shortest decimal text that reads back to the same double, laid out as
 // Python's repr lays out a float, so that json.dumps writes the same text:

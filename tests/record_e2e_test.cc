@@ -105,6 +105,43 @@ TEST(RecordOption, AFileThatCannotBeCreatedEndsTheRunBeforeTheDialog) {
   EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
 
+// A file that is not a record is never emptied, and a record never goes
+// where the dialog's screen goes: both refused before the dialog.
+TEST(RecordOption, NeverEmptiesAFileThatIsNotARecordNorWritesIntoTheScreen) {
+  const std::string input = readFile(kSessions / "keyboard_decimal" / "input");
+  const std::string data = "2\r\n2\r\n1 2\r\n3 4\r\n";
+  {
+    ScratchDirectory scratch;
+    writeFile(scratch.path() / "data.txt", data);
+    const ProgramRun run = runProcess(
+        {.argv = {KVADRIX5_BINARY, "--record", "data.txt"}, .directory = scratch.path(), .inputBytes = input});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, "kvadrix5: data.txt holds something other than a run record; it is left as it is\n");
+    EXPECT_EQ(readFile(scratch.path() / "data.txt"), data);
+  }
+  // An earlier record, a record cut short inside its first key, an empty
+  // file: written over.
+  for (const std::string& earlier : {std::string(R"({"format":"kvadrix5-record","version":1})" "\n"),
+                                     std::string(R"({"format":"kvadr)"), std::string()}) {
+    SCOPED_TRACE(earlier);
+    ScratchDirectory scratch;
+    writeFile(scratch.path() / kRecordName, earlier);
+    const ProgramRun run = runProcess(
+        {.argv = {KVADRIX5_BINARY, "--record", kRecordName}, .directory = scratch.path(), .inputBytes = input});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(occurrences(readFile(scratch.path() / kRecordName), "\n"), 3u);
+  }
+  if (testedProgramIsForWindows()) return;  // no /dev/stdout
+  ScratchDirectory scratch;
+  const ProgramRun run = runProcess(
+      {.argv = {KVADRIX5_BINARY, "--record", "/dev/stdout"}, .directory = scratch.path(), .inputBytes = input});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError,
+            "kvadrix5: /dev/stdout is where the dialog is written; the run record needs a file of its own\n");
+}
+
 // The command line names the file in the system's own form: UTF-8 here, not
 // code page 852 as a name typed in the dialog.
 TEST(RecordOption, TheNameIsTheFileTheSystemShows) {
