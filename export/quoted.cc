@@ -43,6 +43,15 @@ void appendEscaped(std::string& out, unsigned char byte) {
 
 }  // namespace
 
+std::size_t firstNonUtf8(std::string_view text) {
+  for (std::size_t k = 0; k < text.size();) {
+    const std::size_t length = sequenceLength(text.substr(k));
+    if (length == 0) return k;
+    k += length;
+  }
+  return std::string_view::npos;
+}
+
 std::string quotedInput(std::string_view text, std::size_t most) {
   std::string out;
   std::size_t characters = 0;

@@ -9,6 +9,10 @@
 
 namespace kvadrix5 {
 
+// Where the text stops being UTF-8 (a byte that begins no character, a
+// sequence cut short, an overlong form, a surrogate); npos where it is.
+std::size_t firstNonUtf8(std::string_view text);
+
 // The first `most` characters of the text, escaped, and "..." where more
 // follow.
 std::string quotedInput(std::string_view text, std::size_t most = 40);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include "core/decimal_conversion.h"
@@ -29,7 +28,8 @@ struct JsonValue {
   Kind kind = Kind::Null;
   std::string text;  // a String's characters, a Number's text as written
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  std::vector<std::string> names;  // an Object's keys, in order
+  std::vector<JsonValue> values;   // and their values
 
   static JsonValue of(Kind kind, std::string text = {}) {
     JsonValue value;
@@ -38,13 +38,15 @@ struct JsonValue {
     return value;
   }
   bool is(Kind wanted) const { return kind == wanted; }
-  const JsonValue* find(std::string_view key) const {
-    for (const auto& [name, value] : members) {
-      if (name == key) return &value;
-    }
-    return nullptr;
-  }
+  const JsonValue* find(std::string_view key) const;
 };
+
+const JsonValue* JsonValue::find(std::string_view key) const {
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (names[k] == key) return &values[k];
+  }
+  return nullptr;
+}
 
 // Whether the text is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
 bool isJsonNumber(std::string_view text) {
@@ -135,8 +137,8 @@ class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     key_.assign(text, length);
-    for (const auto& member : open_.back()->members) {
-      if (member.first == key_) return refuse("the key \"" + quotedInput(key_) + "\" is given twice in one object");
+    for (const std::string& name : open_.back()->names) {
+      if (name == key_) return refuse("the key \"" + quotedInput(key_) + "\" is given twice in one object");
     }
     return true;
   }
@@ -160,8 +162,9 @@ class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
       parent.items.push_back(std::move(value));
       return &parent.items.back();
     }
-    parent.members.emplace_back(std::move(key_), std::move(value));
-    return &parent.members.back().second;
+    parent.names.push_back(std::move(key_));
+    parent.values.push_back(std::move(value));
+    return &parent.values.back();
   }
   bool add(JsonValue value) {
     place(std::move(value));
@@ -316,12 +319,20 @@ JsonValue parseLine(std::string_view text, const Line& line) {
   if (text.size() > kLongestRecordLine) {
     line.refuse("longer than any record line (" + std::to_string(kLongestRecordLine) + " bytes)");
   }
+  // RapidJSON 1.1's own check of UTF-8 reads past the end of a sequence cut
+  // short: the line is checked here instead.
+  if (const std::size_t bad = firstNonUtf8(text); bad != std::string_view::npos) {
+    line.refuse("not UTF-8 (at character " + std::to_string(bad + 1) + ")");
+  }
   NumbersSetApart apart = numbersSetApart(text);
   ValueBuilder builder(std::move(apart.numbers));
   rapidjson::Reader reader;
-  rapidjson::MemoryStream stream(apart.line.data(), apart.line.size());
+  // In place: the reader then needs no stack of its own for strings and
+  // numbers (RapidJSON 1.1's first push onto an empty stack offsets a null
+  // pointer). Its recursion is bounded by the builder's refusal of depth.
+  rapidjson::InsituStringStream stream(apart.line.data());
   constexpr unsigned kFlags =
-      rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
+      rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
   const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
   if (!builder.refusal.empty()) line.refuse(builder.refusal);
   if (result.IsError()) {

@@ -128,7 +128,9 @@ bool wholeNumber(std::string_view text, RecordedInteger& value) {
   const bool negative = text.starts_with('-');
   if (negative || text.starts_with('+')) text.remove_prefix(1);
   if (!isDigits(text)) return false;
-  value = RecordedInteger(std::string(text));
+  // Leading zeros are decimal digits here, not an octal prefix.
+  const std::size_t first = text.find_first_not_of('0');
+  value = first == std::string_view::npos ? RecordedInteger(0) : RecordedInteger(std::string(text.substr(first)));
   if (negative) value = -value;
   return true;
 }

@@ -24,11 +24,23 @@ struct NotATranscript {
 
 [[noreturn]] void refuse(int line, std::string message) { throw NotATranscript{line, std::move(message)}; }
 
-// A text of the file for a message: UTF-8, in quotes, at most 40 characters.
+// A text of the file for a message: UTF-8, in quotes, at most 40
+// characters, each control character as \xNN, so that none reaches the
+// terminal as anything but text.
 std::string quotedCp852(std::string_view cp852) {
   constexpr std::size_t kShown = 40;
+  constexpr char kHex[] = "0123456789abcdef";
   std::string text = "\"";
-  appendCp852AsUtf8(text, cp852.substr(0, kShown));
+  for (const char c : cp852.substr(0, kShown)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xFu];
+    } else {
+      appendCp852AsUtf8(text, std::string_view(&c, 1));
+    }
+  }
   if (cp852.size() > kShown) text += "...";
   return text + "\"";
 }

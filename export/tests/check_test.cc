@@ -274,6 +274,9 @@ TEST(Check, RationalRowsInTheTranscriptsFormAndIntegersOfAnySize) {
   run.entered.cells[1].denominator = 3;
   EXPECT_EQ(checked(run, 0, "1\n2\n2147483648 2000000000000000000000000000002/6\n").report,
             "all 1 \u00D7 2 cells agree\n");
+  // Leading zeros, which an octal reading would misread (010 is ten).
+  EXPECT_EQ(checked(run, 0, "1\n2\n002147483648/0001 1000000000000000000000000000001/03\n").report,
+            "all 1 \u00D7 2 cells agree\n");
   EXPECT_EQ(checked(run, 0, "1\n2\n-2147483648/-1 1000000000000000000000000000001/-3\n").report,
             "e1/A2 (1, 2): yours 1000000000000000000000000000001/-3, the run's "
             "1000000000000000000000000000001/3\n1 of the 1 \u00D7 2 cells differs\n");

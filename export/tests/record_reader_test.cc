@@ -151,7 +151,8 @@ TEST(RecordReader, RefusesTheFirstLineThatBreaksTheFormat) {
     EXPECT_EQ(messageOf(c.record), c.message);
   }
   EXPECT_TRUE(messageOf(kEntered.substr(0, 60)).starts_with("line 1: not JSON (at character 61"));
-  EXPECT_TRUE(messageOf("{\"format\":\"\xC3\x28\"}").starts_with("line 1: not JSON (at character "));
+  EXPECT_EQ(messageOf("{\"format\":\"\xC3\x28\"}"), "line 1: not UTF-8 (at character 12)");
+  EXPECT_EQ(messageOf("{\"format\":\"\xE2\x88"), "line 1: not UTF-8 (at character 12)");
 }
 
 // A line longer than any record's is refused before it is taken apart.
