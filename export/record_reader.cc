@@ -398,6 +398,20 @@ class RecordLines {
 
 }  // namespace
 
+std::vector<std::vector<RecordedCell>> readRecordCells(std::string_view cells, ArithmeticMode arithmetic) {
+  const Line line{1};
+  const std::string object = "{\"cells\":" + std::string(cells) + "}";
+  const JsonValue rows = member(parseLine(object, line), "cells", line);
+  if (!rows.is(JsonValue::Kind::Array)) line.refuse("\"cells\" must be rows of cells");
+  std::vector<std::vector<RecordedCell>> read;
+  for (const JsonValue& row : rows.items) {
+    if (!row.is(JsonValue::Kind::Array)) line.refuse("\"cells\" must be rows of cells");
+    read.emplace_back();
+    for (const JsonValue& cell : row.items) read.back().push_back(cellOf(cell, arithmetic, line));
+  }
+  return read;
+}
+
 bool isRunRecord(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   const std::size_t start = bytes.find_first_not_of(" \t\r\n");

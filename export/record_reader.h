@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "record/run_record.h"
 
@@ -41,5 +42,11 @@ struct RecordReading {
 // a fraction's integers of any length, kept reduced with a positive
 // denominator; a decimal beyond the range of a double is refused.
 RecordReading readRunRecord(std::string_view bytes);
+
+// The rows of a record line's "cells" as written there, read exactly as
+// readRunRecord reads them (the page hands over a line's cells as text, so
+// that no integer passes through a JavaScript number). Raises
+// UnusableInput for a text that is not rows of cells of the arithmetic.
+std::vector<std::vector<RecordedCell>> readRecordCells(std::string_view cells, ArithmeticMode arithmetic);
 
 }  // namespace kvadrix5

@@ -242,6 +242,22 @@ TEST(RecordReader, ReadsARecordAsJsonToolsRewriteIt) {
   }
 }
 
+// The page hands a line's cells over as text: a 40-digit numerator is read
+// whole.
+TEST(RecordReader, ReadsALinesCellsAsTheyAreWritten) {
+  const std::string forty = "1234567890123456789012345678901234567890";
+  const auto rows = readRecordCells("[[[-" + forty + ",7],[0,1]],[[6,4],[1,1]]]", ArithmeticMode::Rational);
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows[0].size(), 2u);
+  EXPECT_EQ(rows[0][0].numerator.str(), "-" + forty);
+  EXPECT_EQ(rows[0][0].denominator, 7);
+  EXPECT_EQ(rows[1][0].numerator, 3);
+  EXPECT_EQ(rows[1][0].denominator, 2);
+  EXPECT_EQ(readRecordCells("[[2.5, -0.0]]", ArithmeticMode::Decimal)[0][0].decimal, 2.5);
+  EXPECT_THROW(readRecordCells("[[1e400]]", ArithmeticMode::Decimal), UnusableInput);
+  EXPECT_THROW(readRecordCells("[[[1,2]]", ArithmeticMode::Rational), UnusableInput);
+}
+
 TEST(RecordReader, TellsARecordByItsFirstCharacter) {
   EXPECT_TRUE(isRunRecord(kEntered));
   EXPECT_TRUE(isRunRecord(R"({ "format":"kvadrix5-record"})"));
