@@ -17,6 +17,8 @@ std::string counts(int rows, int columns) {
   return std::to_string(rows) + " \u00D7 " + std::to_string(columns);
 }
 
+bool hungarian(const CheckOptions& options) { return options.language == Language::Hungarian; }
+
 // A transcript's text of a cell without the blank a positive value's sign
 // leaves.
 std::string_view shownText(const RecordedCell& cell) {
@@ -93,15 +95,20 @@ std::vector<const StudentRow*> pairedRows(const RecordedTableau& tableau, const 
     const auto found = byLabel.find(upper(label));
     paired.push_back(found == byLabel.end() ? nullptr : found->second);
     if (found == byLabel.end()) {
-      report += "row " + std::to_string(i) + " (" + label + "): none of your rows is labelled " + label + "\n";
+      report += hungarian(options) ? std::to_string(i) + ". sor (" + label + "): egyik sorod címkéje sem " + label + "\n"
+                                   : "row " + std::to_string(i) + " (" + label + "): none of your rows is labelled " +
+                                         label + "\n";
       ++differences;
     } else {
       byLabel.erase(found);
     }
   }
   for (const auto& [label, row] : byLabel) {
-    report += "your row " + row->label + " (line " + std::to_string(row->line) + "): the run has no row labelled " +
-              row->label + "\n";
+    const std::string theirs = quotedInput(row->label);
+    report += hungarian(options) ? "a(z) " + theirs + " sorod (a(z) " + std::to_string(row->line) +
+                                       ". sorban): a futásnak nincs " + theirs + " címkéjű sora\n"
+                                 : "your row " + theirs + " (line " + std::to_string(row->line) +
+                                       "): the run has no row labelled " + theirs + "\n";
     ++differences;
   }
   return paired;
@@ -140,15 +147,21 @@ std::string slipSeen(const RunRecord& run, int step, const StudentTableau& mine,
   CheckOptions anyOrder = options;
   anyOrder.anyRowOrder = true;
   if (!options.anyRowOrder && agreesWith(run, step, mine, anyOrder)) {
-    return "with --any-row-order all " + all + " cells agree\n";
+    return hungarian(options) ? "--any-row-order mellett mind a(z) " + all + " cella egyezik\n"
+                              : "with --any-row-order all " + all + " cells agree\n";
   }
   if (run.arithmetic != ArithmeticMode::Decimal || options.decimals <= 2 || !atMostTwoDecimals(mine)) return "";
   CheckOptions two = options;
   two.decimals = 2;
-  if (agreesWith(run, step, mine, two)) return "rounded to 2 decimals all cells agree (--decimals 2)\n";
+  if (agreesWith(run, step, mine, two)) {
+    return hungarian(options) ? "2 tizedesre kerekítve minden cella egyezik (--decimals 2)\n"
+                              : "rounded to 2 decimals all cells agree (--decimals 2)\n";
+  }
   two.anyRowOrder = true;
   if (!options.anyRowOrder && agreesWith(run, step, mine, two)) {
-    return "rounded to 2 decimals and with --any-row-order all cells agree (--decimals 2 --any-row-order)\n";
+    return hungarian(options)
+               ? "2 tizedesre kerekítve és --any-row-order mellett minden cella egyezik (--decimals 2 --any-row-order)\n"
+               : "rounded to 2 decimals and with --any-row-order all cells agree (--decimals 2 --any-row-order)\n";
   }
   return "";
 }
@@ -183,8 +196,11 @@ CheckOutcome compared(const RunRecord& run, int step, const StudentTableau& mine
       continue;
     }
     if (!row->label.empty() && !sameLabel(row->label, rowLabel)) {
-      outcome.report += "row " + std::to_string(i) + ": yours is labelled " + row->label + ", the run's " +
-                        rowLabel + "\n";
+      const std::string yours = quotedInput(row->label);
+      outcome.report += hungarian(options) ? std::to_string(i) + ". sor: a tiéd címkéje " + yours + ", a futásé " +
+                                                 rowLabel + "\n"
+                                           : "row " + std::to_string(i) + ": yours is labelled " + yours +
+                                                 ", the run's " + rowLabel + "\n";
       ++labelDifferences;
     }
     for (int j = 1; j <= tableau.columnCount; ++j) {
@@ -194,21 +210,27 @@ CheckOutcome compared(const RunRecord& run, int step, const StudentTableau& mine
       ++cellDifferences;
       outcome.differing.push_back({i, j});
       outcome.report += rowLabel + "/" + tableau.columnLabels[static_cast<std::size_t>(j - 1)] + " (" +
-                        std::to_string(i) + ", " + std::to_string(j) + "): yours " + quotedInput(yours.text) + ", the run's " +
+                        std::to_string(i) + ", " + std::to_string(j) + (hungarian(options) ? "): a tiéd " : "): yours ") +
+                        quotedInput(yours.text) + (hungarian(options) ? ", a futásé " : ", the run's ") +
                         plainText(valueText(run.arithmetic, theirs, options.decimals)) + "\n";
     }
   }
   const std::string all = counts(tableau.rowCount, tableau.columnCount);
   outcome.agrees = cellDifferences == 0 && labelDifferences == 0;
   if (outcome.agrees) {
-    outcome.report += "all " + all + " cells agree\n";
+    outcome.report += hungarian(options) ? "mind a(z) " + all + " cella egyezik\n" : "all " + all + " cells agree\n";
     return outcome;
   }
-  outcome.report += std::to_string(cellDifferences) + " of the " + all +
-                    (cellDifferences == 1 ? " cells differs" : " cells differ");
-  if (labelDifferences > 0) {
-    outcome.report += ", and " + std::to_string(labelDifferences) +
-                      (labelDifferences > 1 ? " row labels differ" : " row label differs");
+  if (hungarian(options)) {
+    outcome.report += "a(z) " + all + " cellából " + std::to_string(cellDifferences) + " eltér";
+    if (labelDifferences > 0) outcome.report += ", és " + std::to_string(labelDifferences) + " sorcímke eltér";
+  } else {
+    outcome.report += std::to_string(cellDifferences) + " of the " + all +
+                      (cellDifferences == 1 ? " cells differs" : " cells differ");
+    if (labelDifferences > 0) {
+      outcome.report += ", and " + std::to_string(labelDifferences) +
+                        (labelDifferences > 1 ? " row labels differ" : " row label differs");
+    }
   }
   outcome.report += "\n";
   return outcome;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "export/language.h"
 #include "export/student_tableau.h"
 #include "record/run_record.h"
 
@@ -13,6 +14,7 @@ namespace kvadrix5 {
 struct CheckOptions {
   int decimals = 4;          // a decimal cell agrees within half a unit of this place
   bool anyRowOrder = false;  // rows matched by their labels, in any order
+  Language language = Language::English;  // of the report; refusals stay English
 };
 
 struct CheckedCell {

@@ -1,6 +1,7 @@
 #include "export/check_command_line.h"
 
 #include <charconv>
+#include <optional>
 
 #include "export/value_text.h"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr std::string_view kProgram = "kvadrix5-check";
 
 constexpr std::string_view kHelp =
-    "Usage: kvadrix5-check [--decimals N] [--any-row-order] FILE STEP MINE\n"
+    "Usage: kvadrix5-check [--decimals N] [--any-row-order] [--language L] FILE STEP MINE\n"
     "       kvadrix5-check --help | --version\n"
     "\n"
     "Compares MINE, your own tableau after step STEP (0: the entered one), with\n"
@@ -32,6 +33,8 @@ constexpr std::string_view kHelp =
     "                   transcript's, which holds no more)\n"
     "  --any-row-order  your rows may come in another order: each is matched\n"
     "                   by its label\n"
+    "  --language L     hu or en: the report's language (default: the\n"
+    "                   locale's, LC_ALL, LC_MESSAGES or LANG, else en)\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -52,6 +55,7 @@ bool numberIn(std::string_view text, int low, int high, int& value) {
 
 CheckCommand parseCheckCommandLine(const std::vector<std::string_view>& arguments) {
   CheckCommand command;
+  command.options.language = languageOfEnvironment();
   std::vector<std::string_view> operands;
   bool optionsEnded = false;
   for (std::size_t k = 0; k < arguments.size(); ++k) {
@@ -74,6 +78,22 @@ CheckCommand parseCheckCommandLine(const std::vector<std::string_view>& argument
       return command;
     } else if (argument == "--any-row-order") {
       command.options.anyRowOrder = true;
+    } else if (argument == "--language" || argument.starts_with("--language=")) {
+      std::string_view value;
+      if (argument.size() > std::string_view("--language").size()) {
+        value = argument.substr(std::string_view("--language=").size());
+      } else if (k + 1 < arguments.size()) {
+        value = arguments[++k];
+      } else {
+        command.reply = refusal("option '--language' needs a value");
+        return command;
+      }
+      const std::optional<Language> language = languageNamed(value);
+      if (!language) {
+        command.reply = refusal("--language takes hu or en, not '" + std::string(value) + "'");
+        return command;
+      }
+      command.options.language = *language;
     } else if (argument == "--decimals" || argument.starts_with("--decimals=")) {
       std::string_view value;
       if (argument.size() > std::string_view("--decimals").size()) {

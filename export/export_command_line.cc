@@ -11,7 +11,7 @@ constexpr std::string_view kProgram = "kvadrix5-export";
 
 constexpr std::string_view kHelp =
     "Usage: kvadrix5-export [--format F] [--steps LIST] [--decimals N] [--standalone]\n"
-    "                       [--crlf] [--separator C] [FILE]\n"
+    "                       [--crlf] [--separator C] [--language L] [FILE]\n"
     "       kvadrix5-export --help | --version\n"
     "\n"
     "Writes a run of kvadrix5 as UTF-8 text with LF line ends. FILE is a\n"
@@ -35,6 +35,8 @@ constexpr std::string_view kHelp =
     "  --standalone    latex: a whole document that pdflatex compiles\n"
     "  --separator C   csv: ',' (the default) or ';', and then decimal commas\n"
     "  --crlf          CR LF line ends (Windows) in place of LF\n"
+    "  --language L    hu or en: the captions' language (default: the\n"
+    "                  locale's, LC_ALL, LC_MESSAGES or LANG, else en)\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -74,6 +76,10 @@ std::optional<CommandReply> takeValue(ExportCommand& command, std::string_view o
                      std::string(value) + "'");
     }
     options.decimals = decimals;
+  } else if (option == "--language") {
+    const std::optional<Language> language = languageNamed(value);
+    if (!language) return refusal("--language takes hu or en, not '" + std::string(value) + "'");
+    options.language = *language;
   } else {  // --separator
     if (value != "," && value != ";") return refusal("--separator takes ',' or ';', not '" + std::string(value) + "'");
     options.separator = value[0];
@@ -82,7 +88,8 @@ std::optional<CommandReply> takeValue(ExportCommand& command, std::string_view o
 }
 
 bool takesValue(std::string_view option) {
-  return option == "--format" || option == "--steps" || option == "--decimals" || option == "--separator";
+  return option == "--format" || option == "--steps" || option == "--decimals" || option == "--separator" ||
+         option == "--language";
 }
 
 // The options given that the chosen format has no use for.
@@ -102,6 +109,7 @@ std::optional<CommandReply> misplaced(const ExportCommand& command, const std::v
 
 ExportCommand parseExportCommandLine(const std::vector<std::string_view>& arguments) {
   ExportCommand command;
+  command.options.language = languageOfEnvironment();
   std::vector<std::string_view> given;
   bool fileGiven = false;
   bool optionsEnded = false;

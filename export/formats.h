@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/language.h"
 #include "export/selection.h"
 #include "export/value_text.h"
 #include "record/run_record.h"
@@ -23,6 +24,7 @@ struct ExportOptions {
   bool standalone = false;         // LaTeX: a whole document for pdflatex
   bool crlf = false;               // CR LF line ends in place of LF
   char separator = ',';            // CSV: ',' or ';', and with ';' decimal commas
+  Language language = Language::English;  // of the captions and the page's texts
 };
 
 // A transcript (code page 852, as the program writes it) in UTF-8, each CR

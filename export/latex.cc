@@ -100,7 +100,7 @@ std::string latexTableaux(const RunRecord& run, const std::vector<ShownTableau>&
     out += options.standalone ? "\\resizebox{\\ifdim\\width>\\linewidth\\linewidth\\else\\width\\fi}{!}{$" : "$";
     appendArray(out, run, one, options.decimals);
     out += options.standalone ? "$}" : "$";
-    out += "\\\\[1ex]\n" + captionOf(one) + "\n\\end{minipage}\n\\end{center}\n";
+    out += "\\\\[1ex]\n" + captionOf(one, options.language) + "\n\\end{minipage}\n\\end{center}\n";
   }
   if (options.standalone) out += "\n\\end{document}\n";
   return out;

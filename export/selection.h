@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/language.h"
 #include "record/run_record.h"
 
 namespace kvadrix5 {
@@ -29,8 +30,9 @@ std::vector<ShownTableau> shownTableaux(const RunRecord& run, const std::vector<
 // Every tableau of the run, the entered one first.
 std::vector<ShownTableau> everyTableau(const RunRecord& run);
 
-// "Entered tableau", or "After step 3: pivot (2, 5)".
-std::string captionOf(const ShownTableau& shown);
+// "Entered tableau", or "After step 3: pivot (2, 5)"; in Hungarian "A
+// megadott táblázat", or "A(z) 3. módosítás után: föelem (2, 5)".
+std::string captionOf(const ShownTableau& shown, Language language);
 
 // Whether cell (row, column), counted from 1, is the pivot of the next step.
 bool isMarked(const ShownTableau& shown, int row, int column);

@@ -236,6 +236,25 @@ TEST(Check, TellsTheUsualSlipsAndAgreesWithWhatTheRunShows) {
   }
 }
 
+// The report in Hungarian, for a Hungarian course; refusals stay English.
+TEST(Check, ReportsInHungarianOnRequest) {
+  CheckOptions hungarian;
+  hungarian.language = Language::Hungarian;
+  EXPECT_EQ(checked(decimalExample(), 1, "2\n3\n1 0.5 -1.75\n0 -0.375 11.75\n", hungarian).report,
+            "mind a(z) 2 \u00D7 3 cella egyezik\n");
+  EXPECT_EQ(checked(decimalExample(), 1, "2\n3\ne2 0 -0.375 11.75\nA1 1 0.5 -1.75\n", hungarian).report,
+            "1. sor: a ti\u00E9d c\u00EDmk\u00E9je e2, a fut\u00E1s\u00E9 A1\n"
+            "A1/A1 (1, 1): a ti\u00E9d 0, a fut\u00E1s\u00E9 1.0000\n"
+            "A1/A2 (1, 2): a ti\u00E9d -0.375, a fut\u00E1s\u00E9 0.5000\n"
+            "A1/A3 (1, 3): a ti\u00E9d 11.75, a fut\u00E1s\u00E9 -1.7500\n"
+            "2. sor: a ti\u00E9d c\u00EDmk\u00E9je A1, a fut\u00E1s\u00E9 e2\n"
+            "e2/A1 (2, 1): a ti\u00E9d 1, a fut\u00E1s\u00E9 0.0000\n"
+            "e2/A2 (2, 2): a ti\u00E9d 0.5, a fut\u00E1s\u00E9 -0.3750\n"
+            "e2/A3 (2, 3): a ti\u00E9d -1.75, a fut\u00E1s\u00E9 11.7500\n"
+            "a(z) 2 \u00D7 3 cell\u00E1b\u00F3l 6 elt\u00E9r, \u00E9s 2 sorc\u00EDmke elt\u00E9r\n"
+            "--any-row-order mellett mind a(z) 2 \u00D7 3 cella egyezik\n");
+}
+
 // A text equal to the run's own text for the cell agrees, though it stands
 // for another value than the double: 2^70 shows as 1180591620717411300000.0000
 // (the digits past the 17th zero-filled), the largest doubles as 1.8E+0308.

@@ -197,10 +197,27 @@ TEST(CsvFormat, OneBlockPerTableauWithTheCaptionInTheCornerQuotedWhereNeeded) {
             "Entered tableau,A1,A2,A3\n"
             "e1,2.00,1.00,-3.50\n"
             "e2,1.00,0.13,10.00\n"
+            "pivot,1,1\n"
             "\n"
             "\"After step 1: pivot (1, 1)\",A1,A2,A3\n"
             "A1,1.00,0.50,-1.75\n"
             "e2,0.00,-0.38,11.75\n");
+}
+
+// For a Hungarian course: the captions, the page's language and its texts.
+TEST(Export, CaptionsInHungarianOnRequest) {
+  ExportOptions options = inFormat(ExportFormat::Markdown);
+  options.language = Language::Hungarian;
+  const std::string markdown = exported(rationalExample(), options);
+  EXPECT_NE(markdown.find("## A megadott t\u00E1bl\u00E1zat\n"), std::string::npos) << markdown;
+  EXPECT_NE(markdown.find("## A(z) 2. m\u00F3dos\u00EDt\u00E1s ut\u00E1n: f\u00F6elem (2, 2)\n"), std::string::npos);
+  options.format = ExportFormat::Html;
+  const std::string html = exported(rationalExample(), options);
+  EXPECT_NE(html.find("<html lang=\"hu\">"), std::string::npos);
+  EXPECT_NE(html.find("<h2>A(z) 1. m\u00F3dos\u00EDt\u00E1s ut\u00E1n: f\u00F6elem (1, 1)</h2>"), std::string::npos);
+  EXPECT_EQ(html.find("Highlighted"), std::string::npos);
+  options.format = ExportFormat::Csv;
+  EXPECT_TRUE(exported(rationalExample(), options).starts_with("A megadott t\u00E1bl\u00E1zat,A1,A2,A3\n"));
 }
 
 TEST(CsvFormat, SemicolonsWithDecimalCommasAndCrLfOnRequest) {
