@@ -50,6 +50,10 @@ std::string askTranscriptName(DialogIo& io) {
     writeText(io.screen, kTranscriptNamePrompt);
     std::string name = readTypedText(io, kFileNameLength);
     if (name.empty()) return name;
+    if (std::optional<OpenedFile> record = openedAsTheRunRecord(io, name, FailureSite::OpenForWriting)) {
+      openedAsNamed(question, *std::move(record));  // raises, or says why and asks again
+      return std::nullopt;
+    }
     if (!mayEmpty(io, name)) return std::nullopt;
     const std::optional<os::Handle> file = openedAsNamed(question, openForWriting(*io.streams, name));
     if (!file) return std::nullopt;

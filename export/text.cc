@@ -34,6 +34,7 @@ class StringOutput final : public Streams {
   os::Opened openForWriting(const std::string&) override { return noFile(); }
   os::Opened openForWritingAsGiven(const std::string&) override { return noFile(); }
   bool holdsSomething(const std::string&) override { return false; }
+  bool namesOpenFile(const std::string&, os::Handle) override { return false; }
 
  private:
   static os::Opened noFile() { return {-1, "File not found"}; }

@@ -142,6 +142,43 @@ TEST(RecordOption, NeverEmptiesAFileThatIsNotARecordNorWritesIntoTheScreen) {
             "kvadrix5: /dev/stdout is where the dialog is written; the run record needs a file of its own\n");
 }
 
+// A name typed for the transcript or a data file that is the record's own
+// file cannot be opened: in an answer file the run ends with the failure
+// ending, at the keyboard the name is asked again; the record is never
+// emptied or mixed with the transcript.
+TEST(RecordOption, ATypedNameThatIsTheRecordCannotBeOpened) {
+  const std::string data = "2\r\n2\r\n2 1\r\n1 3\r\n";
+  const auto answers = [](const std::string& transcript, const std::string& dataFile) {
+    return "n\ni\n" + transcript + "\nFirst example\ni\n" + dataFile + "\nt\ne\n2\n1\ny\n1\n2\nn\n";
+  };
+  for (const auto& [transcript, dataFile] : {std::pair<std::string, std::string>{kRecordName, "data.txt"},
+                                             std::pair<std::string, std::string>{"t.txt", kRecordName}}) {
+    SCOPED_TRACE(transcript + " " + dataFile);
+    ScratchDirectory scratch;
+    writeFile(scratch.path() / "data.txt", data);
+    const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY, "--record", kRecordName},
+                                       .directory = scratch.path(),
+                                       .inputBytes = answers(transcript, dataFile)});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.standardError.find("File access denied"), std::string::npos) << run.standardError;
+    EXPECT_EQ(readFile(scratch.path() / kRecordName), "");
+  }
+  ScratchDirectory scratch;
+  writeFile(scratch.path() / "data.txt", data);
+  const std::string typed = "n\ni\n" + kRecordName + "\nt.txt\nFirst example\ni\n" + kRecordName +
+                            "\ndata.txt\nt\ne\n2\n1\ny\n1\n2\nn\n";
+  const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY, "--interactive", "--record", kRecordName},
+                                     .directory = scratch.path(),
+                                     .inputBytes = typed});
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(occurrences(run.standardOutput, "(File is the run record), adja meg "), 2u) << run.standardOutput;
+  const std::string record = readFile(scratch.path() / kRecordName);
+  EXPECT_TRUE(record.starts_with(R"({"format":"kvadrix5-record")")) << record;
+  // The entered tableau and the pivots (2, 1) and (1, 2).
+  EXPECT_EQ(occurrences(record, "\n"), 3u);
+  EXPECT_TRUE(readFile(scratch.path() / "t.txt").starts_with(" filename: t.txt"));
+}
+
 // The command line names the file in the system's own form: UTF-8 here, not
 // code page 852 as a name typed in the dialog.
 TEST(RecordOption, TheNameIsTheFileTheSystemShows) {
