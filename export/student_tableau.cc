@@ -110,8 +110,19 @@ int countOf(ItemReader& reader, const char* what) {
   if (count.fault != ItemFault::None || count.value < 0 || count.value > kMaxDim) {
     reader.refuse(std::string("the ") + what + " must be 0 to 30, not '" + quotedInput(text) + "'");
   }
-  reader.skipLine();
   return count.value;
+}
+
+// The row count's line: "3 3" is both counts on one line, where the
+// column count would be taken from the first row.
+void endRowCountLine(ItemReader& reader, int rows) {
+  const std::string_view next = reader.nextOnLine();
+  const IntegerItem count = parseIntegerItem(next);
+  if (!next.empty() && count.fault == ItemFault::None && isDigits(next)) {
+    reader.refuse("the row count and the column count go on lines of their own, not '" + std::to_string(rows) +
+                  " " + quotedInput(next) + "'");
+  }
+  reader.skipLine();
 }
 
 // "NaN", "-inf", "Infinity": what a program may print for a value that is
@@ -248,7 +259,9 @@ StudentTableau readStudentTableau(std::string_view text, ArithmeticMode arithmet
   ItemReader reader(plain);
   StudentTableau tableau;
   tableau.rowCount = countOf(reader, "row count");
+  endRowCountLine(reader, tableau.rowCount);
   tableau.columnCount = countOf(reader, "column count");
+  reader.skipLine();
   for (int i = 1; i <= tableau.rowCount; ++i) {
     tableau.rows.push_back(rowOf(reader, tableau.columnCount, arithmetic, i));
   }

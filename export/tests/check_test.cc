@@ -159,6 +159,8 @@ TEST(Check, InputThatCannotBeComparedIsUnusable) {
       {"a count that is no count", 0, "two\n3\n", {}, "line 1: the row count must be 0 to 30, not 'two'"},
       {"a count beyond 30", 0, "2\n31\n", {}, "line 2: the column count must be 0 to 30, not '31'"},
       {"no counts", 0, "\n\n", {}, "the row count is missing"},
+      {"both counts on one line", 0, "2 3\n2 1 -3.5\n1 0.125 10\n", {},
+       "line 1: the row count and the column count go on lines of their own, not '2 3'"},
       {"a decimal comma", 0, "2\n3\n2 1 -3,5\n1 0.125 10\n", {}, "line 3: '-3,5' is not a decimal number"},
       {"not a number", 0, "2\n3\nNaN 1 -3.5\n1 0.125 10\n", {}, "line 3: 'NaN' is not a number that a run holds"},
       {"infinity", 0, "2\n3\n2 1 -3.5\n1 -inf 10\n", {}, "line 4: '-inf' is not a number that a run holds"},

@@ -76,6 +76,32 @@ TEST_F(Programs, ExportEndsWithStatusTwoForARunItCannotRead) {
   }
 }
 
+// A record cut inside its last line (a full disk): both programs read the
+// tableaux before it, say on standard error where they stopped, and exit
+// with status 0 (the check with its own 0 or 1).
+TEST_F(Programs, ARecordCutInItsLastLineIsReadUpToItsLastWholeTableau) {
+  writeFile(dir.path() / "cut.jsonl", kRecord.substr(0, kRecord.size() - 30));
+  writeFile(dir.path() / "entered.txt", "2\n3\n2 1 -3.5\n1 0.125 10\n");
+  // Where the parser stopped inside the cut line, in its words, then how
+  // far the run is read.
+  const auto isNote = [](const std::string& text, const std::string& program) {
+    return text.starts_with(program + ": cut.jsonl: line 2: not JSON (at character ") &&
+           text.ends_with("); the run is read up to its last whole tableau before it\n") &&
+           text.find('\n') == text.size() - 1;
+  };
+  const ProgramRun exported = run({KVADRIX5_EXPORT_BINARY, "--format", "csv", "cut.jsonl"});
+  EXPECT_EQ(exported.standardOutput, "Entered tableau,A1,A2,A3\ne1,2.0000,1.0000,-3.5000\ne2,1.0000,0.1250,10.0000\n");
+  EXPECT_TRUE(isNote(exported.standardError, "kvadrix5-export")) << exported.standardError;
+  EXPECT_EQ(exported.exitStatus, 0);
+  const ProgramRun checked = run({KVADRIX5_CHECK_BINARY, "cut.jsonl", "0", "entered.txt"});
+  EXPECT_EQ(checked.standardOutput, "all 2 \u00D7 3 cells agree\n");
+  EXPECT_TRUE(isNote(checked.standardError, "kvadrix5-check")) << checked.standardError;
+  EXPECT_EQ(checked.exitStatus, 0);
+  const ProgramRun beyond = run({KVADRIX5_CHECK_BINARY, "cut.jsonl", "1", "right.txt"});
+  EXPECT_TRUE(beyond.standardError.ends_with("kvadrix5-check: there is no step 1: the run has steps 0 to 0\n"));
+  EXPECT_EQ(beyond.exitStatus, 2);
+}
+
 TEST_F(Programs, ADirectoryIsNoRun) {
   std::filesystem::create_directory(dir.path() / "sub");
   for (const std::vector<std::string>& argv :
