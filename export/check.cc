@@ -87,7 +87,7 @@ std::vector<const StudentRow*> pairedRows(const RecordedTableau& tableau, const 
                     ": a row without its label; --any-row-order matches rows by label");
     }
     if (!byLabel.emplace(upper(row.label), &row).second) {
-      raiseUnusable("line " + std::to_string(row.line) + ": a second row labelled " + row.label);
+      raiseUnusable("line " + std::to_string(row.line) + ": a second row labelled " + quotedInput(row.label));
     }
   }
   for (int i = 1; i <= tableau.rowCount; ++i) {

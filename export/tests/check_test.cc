@@ -183,8 +183,9 @@ TEST(Check, InputThatCannotBeComparedIsUnusable) {
        "line 5: a 3rd row, where the counts give 2 rows of 3 values"},
       {"a row without its label", 1, "2\n3\nA1 1 0.5 -1.75\n0 -0.375 11.75\n", anyOrder,
        "line 4: a row without its label; --any-row-order matches rows by label"},
-      {"one label twice", 1, "2\n3\nA1 1 0.5 -1.75\nA1 0 -0.375 11.75\n", anyOrder,
-       "line 4: a second row labelled A1"},
+      {"one label twice", 1, "2\n3\nA1 1 0.5 -1.75\na1 0 -0.375 11.75\n", anyOrder,
+       "line 4: a second row labelled a1"},
+
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -226,6 +227,10 @@ TEST(Check, TellsTheUsualSlipsAndAgreesWithWhatTheRunShows) {
       {"copied from the screen", "2\n3\nA1| 1.00 0.50 -1.75\ne2| 0.00 -0.38 11.75\n",
        "e2/A2 (2, 2): yours -0.38, the run's -0.3750\n1 of the 2 \u00D7 3 cells differs\n"
        "rounded to 2 decimals all cells agree (--decimals 2)\n",
+       1},
+      {"a long label, quoted at 40 characters", "2\n3\nA1 1 0.5 -1.75\n" + std::string(1000, 'x') + " 0 -0.375 11.75\n",
+       "row 2: yours is labelled " + std::string(40, 'x') + "..., the run's e2\n"
+       "0 of the 2 \u00D7 3 cells differ, and 1 row label differs\n",
        1},
       {"a value beyond the double range", "2\n3\n1 0.5 1e999\n0 -0.375 11.75\n",
        "A1/A3 (1, 3): yours 1e999, the run's -1.7500\n1 of the 2 \u00D7 3 cells differs\n", 1},
