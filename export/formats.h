@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "export/language.h"
+#include "run/language.h"
 #include "export/selection.h"
-#include "export/value_text.h"
 #include "record/run_record.h"
+#include "run/value_text.h"
 
 namespace kvadrix5 {
 

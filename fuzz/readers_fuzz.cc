@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "export/check.h"
-#include "export/record_reader.h"
-#include "export/run_input.h"
-#include "export/student_tableau.h"
-#include "export/unusable.h"
+#include "check/check.h"
+#include "run/record_reader.h"
+#include "run/run_input.h"
+#include "run/student_tableau.h"
+#include "run/unusable.h"
 #include "record/record_line.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "export/check_command_line.h"
+#include "check/check_command_line.h"
 #include "export/export_command_line.h"
-#include "export/language.h"
+#include "run/language.h"
 
 namespace kvadrix5 {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "export/exporter.h"
 #include "export/formats.h"
-#include "export/record_reader.h"
-#include "export/run_input.h"
-#include "export/unusable.h"
+#include "run/record_reader.h"
+#include "run/run_input.h"
+#include "run/unusable.h"
 #include "tests/process_support.h"
 #include "tests/session_files.h"
 #include "tests/test_support.h"

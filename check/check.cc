@@ -1,13 +1,13 @@
-#include "export/check.h"
+#include "check/check.h"
 
 #include <cctype>
 #include <map>
 
-#include "export/exact_number.h"
-#include "export/quoted.h"
-#include "export/unusable.h"
-#include "export/value_text.h"
 #include "output/number_text.h"
+#include "run/exact_number.h"
+#include "run/quoted.h"
+#include "run/unusable.h"
+#include "run/value_text.h"
 
 namespace kvadrix5 {
 

@@ -1,12 +1,12 @@
-#include "export/student_tableau.h"
+#include "run/student_tableau.h"
 
 #include <cctype>
 
-#include "dialog/number_item.h"
-#include "export/exact_number.h"
-#include "export/quoted.h"
-#include "export/run_input.h"
-#include "export/unusable.h"
+#include "read/number_item.h"
+#include "run/exact_number.h"
+#include "run/quoted.h"
+#include "run/run_input.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 

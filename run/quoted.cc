@@ -1,4 +1,4 @@
-#include "export/quoted.h"
+#include "run/quoted.h"
 
 namespace kvadrix5 {
 

@@ -1,4 +1,4 @@
-#include "export/language.h"
+#include "run/language.h"
 
 #include <cstdlib>
 

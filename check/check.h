@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "export/language.h"
-#include "export/student_tableau.h"
 #include "record/run_record.h"
+#include "run/language.h"
+#include "run/student_tableau.h"
 
 namespace kvadrix5 {
 

@@ -1,4 +1,4 @@
-#include "export/record_reader.h"
+#include "run/record_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,8 +13,8 @@
 #include <rapidjson/reader.h>
 
 #include "core/decimal_conversion.h"
-#include "export/quoted.h"
-#include "export/unusable.h"
+#include "run/quoted.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 
