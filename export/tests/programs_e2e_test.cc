@@ -8,6 +8,7 @@
 
 #include "tests/process_support.h"
 #include "tests/test_support.h"
+#include "tests/tested_program.h"
 
 namespace kvadrix5::testing {
 namespace {
@@ -100,6 +101,22 @@ TEST_F(Programs, ARecordCutInItsLastLineIsReadUpToItsLastWholeTableau) {
   const ProgramRun beyond = run({KVADRIX5_CHECK_BINARY, "cut.jsonl", "1", "right.txt"});
   EXPECT_TRUE(beyond.standardError.ends_with("kvadrix5-check: there is no step 1: the run has steps 0 to 0\n"));
   EXPECT_EQ(beyond.exitStatus, 2);
+}
+
+// Values nested far deeper than a record's are refused at the first level
+// too many: a 20 MB line of brackets costs the reader about the line's own
+// copies (the file read whole, and the line once more), not a tree of it.
+TEST_F(Programs, ADeeplyNestedLineIsRefusedInLittleMemory) {
+  constexpr std::size_t kDepth = 10 << 20;
+  writeFile(dir.path() / "nested.jsonl", R"({"x":)" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}\n");
+  const ProgramRun exported = run({KVADRIX5_EXPORT_BINARY, "nested.jsonl"});
+  EXPECT_EQ(exported.standardError, "kvadrix5-export: nested.jsonl: line 1: values nested deeper than a record's 3 levels\n");
+  EXPECT_EQ(exported.exitStatus, 2);
+  ::testing::Test::RecordProperty("peakResidentKilobytes", static_cast<int>(exported.peakResidentKilobytes));
+  // Under wine the count holds wine's own memory too.
+  if (!testedProgramIsForWindows()) {
+    EXPECT_LT(exported.peakResidentKilobytes, 160 * 1024) << "kilobytes";
+  }
 }
 
 TEST_F(Programs, ADirectoryIsNoRun) {
