@@ -2,6 +2,7 @@
 
 #include "command/options.h"
 #include "os/os.h"
+#include "record/record_line.h"
 
 #ifndef KVADRIX5_VERSION
 #error "KVADRIX5_VERSION is set by the build from the project's version"
@@ -96,6 +97,18 @@ CommandReply replyTo(const CommandLine& commandLine) {
     return {usageRefusal("kvadrix5", "option '--record' needs a file name"), true, 2};
   }
   return {argumentRefusal("kvadrix5", commandLine.refused), true, 2};
+}
+
+std::string recordFileRefusal(const std::string& name) {
+  if (os::namesOpenFile(name, true, os::kStandardOutput) || os::namesOpenFile(name, true, os::kStandardError)) {
+    return "kvadrix5: " + name + " is where the dialog is written; the run record needs a file of its own\n";
+  }
+  std::string start;
+  if (os::startOfFileAsGiven(name, kRecordLineStart.size(), start) && !start.empty() &&
+      !kRecordLineStart.starts_with(start)) {
+    return "kvadrix5: " + name + " holds something other than a run record; it is left as it is\n";
+  }
+  return {};
 }
 
 int answerCommandLine(const CommandLine& commandLine) { return writeReply(replyTo(commandLine), "kvadrix5"); }

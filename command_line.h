@@ -47,6 +47,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 // with LF line ends, unlike the dialog.
 CommandReply replyTo(const CommandLine& commandLine);
 
+// Why the run record cannot go to the file named by --record, as one line
+// for standard error; empty when it can. A record never goes where the
+// dialog's screen goes (standard output or error), and never empties a file
+// that holds something other than a record (it begins as every record
+// line does, or it is empty, or it is no file but a device).
+std::string recordFileRefusal(const std::string& name);
+
 // writeReply(replyTo(commandLine), "kvadrix5").
 int answerCommandLine(const CommandLine& commandLine);
 

@@ -17,6 +17,13 @@ int main(int argc, char** argv) {
   if (commandLine.action != kvadrix5::CommandAction::RunDialog) {
     return kvadrix5::answerCommandLine(commandLine);
   }
+  if (!commandLine.recordFile.empty()) {
+    const std::string refusal = kvadrix5::recordFileRefusal(commandLine.recordFile);
+    if (!refusal.empty()) {
+      os::writeAll(os::kStandardError, refusal.data(), refusal.size());
+      return 2;
+    }
+  }
   const bool keyboard = commandLine.interactive || os::isTerminal(os::kStandardInput);
   os::prepareConsole();
   os::ignoreBrokenPipe();

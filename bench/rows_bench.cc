@@ -28,6 +28,7 @@ class DiscardingStreams final : public Streams {
   os::Opened openForWriting(const std::string&) override { return {}; }
   os::Opened openForWritingAsGiven(const std::string&) override { return {}; }
   bool holdsSomething(const std::string&) override { return false; }
+  bool namesOpenFile(const std::string&, os::Handle) override { return false; }
 };
 
 // The tableaux after each of a session's first steps.

@@ -1,9 +1,11 @@
 #include "check/check.h"
 
+#include <cctype>
 #include <map>
 
 #include "output/number_text.h"
 #include "run/exact_number.h"
+#include "run/quoted.h"
 #include "run/unusable.h"
 #include "run/value_text.h"
 
@@ -15,23 +17,58 @@ std::string counts(int rows, int columns) {
   return std::to_string(rows) + " \u00D7 " + std::to_string(columns);
 }
 
+bool hungarian(const CheckOptions& options) { return options.language == Language::Hungarian; }
+
+// A transcript's text of a cell without the blank a positive value's sign
+// leaves.
+std::string_view shownText(const RecordedCell& cell) {
+  std::string_view text = cell.shown;
+  while (text.starts_with(' ')) text.remove_prefix(1);
+  return text;
+}
+
 // The run's value exactly as far as it is known: a value read back from a
 // transcript is the decimal text written there, a recorded one its double.
-ExactNumber runValue(const RunRecord& run, double value) {
-  if (run.decimalsKnown < 0) return exactOf(value);
+ExactNumber runValue(const RunRecord& run, const RecordedCell& cell) {
+  if (run.decimalsKnown < 0) return exactOf(cell.decimal);
   ExactNumber exact;
-  exactOf(fixedText(value, 0, run.decimalsKnown), exact);
+  const std::string text = cell.shown.empty() ? fixedText(cell.decimal, 0, run.decimalsKnown) : cell.shown;
+  exactOf(text.substr(text.find_first_not_of(' ')), exact);
   return exact;
 }
 
-bool cellsAgree(const RunRecord& run, const RecordedCell& theirs, const StudentCell& mine,
+std::string_view withoutPlus(std::string_view text) { return text.starts_with('+') ? text.substr(1) : text; }
+
+bool cellsAgree(const RunRecord& run, const RecordedCell& theirs, const StudentCell& mine, int decimals,
                 const ExactNumber& tolerance) {
   if (run.arithmetic == ArithmeticMode::Rational) {
     return mine.numerator * theirs.denominator == theirs.numerator * mine.denominator;
   }
+  // The run's own text for the cell agrees, whatever it stands for: the
+  // zero-filled digits of a large value, the scientific form.
+  const std::string_view yoursText = withoutPlus(mine.text);
+  if (yoursText == shownText(theirs) || yoursText == plainText(valueText(run.arithmetic, theirs, decimals))) {
+    return true;
+  }
   ExactNumber yours;
   exactOf(mine.text, yours);
-  return withinTolerance(yours, runValue(run, theirs.decimal), tolerance);
+  return withinTolerance(yours, runValue(run, theirs), tolerance);
+}
+
+// Labels agree without regard to case: a1 is A1.
+bool sameLabel(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (std::toupper(static_cast<unsigned char>(a[k])) != std::toupper(static_cast<unsigned char>(b[k]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string upper(std::string label) {
+  for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return label;
 }
 
 // The rows of yours for the run's rows 1..m in turn (none where yours has
@@ -49,32 +86,87 @@ std::vector<const StudentRow*> pairedRows(const RecordedTableau& tableau, const 
       raiseUnusable("line " + std::to_string(row.line) +
                     ": a row without its label; --any-row-order matches rows by label");
     }
-    if (!byLabel.emplace(row.label, &row).second) {
-      raiseUnusable("line " + std::to_string(row.line) + ": a second row labelled " + row.label);
+    if (!byLabel.emplace(upper(row.label), &row).second) {
+      raiseUnusable("line " + std::to_string(row.line) + ": a second row labelled " + quotedInput(row.label));
     }
   }
   for (int i = 1; i <= tableau.rowCount; ++i) {
     const std::string& label = tableau.rowLabels[static_cast<std::size_t>(i - 1)];
-    const auto found = byLabel.find(label);
+    const auto found = byLabel.find(upper(label));
     paired.push_back(found == byLabel.end() ? nullptr : found->second);
     if (found == byLabel.end()) {
-      report += "row " + std::to_string(i) + " (" + label + "): none of your rows is labelled " + label + "\n";
+      report += hungarian(options) ? std::to_string(i) + ". sor (" + label + "): egyik sorod címkéje sem " + label + "\n"
+                                   : "row " + std::to_string(i) + " (" + label + "): none of your rows is labelled " +
+                                         label + "\n";
       ++differences;
     } else {
       byLabel.erase(found);
     }
   }
   for (const auto& [label, row] : byLabel) {
-    report += "your row " + label + " (line " + std::to_string(row->line) + "): the run has no row labelled " +
-              label + "\n";
+    const std::string theirs = quotedInput(row->label);
+    report += hungarian(options) ? "a(z) " + theirs + " sorod (a(z) " + std::to_string(row->line) +
+                                       ". sorban): a futásnak nincs " + theirs + " címkéjű sora\n"
+                                 : "your row " + theirs + " (line " + std::to_string(row->line) +
+                                       "): the run has no row labelled " + theirs + "\n";
     ++differences;
   }
   return paired;
 }
 
-}  // namespace
+CheckOutcome compared(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options);
 
-CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options) {
+// Whether the tableau agrees under other options; a refusal there is no
+// agreement.
+bool agreesWith(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options) {
+  try {
+    return compared(run, step, mine, options).agrees;
+  } catch (const UnusableInput&) {
+    return false;
+  }
+}
+
+// Whether every value of yours is written with two decimals at most, as
+// the screen shows them.
+bool atMostTwoDecimals(const StudentTableau& mine) {
+  for (const StudentRow& row : mine.rows) {
+    for (const StudentCell& cell : row.cells) {
+      const std::size_t point = cell.text.find('.');
+      if (cell.text.find_first_of("eE") != std::string::npos) return false;
+      if (point != std::string::npos && cell.text.size() - point - 1 > 2) return false;
+    }
+  }
+  return true;
+}
+
+// The two usual slips, rows in another order and values rounded to two
+// decimals (or copied from the screen): the last line names the option
+// under which the tableau agrees.
+std::string slipSeen(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options,
+                     const std::string& all) {
+  CheckOptions anyOrder = options;
+  anyOrder.anyRowOrder = true;
+  if (!options.anyRowOrder && agreesWith(run, step, mine, anyOrder)) {
+    return hungarian(options) ? "--any-row-order mellett mind a(z) " + all + " cella egyezik\n"
+                              : "with --any-row-order all " + all + " cells agree\n";
+  }
+  if (run.arithmetic != ArithmeticMode::Decimal || options.decimals <= 2 || !atMostTwoDecimals(mine)) return "";
+  CheckOptions two = options;
+  two.decimals = 2;
+  if (agreesWith(run, step, mine, two)) {
+    return hungarian(options) ? "2 tizedesre kerekítve minden cella egyezik (--decimals 2)\n"
+                              : "rounded to 2 decimals all cells agree (--decimals 2)\n";
+  }
+  two.anyRowOrder = true;
+  if (!options.anyRowOrder && agreesWith(run, step, mine, two)) {
+    return hungarian(options)
+               ? "2 tizedesre kerekítve és --any-row-order mellett minden cella egyezik (--decimals 2 --any-row-order)\n"
+               : "rounded to 2 decimals and with --any-row-order all cells agree (--decimals 2 --any-row-order)\n";
+  }
+  return "";
+}
+
+CheckOutcome compared(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options) {
   const int lastStep = static_cast<int>(run.steps.size());
   if (step < 0 || step > lastStep) {
     raiseUnusable("there is no step " + std::to_string(step) + ": the run has steps 0 to " + std::to_string(lastStep));
@@ -86,7 +178,7 @@ CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& min
   const RecordedTableau& tableau = step == 0 ? run.entered : run.steps[static_cast<std::size_t>(step - 1)].after;
   const std::string theRuns = step == 0 ? "the entered tableau" : "the tableau after step " + std::to_string(step);
   if (mine.rowCount != tableau.rowCount || mine.columnCount != tableau.columnCount) {
-    raiseUnusable("yours is " + counts(mine.rowCount, mine.columnCount) + ", " + theRuns + " " +
+    raiseUnusable("yours is " + counts(mine.rowCount, mine.columnCount) + "; " + theRuns + " is " +
                   counts(tableau.rowCount, tableau.columnCount));
   }
 
@@ -103,35 +195,55 @@ CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& min
       for (int j = 1; j <= tableau.columnCount; ++j) outcome.differing.push_back({i, j});
       continue;
     }
-    if (!row->label.empty() && row->label != rowLabel) {
-      outcome.report += "row " + std::to_string(i) + ": yours is labelled " + row->label + ", the run's " +
-                        rowLabel + "\n";
+    if (!row->label.empty() && !sameLabel(row->label, rowLabel)) {
+      const std::string yours = quotedInput(row->label);
+      outcome.report += hungarian(options) ? std::to_string(i) + ". sor: a tiéd címkéje " + yours + ", a futásé " +
+                                                 rowLabel + "\n"
+                                           : "row " + std::to_string(i) + ": yours is labelled " + yours +
+                                                 ", the run's " + rowLabel + "\n";
       ++labelDifferences;
     }
     for (int j = 1; j <= tableau.columnCount; ++j) {
       const RecordedCell& theirs = tableau.at(i, j);
       const StudentCell& yours = row->cells[static_cast<std::size_t>(j - 1)];
-      if (cellsAgree(run, theirs, yours, tolerance)) continue;
+      if (cellsAgree(run, theirs, yours, options.decimals, tolerance)) continue;
       ++cellDifferences;
       outcome.differing.push_back({i, j});
       outcome.report += rowLabel + "/" + tableau.columnLabels[static_cast<std::size_t>(j - 1)] + " (" +
-                        std::to_string(i) + ", " + std::to_string(j) + "): yours " + yours.text + ", the run's " +
+                        std::to_string(i) + ", " + std::to_string(j) + (hungarian(options) ? "): a tiéd " : "): yours ") +
+                        quotedInput(yours.text) + (hungarian(options) ? ", a futásé " : ", the run's ") +
                         plainText(valueText(run.arithmetic, theirs, options.decimals)) + "\n";
     }
   }
   const std::string all = counts(tableau.rowCount, tableau.columnCount);
   outcome.agrees = cellDifferences == 0 && labelDifferences == 0;
   if (outcome.agrees) {
-    outcome.report += "all " + all + " cells agree\n";
+    outcome.report += hungarian(options) ? "mind a(z) " + all + " cella egyezik\n" : "all " + all + " cells agree\n";
     return outcome;
   }
-  outcome.report += std::to_string(cellDifferences) + " of the " + all +
-                    (cellDifferences == 1 ? " cells differs" : " cells differ");
-  if (labelDifferences > 0) {
-    outcome.report += ", and " + std::to_string(labelDifferences) +
-                      (labelDifferences > 1 ? " row labels differ" : " row label differs");
+  if (hungarian(options)) {
+    outcome.report += "a(z) " + all + " cellából " + std::to_string(cellDifferences) + " eltér";
+    if (labelDifferences > 0) outcome.report += ", és " + std::to_string(labelDifferences) + " sorcímke eltér";
+  } else {
+    outcome.report += std::to_string(cellDifferences) + " of the " + all +
+                      (cellDifferences == 1 ? " cells differs" : " cells differ");
+    if (labelDifferences > 0) {
+      outcome.report += ", and " + std::to_string(labelDifferences) +
+                        (labelDifferences > 1 ? " row labels differ" : " row label differs");
+    }
   }
   outcome.report += "\n";
+  return outcome;
+}
+
+}  // namespace
+
+CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options) {
+  CheckOutcome outcome = compared(run, step, mine, options);
+  if (!outcome.agrees) {
+    const RecordedTableau& tableau = step == 0 ? run.entered : run.steps[static_cast<std::size_t>(step - 1)].after;
+    outcome.report += slipSeen(run, step, mine, options, counts(tableau.rowCount, tableau.columnCount));
+  }
   return outcome;
 }
 

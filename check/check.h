@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "record/run_record.h"
+#include "run/language.h"
 #include "run/student_tableau.h"
 
 namespace kvadrix5 {
@@ -13,6 +14,7 @@ namespace kvadrix5 {
 struct CheckOptions {
   int decimals = 4;          // a decimal cell agrees within half a unit of this place
   bool anyRowOrder = false;  // rows matched by their labels, in any order
+  Language language = Language::English;  // of the report; refusals stay English
 };
 
 struct CheckedCell {

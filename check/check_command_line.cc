@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kProgram = "kvadrix5-check";
 
 constexpr std::string_view kHelp =
-    "Usage: kvadrix5-check [--decimals N] [--any-row-order] FILE STEP MINE\n"
+    "Usage: kvadrix5-check [--decimals N] [--any-row-order] [--language L] FILE STEP MINE\n"
     "       kvadrix5-check --help | --version\n"
     "\n"
     "Compares MINE, your own tableau after step STEP (0: the entered one), with\n"
@@ -33,6 +33,8 @@ constexpr std::string_view kHelp =
     "                   transcript's, which holds no more)\n"
     "  --any-row-order  your rows may come in another order: each is matched\n"
     "                   by its label\n"
+    "  --language L     hu or en: the report's language (default: the\n"
+    "                   locale's, LC_ALL, LC_MESSAGES or LANG, else en)\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -42,17 +44,24 @@ constexpr std::string_view kHelp =
 
 CommandReply refusal(std::string_view what) { return {usageRefusal(kProgram, what), true, 2}; }
 
-constexpr OptionSpec kOptions[] = {{"--decimals", true}, {"--any-row-order"}};
+constexpr OptionSpec kOptions[] = {{"--decimals", true}, {"--any-row-order"}, {"--language", true}};
 
 }  // namespace
 
 CheckCommand parseCheckCommandLine(const std::vector<std::string_view>& arguments) {
   CheckCommand command;
+  command.options.language = languageOfEnvironment();
   const OptionTable table{kProgram, kOptions, 3, true};
   const ArgumentsRead read =
       readArguments(table, arguments, [&](std::string_view option, std::string_view value) -> std::optional<std::string> {
         if (option == "--any-row-order") {
           command.options.anyRowOrder = true;
+          return std::nullopt;
+        }
+        if (option == "--language") {
+          const std::optional<Language> language = languageNamed(value);
+          if (!language) return "--language takes hu or en, not '" + std::string(value) + "'";
+          command.options.language = *language;
           return std::nullopt;
         }
         return takeNumber(option, value, 0, kMaxDecimals, command.options.decimals);

@@ -77,6 +77,10 @@ std::string askTranscriptName(DialogIo& io) {
       writeTranscriptOpening(io.screen, name);
       return name;
     }
+    if (std::optional<OpenedFile> record = openedAsTheRunRecord(io, name, FailureSite::OpenForWriting)) {
+      openedAsNamed(question, *std::move(record));  // raises, or says why and asks again
+      return std::nullopt;
+    }
     if (!mayEmpty(io, name)) return std::nullopt;
     OpenedFile opened =
         io.keyboard ? openForWritingWithoutWaiting(*io.streams, name) : openForWriting(*io.streams, name);

@@ -20,6 +20,12 @@ void createRecordFile(DialogIo& io, const std::string& name) {
   io.observer = &io.recordFile;
 }
 
+std::optional<OpenedFile> openedAsTheRunRecord(DialogIo& io, const std::string& name, FailureSite site) {
+  if (io.recordFile.handle < 0 || !io.streams->namesOpenFile(name, io.recordFile.handle)) return std::nullopt;
+  const char* message = io.keyboard ? "File is the run record" : "File access denied";
+  return OpenedFile{-1, Failure{FailureKind::InOut, message, site}};
+}
+
 std::string endAfterFailure(DialogIo& io, const Failure& failure, std::string_view moduleName) {
   // The transcript first: a screen whose reader has paused cannot keep
   // it from its file.

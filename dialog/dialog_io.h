@@ -3,6 +3,7 @@
 // files they go through.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,13 @@ void useTranscriptFile(DialogIo& io, os::Handle file);
 // Creates (or empties) the run record file of the name as the command line
 // gives it, and makes it the run's observer.
 void createRecordFile(DialogIo& io, const std::string& name);
+
+// A name typed for a transcript or a data file that is the run record's
+// own file cannot be opened, so that the record is neither emptied nor read
+// as data: at a keyboard "File is the run record", and the name is asked
+// again; from an answer file the failure ending's "File access denied".
+// None for any other name, or without a record.
+std::optional<OpenedFile> openedAsTheRunRecord(DialogIo& io, const std::string& name, FailureSite site);
 
 // The failure ending after runDialog raised: passes on what the transcript,
 // the record and then the screen still hold (the rest of a write that an

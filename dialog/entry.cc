@@ -156,7 +156,9 @@ bool readDataFile(Question& question, const std::string& fileName, Tableau& tabl
   }
   ByteSource file;
   if (!fileName.empty()) {
-    const std::optional<os::Handle> handle = openedAsNamed(question, openForReading(*io.streams, fileName));
+    std::optional<OpenedFile> record = openedAsTheRunRecord(io, fileName, FailureSite::OpenForReading);
+    const std::optional<os::Handle> handle =
+        openedAsNamed(question, record ? *std::move(record) : openForReading(*io.streams, fileName));
     if (!handle) return false;
     file = fileSource(*io.streams, *handle);
   }

@@ -1,6 +1,7 @@
 // The CSV format (RFC 4180): one block per tableau, its caption and the
-// column labels in the first record, each row after it with its label, an
-// empty line between blocks.
+// column labels in the first record, each row after it with its label, the
+// pivot of the next step as "pivot,ROW,COLUMN" where there is one, an empty
+// line between blocks.
 #include <string>
 
 #include "export/formats.h"
@@ -34,7 +35,7 @@ std::string csvTableaux(const RunRecord& run, const std::vector<ShownTableau>& s
   for (const ShownTableau& one : shown) {
     if (!out.empty()) out += "\n";
     const RecordedTableau& tableau = *one.tableau;
-    out += field(captionOf(one), separator);
+    out += field(captionOf(one, options.language), separator);
     for (const std::string& label : tableau.columnLabels) out += separator + field(label, separator);
     out += "\n";
     for (int i = 1; i <= tableau.rowCount; ++i) {
@@ -44,6 +45,12 @@ std::string csvTableaux(const RunRecord& run, const std::vector<ShownTableau>& s
         out += separator + field(plainText(value, decimalSign), separator);
       }
       out += "\n";
+    }
+    // The pivot of the next step as the block's last record, where the
+    // other formats mark its cell.
+    if (one.nextPivot != nullptr) {
+      out += "pivot" + std::string(1, separator) + std::to_string(one.nextPivot->row) + separator +
+             std::to_string(one.nextPivot->column) + "\n";
     }
   }
   return out;

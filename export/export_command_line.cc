@@ -15,7 +15,8 @@ constexpr std::string_view kProgram = "kvadrix5-export";
 
 constexpr std::string_view kHelp =
     "Usage: kvadrix5-export [--format F] [--steps LIST] [--decimals N] [--standalone]\n"
-    "                       [--crlf] [--separator C] [--read-off [VIEW]] [FILE]\n"
+    "                       [--crlf] [--separator C] [--language L]\n"
+    "                       [--read-off [VIEW]] [FILE]\n"
     "       kvadrix5-export --help | --version\n"
     "\n"
     "Writes a run of kvadrix5 as UTF-8 text with LF line ends. FILE is a\n"
@@ -39,6 +40,8 @@ constexpr std::string_view kHelp =
     "  --standalone    latex: a whole document that pdflatex compiles\n"
     "  --separator C   csv: ',' (the default) or ';', and then decimal commas\n"
     "  --crlf          CR LF line ends (Windows) in place of LF\n"
+    "  --language L    hu or en: the captions' language (default: the\n"
+    "                  locale's, LC_ALL, LC_MESSAGES or LANG, else en)\n"
     "  --read-off      latex, markdown, html: under each tableau kvadrix5-assist's\n"
     "                  line, the next pivot or the read-off; VIEW is its options\n"
     "                  --rule, --system, --lp, --objective, --rhs, --maximize and\n"
@@ -63,7 +66,7 @@ std::optional<ExportFormat> formatNamed(std::string_view name) {
 
 constexpr OptionSpec kOwnOptions[] = {
     {"--format", true},  {"--steps", true}, {"--decimals", true}, {"--separator", true},
-    {"--standalone"},    {"--crlf"},        {"--read-off"},
+    {"--language", true}, {"--standalone"}, {"--crlf"}, {"--read-off"},
 };
 
 // The program's own options and the assistant's view, for --read-off.
@@ -92,6 +95,10 @@ std::optional<std::string> takeOption(ExportOptions& options, std::string_view o
     options.steps = std::string(value);
   } else if (option == "--decimals") {
     return takeNumber(option, value, 0, kMaxDecimals, options.decimals);
+  } else if (option == "--language") {
+    const std::optional<Language> language = languageNamed(value);
+    if (!language) return "--language takes hu or en, not '" + std::string(value) + "'";
+    options.language = *language;
   } else if (option == "--separator") {
     if (value != "," && value != ";") return "--separator takes ',' or ';', not '" + std::string(value) + "'";
     options.separator = value[0];
@@ -127,6 +134,7 @@ std::optional<CommandReply> misplaced(const ExportCommand& command, const std::v
 ExportCommand parseExportCommandLine(const std::vector<std::string_view>& arguments) {
   ExportCommand command;
   AssistView view;
+  command.options.language = languageOfEnvironment();
   const OptionTable table{kProgram, options(), 1, true};
   const ArgumentsRead read = readArguments(table, arguments, [&](std::string_view option, std::string_view value) {
     if (isViewOption(option)) return takeViewOption(view, option, value);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assist/assist.h"
+#include "run/language.h"
 #include "export/selection.h"
 #include "record/run_record.h"
 #include "run/value_text.h"
@@ -26,6 +27,7 @@ struct ExportOptions {
   char separator = ',';            // CSV: ',' or ';', and with ';' decimal commas
   bool readOff = false;            // the assistant's line under each tableau (LaTeX, Markdown, HTML)
   AssistOptions assist;            // its view: the basis exchange, or the LP with its layout
+  Language language = Language::English;  // of the captions and the page's texts
 };
 
 // A transcript (code page 852, as the program writes it) in UTF-8, each CR
@@ -55,7 +57,8 @@ std::string htmlTableaux(const RunRecord& run, const std::vector<ShownTableau>& 
 std::string latexLabel(const std::string& label);
 std::string latexDocumentStart();
 std::string latexDocumentEnd();
-std::string latexTableauBlock(const RunRecord& run, const ShownTableau& shown, int decimals, bool shrinkWide);
+std::string latexTableauBlock(const RunRecord& run, const ShownTableau& shown, int decimals, bool shrinkWide,
+                              Language language = Language::English);
 
 // Every LF of the text as CR LF.
 std::string withCrLf(std::string_view text);

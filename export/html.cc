@@ -115,13 +115,20 @@ void appendTable(std::string& out, const RunRecord& run, const ShownTableau& sho
 
 std::string htmlTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
                          const ExportOptions& options) {
-  const std::string arithmetic = run.arithmetic == ArithmeticMode::Decimal ? "decimal" : "rational";
-  const std::string title = "Kvadrix5 run in " + arithmetic + " arithmetic";
-  std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
-                    "</title>\n<style>\n" + std::string(kStyle) + "\n</style>\n</head>\n<body>\n<h1>" + title +
-                    "</h1>\n<p>Highlighted: the pivot of the next step.</p>\n";
+  const bool decimal = run.arithmetic == ArithmeticMode::Decimal;
+  const bool hungarian = options.language == Language::Hungarian;
+  const std::string title = hungarian ? std::string("Kvadrix5-futás ") + (decimal ? "tizedes" : "racionális") +
+                                            " aritmetikával"
+                                      : std::string("Kvadrix5 run in ") + (decimal ? "decimal" : "rational") +
+                                            " arithmetic";
+  const std::string note =
+      hungarian ? "Kiemelve: a következő módosítás föeleme." : "Highlighted: the pivot of the next step.";
+  std::string out = std::string("<!DOCTYPE html>\n<html lang=\"") + (hungarian ? "hu" : "en") +
+                    "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title + "</title>\n<style>\n" +
+                    std::string(kStyle) + "\n</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n<p>" + note +
+                    "</p>\n";
   for (const ShownTableau& one : shown) {
-    out += "<section>\n<h2>" + captionOf(one) + "</h2>\n";
+    out += "<section>\n<h2>" + captionOf(one, options.language) + "</h2>\n";
     appendTable(out, run, one, options.decimals);
     if (!one.readOff.empty()) out += "<p>" + escaped(one.readOff) + "</p>\n";
     out += "</section>\n";

@@ -90,7 +90,8 @@ std::string latexDocumentStart() {
 
 std::string latexDocumentEnd() { return "\n\\end{document}\n"; }
 
-std::string latexTableauBlock(const RunRecord& run, const ShownTableau& shown, int decimals, bool shrinkWide) {
+std::string latexTableauBlock(const RunRecord& run, const ShownTableau& shown, int decimals, bool shrinkWide,
+                              Language language) {
   // The minipage keeps the caption on the page of its tableau.
   std::string out = "\n\\begin{center}\n\\begin{minipage}{\\linewidth}\\centering\n";
   // Fractions need more room between the rows.
@@ -99,7 +100,7 @@ std::string latexTableauBlock(const RunRecord& run, const ShownTableau& shown, i
   out += shrinkWide ? "\\resizebox{\\ifdim\\width>\\linewidth\\linewidth\\else\\width\\fi}{!}{$" : "$";
   appendArray(out, run, shown, decimals);
   out += shrinkWide ? "$}" : "$";
-  out += "\\\\[1ex]\n" + captionOf(shown) + "\n";
+  out += "\\\\[1ex]\n" + captionOf(shown, language) + "\n";
   if (!shown.readOff.empty()) out += "\\\\[1ex]\n" + escapedText(shown.readOff) + "\n";
   out += "\\end{minipage}\n\\end{center}\n";
   return out;
@@ -110,7 +111,7 @@ std::string latexTableaux(const RunRecord& run, const std::vector<ShownTableau>&
   std::string out = options.standalone
                         ? latexDocumentStart()
                         : "% Tableaux of a Kvadrix5 run; a box marks the pivot of the next step.\n";
-  for (const ShownTableau& one : shown) out += latexTableauBlock(run, one, options.decimals, options.standalone);
+  for (const ShownTableau& one : shown) out += latexTableauBlock(run, one, options.decimals, options.standalone, options.language);
   if (options.standalone) out += latexDocumentEnd();
   return out;
 }

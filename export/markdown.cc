@@ -29,7 +29,7 @@ std::string markdownTableaux(const RunRecord& run, const std::vector<ShownTablea
   for (const ShownTableau& one : shown) {
     if (!out.empty()) out += "\n";
     const RecordedTableau& tableau = *one.tableau;
-    out += "## " + captionOf(one) + "\n\n|   |";
+    out += "## " + captionOf(one, options.language) + "\n\n|   |";
     for (const std::string& label : tableau.columnLabels) out += " " + escaped(label) + " |";
     out += "\n|:---|";
     for (int j = 1; j <= tableau.columnCount; ++j) out += "---:|";

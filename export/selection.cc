@@ -65,10 +65,14 @@ std::vector<ShownTableau> shownTableaux(const RunRecord& run, const std::vector<
   return shown;
 }
 
-std::string captionOf(const ShownTableau& shown) {
-  if (shown.pivot == nullptr) return "Entered tableau";
-  return "After step " + std::to_string(shown.step) + ": pivot (" + std::to_string(shown.pivot->row) + ", " +
-         std::to_string(shown.pivot->column) + ")";
+std::string captionOf(const ShownTableau& shown, Language language) {
+  const bool hungarian = language == Language::Hungarian;
+  if (shown.pivot == nullptr) return hungarian ? "A megadott táblázat" : "Entered tableau";
+  const std::string pivot =
+      "(" + std::to_string(shown.pivot->row) + ", " + std::to_string(shown.pivot->column) + ")";
+  const std::string step = std::to_string(shown.step);
+  if (hungarian) return "A(z) " + step + ". módosítás után: föelem " + pivot;
+  return "After step " + step + ": pivot " + pivot;
 }
 
 bool isMarked(const ShownTableau& shown, int row, int column) {

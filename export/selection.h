@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "record/run_record.h"
+#include "run/language.h"
 
 namespace kvadrix5 {
 
@@ -27,8 +28,9 @@ std::vector<int> parseStepList(std::string_view list, int lastStep);
 // The tableaux of the given steps, in that order.
 std::vector<ShownTableau> shownTableaux(const RunRecord& run, const std::vector<int>& steps);
 
-// "Entered tableau", or "After step 3: pivot (2, 5)".
-std::string captionOf(const ShownTableau& shown);
+// "Entered tableau", or "After step 3: pivot (2, 5)"; in Hungarian "A
+// megadott táblázat", or "A(z) 3. módosítás után: föelem (2, 5)".
+std::string captionOf(const ShownTableau& shown, Language language);
 
 // Whether cell (row, column), counted from 1, is the pivot of the next step.
 bool isMarked(const ShownTableau& shown, int row, int column);

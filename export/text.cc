@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/big_integer.h"
+#include "core/failure.h"
 #include "core/run_options.h"
 #include "core/tableau.h"
-#include "core/failure.h"
 #include "export/formats.h"
 #include "io/streams.h"
 #include "io/text_sink.h"
@@ -34,6 +35,7 @@ class StringOutput final : public Streams {
   os::Opened openForWriting(const std::string&) override { return noFile(); }
   os::Opened openForWritingAsGiven(const std::string&) override { return noFile(); }
   bool holdsSomething(const std::string&) override { return false; }
+  bool namesOpenFile(const std::string&, os::Handle) override { return false; }
 
  private:
   static os::Opened noFile() { return {-1, "File not found"}; }
@@ -55,11 +57,10 @@ Tableau tableauOf(const RecordedTableau& recorded) {
     for (int j = 1; j <= recorded.columnCount; ++j) {
       const RecordedCell& cell = recorded.at(i, j);
       tableau.decimalCells[i][j] = cell.decimal;
-      // A reduced form that needs 2^31 is held as the typed pair was, with
-      // both signs turned: 3 / -2147483648.
-      const bool beyond = cell.numerator > INT32_MAX || cell.denominator > INT32_MAX;
-      tableau.numerators[i][j] = static_cast<std::int32_t>(beyond ? -cell.numerator : cell.numerator);
-      tableau.denominators[i][j] = static_cast<std::int32_t>(beyond ? -cell.denominator : cell.denominator);
+      // A tableau's cells hold integers of any size: the reduced fraction
+      // as the record has it.
+      tableau.numerators[i][j] = integerOf(cell.numerator);
+      tableau.denominators[i][j] = integerOf(cell.denominator);
     }
   }
   for (int j = 1; j <= recorded.columnCount; ++j) {

@@ -15,7 +15,8 @@ namespace kvadrix5 {
 
 namespace {
 
-using Wide = __int128;
+// The grader's fractions are the record's: integers of any size.
+using Wide = RecordedInteger;
 
 const RecordedTableau& tableauAt(const RunRecord& run, int step) {
   return step == 0 ? run.entered : run.steps[static_cast<std::size_t>(step - 1)].after;
@@ -31,7 +32,7 @@ RunRecord referenceRun(const RunRecord& run, const RecordedTableau& reference, i
   return one;
 }
 
-Wide magnitude(Wide value) { return value < 0 ? -value : value; }
+Wide magnitude(const Wide& value) { return value < 0 ? Wide(-value) : value; }
 
 Wide gcdOf(Wide a, Wide b) {
   a = magnitude(a);
@@ -44,7 +45,7 @@ Wide gcdOf(Wide a, Wide b) {
   return a;
 }
 
-// n/d reduced, the sign on n, when it fits the record's 64 bits.
+// n/d reduced, the sign on n.
 bool fractionOf(Wide n, Wide d, RecordedCell& cell) {
   if (d < 0) {
     n = -n;
@@ -55,10 +56,16 @@ bool fractionOf(Wide n, Wide d, RecordedCell& cell) {
     n /= g;
     d /= g;
   }
-  if (magnitude(n) > INT64_MAX || d > INT64_MAX) return false;
-  cell.numerator = static_cast<std::int64_t>(n);
-  cell.denominator = static_cast<std::int64_t>(d);
+  cell.numerator = n;
+  cell.denominator = d;
   return true;
+}
+
+// A decimal run's value of yours, from its text as written.
+double decimalOf(const StudentCell& cell) {
+  double value = 0.0;
+  std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), value);
+  return value;
 }
 
 std::string shortestText(double value) {
@@ -81,7 +88,7 @@ const StudentRow* pairedRow(const StudentTableau& mine, const RecordedTableau& r
 // Row i of the reference multiplied by the constant that turns its cell of
 // largest magnitude into the student's; false, with the row as it was,
 // where there is no such constant (a zero row, a zero cell of the
-// student's there, a product beyond 64 bits) or it is 1.
+// student's there) or it is 1.
 bool scaleRow(RecordedTableau& reference, ArithmeticMode arithmetic, int i, const StudentRow& row,
               std::string& constant) {
   const int n = reference.columnCount;
@@ -105,9 +112,14 @@ bool scaleRow(RecordedTableau& reference, ArithmeticMode arithmetic, int i, cons
   const RecordedCell& theirs = reference.at(i, largest);
   const std::size_t first = static_cast<std::size_t>((i - 1) * n);
   if (arithmetic == ArithmeticMode::Decimal) {
-    const double factor = yours.decimal / theirs.decimal;
+    const double factor = decimalOf(yours) / theirs.decimal;
     if (factor == 0.0 || factor == 1.0 || !std::isfinite(factor)) return false;
-    for (int j = 0; j < n; ++j) reference.cells[first + static_cast<std::size_t>(j)].decimal *= factor;
+    for (int j = 0; j < n; ++j) {
+      // A scaled cell is a value of its own, no longer the transcript's text.
+      RecordedCell& cell = reference.cells[first + static_cast<std::size_t>(j)];
+      cell.decimal *= factor;
+      cell.shown.clear();
+    }
     constant = shortestText(factor);
     return true;
   }
@@ -126,7 +138,7 @@ bool scaleRow(RecordedTableau& reference, ArithmeticMode arithmetic, int i, cons
     }
   }
   std::copy(scaled.begin(), scaled.end(), reference.cells.begin() + static_cast<std::ptrdiff_t>(first));
-  constant = std::to_string(factor.numerator) + (factor.denominator == 1 ? "" : "/" + std::to_string(factor.denominator));
+  constant = factor.numerator.str() + (factor.denominator == 1 ? "" : "/" + factor.denominator.str());
   return true;
 }
 
@@ -206,7 +218,7 @@ bool followedThrough(const RunRecord& run, int step, const StudentTableau& previ
     tableau.columnCount = before.columnCount;
     for (int i = 1; i <= before.rowCount; ++i) {
       tableau.rowLabels[i] = paddedLabel(before.rowLabels[static_cast<std::size_t>(i - 1)]);
-      for (int j = 1; j <= before.columnCount; ++j) tableau.decimalCells[i][j] = cellOf(i, j).decimal;
+      for (int j = 1; j <= before.columnCount; ++j) tableau.decimalCells[i][j] = decimalOf(cellOf(i, j));
     }
     for (int j = 1; j <= before.columnCount; ++j) {
       tableau.columnLabels[j] = paddedLabel(before.columnLabels[static_cast<std::size_t>(j - 1)]);
@@ -231,7 +243,7 @@ bool followedThrough(const RunRecord& run, int step, const StudentTableau& previ
           reduced.denominator > kMaxMagnitude) {
         return false;
       }
-      exact.at(i, j) = {reduced.numerator, reduced.denominator};
+      exact.at(i, j) = {static_cast<std::int64_t>(reduced.numerator), static_cast<std::int64_t>(reduced.denominator)};
     }
   }
   ExactTableau after;

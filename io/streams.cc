@@ -22,6 +22,9 @@ class SystemStreams final : public Streams {
   }
   os::Opened openForWritingAsGiven(const std::string& name) override { return os::openForWritingAsGiven(name); }
   bool holdsSomething(const std::string& name) override { return os::holdsSomething(name); }
+  bool namesOpenFile(const std::string& name, os::Handle handle) override {
+    return os::namesOpenFile(name, false, handle);
+  }
 };
 
 }  // namespace

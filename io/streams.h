@@ -31,6 +31,8 @@ class Streams {
   virtual os::Opened openForWritingWithoutWaiting(const std::string& name) { return openForWriting(name); }
   virtual os::Opened openForWritingAsGiven(const std::string& name) = 0;
   virtual bool holdsSomething(const std::string& name) = 0;
+  // os::namesOpenFile for a typed name.
+  virtual bool namesOpenFile(const std::string& name, os::Handle handle) = 0;
 
  protected:
   ~Streams() = default;

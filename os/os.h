@@ -59,6 +59,17 @@ bool holdsSomething(const std::string& name);
 // the ANSI code page is lost or changed.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
+// Whether the name is that of the file the handle has open (the same
+// device and inode; on Windows the same volume and file index), the name
+// in code page 852 as typed or, with asGiven, as the command line gives it.
+// False where either cannot be looked at. Never raises.
+bool namesOpenFile(const std::string& name, bool asGiven, Handle handle);
+
+// Whether the name, as the command line gives it, is an existing file that
+// is not a directory or a device; its first bytes, up to size, in start.
+// Never raises.
+bool startOfFileAsGiven(const std::string& name, std::size_t size, std::string& start);
+
 // Created, or emptied, under a name as commandLineArguments gives it.
 Opened openForWritingAsGiven(const std::string& name);
 

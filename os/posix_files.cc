@@ -120,6 +120,25 @@ bool holdsSomething(const std::string& name) {
   return ::stat(systemName(name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && info.st_size > 0;
 }
 
+bool namesOpenFile(const std::string& name, bool asGiven, Handle handle) {
+  struct stat named;
+  struct stat open;
+  return ::stat((asGiven ? name : systemName(name)).c_str(), &named) == 0 && ::fstat(handle, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool startOfFileAsGiven(const std::string& name, std::size_t size, std::string& start) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  start.assign(size, '\0');
+  const ssize_t got = ::read(file, start.data(), size);
+  ::close(file);
+  start.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return got >= 0;
+}
+
 std::string_view programFileName(const char* argv0) {
   if (argv0 == nullptr) return "kvadrix5";
   const char* slash = std::strrchr(argv0, '/');

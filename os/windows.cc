@@ -267,6 +267,44 @@ bool holdsSomething(const std::string& name) {
          (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0);
 }
 
+namespace {
+
+bool identityOf(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
+  return file != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(file, &info) != 0;
+}
+
+// Opened for its attributes alone, so that opening it changes nothing.
+HANDLE lookAt(const std::wstring& name) {
+  return ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+bool namesOpenFile(const std::string& name, bool asGiven, Handle handle) {
+  const HANDLE named = lookAt(asGiven ? argumentName(name) : systemName(name));
+  BY_HANDLE_FILE_INFORMATION a;
+  BY_HANDLE_FILE_INFORMATION b;
+  const bool same = identityOf(named, a) && identityOf(systemHandle(handle), b) &&
+                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                    a.nFileIndexLow == b.nFileIndexLow;
+  if (named != INVALID_HANDLE_VALUE) ::CloseHandle(named);
+  return same;
+}
+
+bool startOfFileAsGiven(const std::string& name, std::size_t size, std::string& start) {
+  const HANDLE file = ::CreateFileW(argumentName(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD got = 0;
+  start.assign(size, '\0');
+  const bool isFile = ::GetFileType(file) == FILE_TYPE_DISK;
+  const bool read = isFile && ::ReadFile(file, start.data(), static_cast<DWORD>(size), &got, nullptr) != 0;
+  ::CloseHandle(file);
+  start.resize(got);
+  return read;
+}
+
 std::size_t readSome(Handle handle, char* buffer, std::size_t size, FailureSite site) {
   checkInterruption();
   const HANDLE from = systemHandle(handle);

@@ -32,6 +32,7 @@ RecordFile openRecordFile(Streams& streams, const std::string& name) {
   const os::Opened opened = streams.openForWritingAsGiven(name);
   if (!opened.failure.empty()) raiseFailure(FailureKind::InOut, opened.failure, FailureSite::RecordOpen);
   record.sink = fileSink(streams, opened.handle, kRecordBufferSize, kRecordSites);
+  record.handle = opened.handle;
   return record;
 }
 

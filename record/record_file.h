@@ -15,6 +15,7 @@ namespace kvadrix5 {
 
 struct RecordFile final : RunObserver {
   TextSink sink;  // None until a file is opened
+  os::Handle handle = -1;  // the file's, while it is open
   ArithmeticMode arithmetic = ArithmeticMode::Decimal;
   int steps = 0;
   RecordLine line;  // the line being written, its room kept for the next

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 // {fmt} header-only: the record's digits come from its Dragonbox routine,
 // compiled into the program as every other line of it is, so that every
@@ -151,12 +152,17 @@ void appendInteger(RecordLine& line, std::int64_t value) {
   line.used = static_cast<std::size_t>(writeInteger(roomFor(line, 20), value) - line.bytes.data());
 }
 
-// A fraction beyond 64 bits, as its two digit texts.
+bool fitsIn64(const RecordedInteger& value) {
+  return value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max();
+}
+
+// A fraction beyond 64 bits, its integers written whole: JSON numbers have
+// no bound.
 void appendWideFraction(RecordLine& line, const RecordedCell& cell) {
   appendChar(line, '[');
-  append(line, cell.wideNumerator);
+  append(line, cell.numerator.str());
   appendChar(line, ',');
-  append(line, cell.wideDenominator);
+  append(line, cell.denominator.str());
   appendChar(line, ']');
 }
 
@@ -179,7 +185,7 @@ struct TableauSource {
     const Integer& denominator = tableau.denominators[i][j];
     // A step leaves its cells reduced; most stand over 1.
     if (denominator == 1 && numerator.isSmall()) return RecordedCell{.numerator = numerator.small()};
-    return recordedFraction(numerator, denominator);
+    return recordedCellFraction(numerator, denominator);
   }
 };
 
@@ -219,7 +225,8 @@ void appendNumber(RecordLine& line, std::string_view key, std::int64_t value) {
 // Everything up to the pivot or the counts: format, version, arithmetic, step.
 void startLine(RecordLine& line, ArithmeticMode arithmetic, int step) {
   line.used = 0;
-  append(line, "{\"format\":\"kvadrix5-record\",\"version\":1,\"arithmetic\":");
+  append(line, kRecordLineStart);
+  append(line, ",\"version\":1,\"arithmetic\":");
   append(line, arithmetic == ArithmeticMode::Decimal ? "\"decimal\"" : "\"rational\"");
   appendNumber(line, "step", step);
 }
@@ -259,7 +266,7 @@ void appendTableau(RecordLine& line, ArithmeticMode arithmetic, const Source& so
         out = writeShortestDouble(out, source.decimal(i, j));
       } else {
         const RecordedCell cell = source.fraction(i, j);
-        if (!cell.wideNumerator.empty()) {
+        if (!fitsIn64(cell.numerator) || !fitsIn64(cell.denominator)) {
           // JSON numbers have no bound: a wide fraction's integers are
           // written whole, and the rest of the row's room made behind them.
           line.used += static_cast<std::size_t>(out - start);
@@ -268,9 +275,9 @@ void appendTableau(RecordLine& line, ArithmeticMode arithmetic, const Source& so
           continue;
         }
         *out++ = '[';
-        out = writeInteger(out, cell.numerator);
+        out = writeInteger(out, static_cast<std::int64_t>(cell.numerator));
         *out++ = ',';
-        out = writeInteger(out, cell.denominator);
+        out = writeInteger(out, static_cast<std::int64_t>(cell.denominator));
         *out++ = ']';
       }
     }

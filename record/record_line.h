@@ -16,6 +16,10 @@
 
 namespace kvadrix5 {
 
+// How every line of a record begins, and so the file: what --record may
+// empty without asking.
+constexpr std::string_view kRecordLineStart = R"({"format":"kvadrix5-record")";
+
 // The most characters writeShortestDouble writes: "-1.2345678901234567e-308".
 constexpr std::size_t kMaxDoubleText = 24;
 // The room writeShortestDouble needs at out: it copies pieces at their

@@ -8,11 +8,11 @@
 
 namespace kvadrix5 {
 
-RecordedCell recordedFraction(std::int64_t numerator, std::int64_t denominator) {
+RecordedCell recordedFraction(RecordedInteger numerator, RecordedInteger denominator) {
   assert(denominator != 0);
   RecordedCell cell;
   if (numerator == 0) return cell;
-  const std::int64_t divisor = std::gcd(numerator, denominator);
+  const RecordedInteger divisor = boost::multiprecision::gcd(numerator, denominator);
   cell.numerator = numerator / divisor;
   cell.denominator = denominator / divisor;
   if (cell.denominator < 0) {
@@ -22,31 +22,24 @@ RecordedCell recordedFraction(std::int64_t numerator, std::int64_t denominator) 
   return cell;
 }
 
-RecordedCell recordedFraction(const Integer& numerator, const Integer& denominator) {
+RecordedCell recordedCellFraction(const Integer& numerator, const Integer& denominator) {
+  // Within 32 bits the reduction takes machine integers: most cells are such.
   const auto within32 = [](const Integer& v) { return v.isSmall() && v.small() >= INT32_MIN && v.small() <= INT32_MAX; };
-  if (within32(numerator) && within32(denominator)) return recordedFraction(numerator.small(), denominator.small());
-  BigInt over = bigValue(numerator);
-  BigInt under = bigValue(denominator);
-  assert(!under.is_zero());
-  if (over.is_zero()) return RecordedCell{};
-  const BigInt common = boost::multiprecision::gcd(over, under);
+  if (!within32(numerator) || !within32(denominator)) return recordedFraction(bigValue(numerator), bigValue(denominator));
+  std::int64_t over = numerator.small();
+  std::int64_t under = denominator.small();
+  assert(under != 0);
+  RecordedCell cell;
+  if (over == 0) return cell;
+  const std::int64_t common = std::gcd(over, under);
   over /= common;
   under /= common;
-  if (under.sign() < 0) {
+  if (under < 0) {
     over = -over;
     under = -under;
   }
-  const Integer reducedOver = integerOf(over);
-  const Integer reducedUnder = integerOf(under);
-  RecordedCell cell;
-  if (reducedOver.isSmall() && reducedUnder.isSmall()) {
-    cell.numerator = reducedOver.small();
-    cell.denominator = reducedUnder.small();
-  } else {
-    cell.denominator = 0;
-    cell.wideNumerator = over.str();
-    cell.wideDenominator = under.str();
-  }
+  cell.numerator = over;
+  cell.denominator = under;
   return cell;
 }
 
@@ -67,9 +60,11 @@ RecordedTableau recordedTableau(const Tableau& tableau, ArithmeticMode arithmeti
   for (int i = 1; i <= recorded.rowCount; ++i) {
     for (int j = 1; j <= recorded.columnCount; ++j) {
       if (arithmetic == ArithmeticMode::Decimal) {
-        recorded.cells.push_back(RecordedCell{.decimal = tableau.decimalCells[i][j]});
+        RecordedCell cell;
+        cell.decimal = tableau.decimalCells[i][j];
+        recorded.cells.push_back(std::move(cell));
       } else {
-        recorded.cells.push_back(recordedFraction(tableau.numerators[i][j], tableau.denominators[i][j]));
+        recorded.cells.push_back(recordedCellFraction(tableau.numerators[i][j], tableau.denominators[i][j]));
       }
     }
   }

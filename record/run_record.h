@@ -8,23 +8,29 @@
 #include <string>
 #include <vector>
 
+#include <boost/multiprecision/cpp_int.hpp>
+
 #include "core/tableau.h"
 
 namespace kvadrix5 {
+
+// An integer of any size: a run record's fractions are not bounded.
+using RecordedInteger = boost::multiprecision::cpp_int;
 
 // One cell exactly as the run holds it: in a Decimal run its stored double,
 // in a Rational run its reduced fraction (denominator positive).
 struct RecordedCell {
   double decimal = 0.0;
-  std::int64_t numerator = 0;
-  std::int64_t denominator = 1;
-  // When the reduced numerator or denominator lies beyond 64 bits: both in
-  // decimal digits ("-" first for a negative numerator), and numerator and
-  // denominator above are then 0 and 0. Empty otherwise.
-  std::string wideNumerator{};
-  std::string wideDenominator{};
+  RecordedInteger numerator = 0;
+  RecordedInteger denominator = 1;
+  // A transcript's own text of a Decimal cell (" 1.3E+0036", "-2.5000"),
+  // where the run was read back from one; empty for a recorded double.
+  std::string shown;
 
-  friend bool operator==(const RecordedCell&, const RecordedCell&) = default;
+  // The same value, however a transcript showed it.
+  friend bool operator==(const RecordedCell& a, const RecordedCell& b) {
+    return a.decimal == b.decimal && a.numerator == b.numerator && a.denominator == b.denominator;
+  }
 };
 
 // Labels without the blank the display pads them with: "e1", "A12".
@@ -82,11 +88,10 @@ struct RunObserver {
 
 // A fraction as the record holds it: reduced, with the sign on the
 // numerator; zero is 0/1. The denominator is not 0 (the dialog refuses a
-// typed 0, and a step's exact result has none). The 64 bits hold every
-// 32-bit pair's reduced form, -2147483648 negated included.
-RecordedCell recordedFraction(std::int64_t numerator, std::int64_t denominator);
-// The same for a cell's integers of any size.
-RecordedCell recordedFraction(const Integer& numerator, const Integer& denominator);
+// typed 0, and a step's exact result has none).
+RecordedCell recordedFraction(RecordedInteger numerator, RecordedInteger denominator);
+// The same for a cell's integers as a tableau holds them.
+RecordedCell recordedCellFraction(const Integer& numerator, const Integer& denominator);
 
 // A label without the blank the display pads it with.
 std::string recordedLabel(const std::string& label);

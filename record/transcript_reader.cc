@@ -25,11 +25,23 @@ struct NotATranscript {
 
 [[noreturn]] void refuse(int line, std::string message) { throw NotATranscript{line, std::move(message)}; }
 
-// A text of the file for a message: UTF-8, in quotes, at most 40 characters.
-std::string quoted(std::string_view cp852) {
+// A text of the file for a message: UTF-8, in quotes, at most 40
+// characters, each control character as \xNN, so that none reaches the
+// terminal as anything but text.
+std::string quotedCp852(std::string_view cp852) {
   constexpr std::size_t kShown = 40;
+  constexpr char kHex[] = "0123456789abcdef";
   std::string text = "\"";
-  appendCp852AsUtf8(text, cp852.substr(0, kShown));
+  for (const char c : cp852.substr(0, kShown)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xFu];
+    } else {
+      appendCp852AsUtf8(text, std::string_view(&c, 1));
+    }
+  }
   if (cp852.size() > kShown) text += "...";
   return text + "\"";
 }
@@ -59,7 +71,7 @@ std::string_view nextLine(Lines& lines, const std::string& what) {
 }
 
 [[noreturn]] void refuseLine(const Lines& lines, const std::string& what, std::string_view line) {
-  refuse(lines.number, "expected " + what + ", found " + quoted(line));
+  refuse(lines.number, "expected " + what + ", found " + quotedCp852(line));
 }
 
 void expectLine(Lines& lines, std::string_view text, const std::string& what) {
@@ -153,7 +165,9 @@ bool decimalOf(std::string_view text, double& value) {
 bool takeCell(std::string_view& row, ArithmeticMode arithmetic, RecordedCell& cell) {
   if (arithmetic == ArithmeticMode::Decimal) {
     const std::string_view field = takeField(row, 10, ' ');
-    return !field.empty() && decimalOf(field, cell.decimal) && takePart(row, " ");
+    if (field.empty() || !decimalOf(field, cell.decimal)) return false;
+    cell.shown = std::string(field);
+    return takePart(row, " ");
   }
   Integer numerator = 0;
   Integer denominator = 0;
@@ -161,7 +175,7 @@ bool takeCell(std::string_view& row, ArithmeticMode arithmetic, RecordedCell& ce
   if (numeratorField.empty() || !readInteger(numeratorField, numerator) || !takePart(row, "/")) return false;
   const std::string_view denominatorField = takeField(row, 6, ' ');
   if (denominatorField.empty() || !readInteger(denominatorField, denominator) || denominator == 0) return false;
-  cell = recordedFraction(numerator, denominator);
+  cell = recordedCellFraction(numerator, denominator);
   return takePart(row, " ");
 }
 
@@ -184,7 +198,7 @@ RecordedTableau readRows(Lines& lines, const RunShape& shape, const std::vector<
   for (int j = 1; j <= shape.columns; ++j) tableau.columnLabels.push_back(recordedLabel(shape.labels.columnLabels[j]));
   for (int i = 1; i <= shape.rows; ++i) {
     const std::string& label = rowLabels[static_cast<std::size_t>(i - 1)];
-    const std::string what = "row " + std::to_string(i) + " of " + tableauName + ", labelled " + quoted(label);
+    const std::string what = "row " + std::to_string(i) + " of " + tableauName + ", labelled " + quotedCp852(label);
     std::string_view row = nextLine(lines, what);
     if (!takePart(row, label) || !takePart(row, "|")) refuseLine(lines, what, row);
     for (int j = 1; j <= shape.columns; ++j) {
@@ -193,12 +207,12 @@ RecordedTableau readRows(Lines& lines, const RunShape& shape, const std::vector<
       if (!takeCell(row, shape.arithmetic, cell)) {
         refuse(lines.number, "cell " + std::to_string(j) + " of " + what + " is not a " +
                                  (shape.arithmetic == ArithmeticMode::Decimal ? "decimal" : "fraction") +
-                                 " as the transcript writes it: " + quoted(before));
+                                 " as the transcript writes it: " + quotedCp852(before));
       }
       tableau.cells.push_back(cell);
     }
     if (!row.empty()) {
-      refuse(lines.number, what + " holds more than " + std::to_string(shape.columns) + " cells: " + quoted(row));
+      refuse(lines.number, what + " holds more than " + std::to_string(shape.columns) + " cells: " + quotedCp852(row));
     }
     tableau.rowLabels.push_back(recordedLabel(label));
   }
@@ -208,32 +222,32 @@ RecordedTableau readRows(Lines& lines, const RunShape& shape, const std::vector<
 // Lines 1 to 23: the opening, the title, the remark, the data source, the
 // arithmetic, the counts and the column header.
 RunShape readHeader(Lines& lines) {
-  lineAfter(lines, kTranscriptFileNameStart, "a transcript's first line, " + quoted(kTranscriptFileNameStart) +
+  lineAfter(lines, kTranscriptFileNameStart, "a transcript's first line, " + quotedCp852(kTranscriptFileNameStart) +
                                                  " and the file's name");
-  expectLine(lines, kTranscriptProgramLine, quoted(kTranscriptProgramLine));
+  expectLine(lines, kTranscriptProgramLine, quotedCp852(kTranscriptProgramLine));
   expectEmptyLines(lines, 1);
-  expectLine(lines, kTranscriptTitle, quoted(kTranscriptTitle));
+  expectLine(lines, kTranscriptTitle, quotedCp852(kTranscriptTitle));
   expectEmptyLines(lines, 1);
   nextLine(lines, "the credit line");  // its wording may change between versions
   expectEmptyLines(lines, 4);
   nextLine(lines, "the remark");
   expectEmptyLines(lines, 3);
-  lineAfter(lines, kDataFileStart, "the data source, " + quoted(kDataFileStart) + " and a name");
+  lineAfter(lines, kDataFileStart, "the data source, " + quotedCp852(kDataFileStart) + " and a name");
 
   RunShape shape;
-  const std::string arithmeticLine = "the arithmetic, " + quoted(std::string(kDecimalStart) + std::string(kDecimalTrue)) +
-                                     " or " + quoted(kDecimalFalse);
+  const std::string arithmeticLine = "the arithmetic, " + quotedCp852(std::string(kDecimalStart) + std::string(kDecimalTrue)) +
+                                     " or " + quotedCp852(kDecimalFalse);
   const std::string_view arithmetic = lineAfter(lines, kDecimalStart, arithmeticLine);
   if (arithmetic == kDecimalTrue) {
     shape.arithmetic = ArithmeticMode::Decimal;
   } else if (arithmetic == kDecimalFalse) {
     shape.arithmetic = ArithmeticMode::Rational;
   } else {
-    refuse(lines.number, "expected " + arithmeticLine + ", found " + quoted(arithmetic));
+    refuse(lines.number, "expected " + arithmeticLine + ", found " + quotedCp852(arithmetic));
   }
   expectEmptyLines(lines, 1);
 
-  const std::string countsLine = "the counts, " + quoted(kCountsStart) + " then the rows, " + quoted(kCountsBetween) +
+  const std::string countsLine = "the counts, " + quotedCp852(kCountsStart) + " then the rows, " + quotedCp852(kCountsBetween) +
                                  " and the columns, at most 30 each";
   const std::string_view counts = lineAfter(lines, kCountsStart, countsLine);
   const std::size_t between = counts.find(kCountsBetween);
@@ -241,12 +255,12 @@ RunShape readHeader(Lines& lines) {
   std::int32_t columns = 0;
   if (between == std::string_view::npos || !integerOf(counts.substr(0, between), rows) ||
       !integerOf(counts.substr(between + kCountsBetween.size()), columns) || rows > kMaxDim || columns > kMaxDim) {
-    refuse(lines.number, "expected " + countsLine + ", found " + quoted(counts));
+    refuse(lines.number, "expected " + countsLine + ", found " + quotedCp852(counts));
   }
   shape.rows = shownCount(rows);
   shape.columns = shownCount(columns);
   expectEmptyLines(lines, 1);
-  expectLine(lines, kEnteredTableauTitle, quoted(kEnteredTableauTitle));
+  expectLine(lines, kEnteredTableauTitle, quotedCp852(kEnteredTableauTitle));
   expectEmptyLines(lines, 1);
 
   resetTableau(shape.labels);
@@ -271,7 +285,7 @@ bool pivotIndexOf(std::string_view& text, int count, int& index) {
 // becomes the pivot column's.
 RecordedStep readStep(Lines& lines, const RunShape& shape, std::vector<std::string>& rowLabels, int step) {
   expectEmptyLines(lines, 1);
-  const std::string what = "the pivot of step " + std::to_string(step) + ", " + quoted(kPivotRecordStart) +
+  const std::string what = "the pivot of step " + std::to_string(step) + ", " + quotedCp852(kPivotRecordStart) +
                            " then a row and a column of the tableau";
   std::string_view text = lineAfter(lines, kPivotRecordStart, what);
   const std::string_view afterStart = text;
@@ -279,7 +293,7 @@ RecordedStep readStep(Lines& lines, const RunShape& shape, std::vector<std::stri
   RecordedPivot& pivot = recorded.pivot;
   if (!pivotIndexOf(text, shape.rows, pivot.row) || !takePart(text, kPivotRecordBetween) ||
       !pivotIndexOf(text, shape.columns, pivot.column) || !text.empty()) {
-    refuse(lines.number, "expected " + what + ", found " + quoted(afterStart));
+    refuse(lines.number, "expected " + what + ", found " + quotedCp852(afterStart));
   }
   expectEmptyLines(lines, 1);
   std::string& pivotRowLabel = rowLabels[static_cast<std::size_t>(pivot.row - 1)];

@@ -1,20 +1,194 @@
 #include "run/record_reader.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 
+#include "core/decimal_conversion.h"
+#include "run/quoted.h"
 #include "run/unusable.h"
 
 namespace kvadrix5 {
 
 namespace {
 
-using nlohmann::json;
+// One JSON value of a line, numbers kept as their texts so that integers of
+// any length and decimals beyond the double range reach the checks below
+// unrounded.
+struct JsonValue {
+  enum class Kind { Null, Boolean, Number, String, Array, Object };
+  Kind kind = Kind::Null;
+  std::string text;  // a String's characters, a Number's text as written
+  std::vector<JsonValue> items;
+  std::vector<std::string> names;  // an Object's keys, in order
+  std::vector<JsonValue> values;   // and their values
 
-constexpr std::string_view kRecordStart = R"({"format":"kvadrix5-record")";
+  static JsonValue of(Kind kind, std::string text = {}) {
+    JsonValue value;
+    value.kind = kind;
+    value.text = std::move(text);
+    return value;
+  }
+  bool is(Kind wanted) const { return kind == wanted; }
+  const JsonValue* find(std::string_view key) const;
+};
+
+const JsonValue* JsonValue::find(std::string_view key) const {
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (names[k] == key) return &values[k];
+  }
+  return nullptr;
+}
+
+// Whether the text is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view text) {
+  std::size_t k = 0;
+  const auto digits = [&] {
+    const std::size_t start = k;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+    return k - start;
+  };
+  if (k < text.size() && text[k] == '-') ++k;
+  if (k < text.size() && text[k] == '0') {
+    ++k;
+  } else if (digits() == 0) {
+    return false;
+  }
+  if (k < text.size() && text[k] == '.') {
+    ++k;
+    if (digits() == 0) return false;
+  }
+  if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+    ++k;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    if (digits() == 0) return false;
+  }
+  return k == text.size();
+}
+
+// A line with each number that the parser would round or refuse as too
+// large for a double (more than 17 characters, or an exponent) written as
+// "0" and blanks, so that the parser keeps its offsets, and every number's
+// own text in the order of the line. RapidJSON checks the structure; the
+// numbers' texts are read here, exactly.
+struct NumbersSetApart {
+  std::string line;
+  std::vector<std::string> numbers;
+};
+
+NumbersSetApart numbersSetApart(std::string_view text) {
+  NumbersSetApart result{std::string(text), {}};
+  bool inString = false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (inString) {
+      if (c == '\\') {
+        ++k;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) continue;
+    const std::size_t end = text.find_first_not_of("+-.0123456789eE", k);
+    const std::string_view number = text.substr(k, end == std::string_view::npos ? end : end - k);
+    if (isJsonNumber(number)) {
+      result.numbers.emplace_back(number);
+      if (number.size() > 17 || number.find_first_of("eE") != std::string_view::npos) {
+        result.line.replace(k, number.size(), "0" + std::string(number.size() - 1, ' '));
+      }
+    }
+    k += number.size() - 1;
+  }
+  return result;
+}
+
+// Builds the value of one line from the parser's events. Refuses nesting
+// deeper than a record's and a key given twice in one object, by ending the
+// parse with the reason kept.
+class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ValueBuilder> {
+ public:
+  explicit ValueBuilder(std::vector<std::string> numbers) : numbers_(std::move(numbers)) {}
+
+  JsonValue root;
+  std::string refusal;
+
+  bool Null() { return add(JsonValue{}); }
+  bool Bool(bool) { return add(JsonValue::of(JsonValue::Kind::Boolean)); }
+  // The numbers come in the order of the line, each as set apart.
+  bool RawNumber(const char*, rapidjson::SizeType, bool) {
+    if (next_ == numbers_.size()) return refuse("not JSON");
+    return add(JsonValue::of(JsonValue::Kind::Number, std::move(numbers_[next_++])));
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    return add(JsonValue::of(JsonValue::Kind::String, std::string(text, length)));
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    key_.assign(text, length);
+    for (const std::string& name : open_.back()->names) {
+      if (name == key_) return refuse("the key \"" + quotedInput(key_) + "\" is given twice in one object");
+    }
+    return true;
+  }
+  bool StartObject() { return open(JsonValue::Kind::Object); }
+  bool EndObject(rapidjson::SizeType) { return close(); }
+  bool StartArray() { return open(JsonValue::Kind::Array); }
+  bool EndArray(rapidjson::SizeType) { return close(); }
+
+ private:
+  bool refuse(std::string why) {
+    refusal = std::move(why);
+    return false;
+  }
+  JsonValue* place(JsonValue value) {
+    if (open_.empty()) {
+      root = std::move(value);
+      return &root;
+    }
+    JsonValue& parent = *open_.back();
+    if (parent.is(JsonValue::Kind::Array)) {
+      parent.items.push_back(std::move(value));
+      return &parent.items.back();
+    }
+    parent.names.push_back(std::move(key_));
+    parent.values.push_back(std::move(value));
+    return &parent.values.back();
+  }
+  bool add(JsonValue value) {
+    place(std::move(value));
+    return true;
+  }
+  // The line's object is level 0; its values nest at most as deep as a
+  // rational cell's pair in a row of "cells".
+  bool open(JsonValue::Kind kind) {
+    if (static_cast<int>(open_.size()) > kDeepestRecordNesting) {
+      return refuse("values nested deeper than a record's " + std::to_string(kDeepestRecordNesting) + " levels");
+    }
+    open_.push_back(place(JsonValue::of(kind)));
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+
+  std::vector<JsonValue*> open_;  // the containers not yet closed, outermost first
+  std::string key_;
+  std::vector<std::string> numbers_;
+  std::size_t next_ = 0;
+};
 
 // The line being read, for the messages.
 struct Line {
@@ -24,103 +198,108 @@ struct Line {
   }
 };
 
-const json& member(const json& object, const char* key, const Line& line) {
-  const auto found = object.find(key);
-  if (found == object.end()) line.refuse(std::string("no \"") + key + "\"");
+const JsonValue& member(const JsonValue& object, const char* key, const Line& line) {
+  const JsonValue* found = object.find(key);
+  if (found == nullptr) line.refuse(std::string("no \"") + key + "\"");
   return *found;
 }
 
-// A JSON integer as a signed 64-bit value; none for anything else.
-std::optional<std::int64_t> integerOf(const json& value) {
-  if (value.is_number_unsigned()) {
-    const std::uint64_t magnitude = value.get<std::uint64_t>();
-    if (magnitude > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return static_cast<std::int64_t>(magnitude);
-  }
-  if (value.is_number_integer()) return value.get<std::int64_t>();
-  return std::nullopt;
+// A JSON number that is an integer as written: no point, no exponent.
+std::optional<RecordedInteger> integerOf(const JsonValue& value) {
+  if (!value.is(JsonValue::Kind::Number)) return std::nullopt;
+  if (value.text.find_first_of(".eE") != std::string::npos) return std::nullopt;
+  return RecordedInteger(value.text);
 }
 
-std::int64_t integerIn(const json& value, std::int64_t low, std::int64_t high, const std::string& what,
-                       const Line& line) {
-  const std::optional<std::int64_t> integer = integerOf(value);
+int integerIn(const JsonValue& value, int low, int high, const std::string& what, const Line& line) {
+  const std::optional<RecordedInteger> integer = integerOf(value);
   if (!integer || *integer < low || *integer > high) {
     line.refuse(what + " must be an integer from " + std::to_string(low) + " to " + std::to_string(high));
   }
-  return *integer;
+  return integer->convert_to<int>();
 }
 
-std::string textOf(const json& object, const char* key, const Line& line) {
-  const json& value = member(object, key, line);
-  if (!value.is_string()) line.refuse(std::string("\"") + key + "\" must be a string");
-  return value.get<std::string>();
+std::string textOf(const JsonValue& object, const char* key, const Line& line) {
+  const JsonValue& value = member(object, key, line);
+  if (!value.is(JsonValue::Kind::String)) line.refuse(std::string("\"") + key + "\" must be a string");
+  return value.text;
 }
 
 // A label as the dialog makes them: one to three visible ASCII characters.
-std::string labelOf(const json& value, const Line& line) {
-  if (!value.is_string()) line.refuse("a label must be a string");
-  std::string label = value.get<std::string>();
+std::string labelOf(const JsonValue& value, const Line& line) {
+  if (!value.is(JsonValue::Kind::String)) line.refuse("a label must be a string");
+  const std::string& label = value.text;
   bool visible = !label.empty() && label.size() <= 3;
   for (const char c : label) visible = visible && c > ' ' && c < 0x7F;
-  if (!visible) line.refuse("the label \"" + label + "\" is not one to three visible ASCII characters");
+  if (!visible) line.refuse("the label \"" + quotedInput(label) + "\" is not one to three visible ASCII characters");
   return label;
 }
 
-std::vector<std::string> labelsOf(const json& object, const char* key, int count, const Line& line) {
-  const json& value = member(object, key, line);
-  if (!value.is_array() || value.size() != static_cast<std::size_t>(count)) {
+std::vector<std::string> labelsOf(const JsonValue& object, const char* key, int count, const Line& line) {
+  const JsonValue& value = member(object, key, line);
+  if (!value.is(JsonValue::Kind::Array) || value.items.size() != static_cast<std::size_t>(count)) {
     line.refuse(std::string("\"") + key + "\" must be an array of " + std::to_string(count) + " labels");
   }
   std::vector<std::string> labels;
-  for (const json& label : value) labels.push_back(labelOf(label, line));
+  for (const JsonValue& label : value.items) labels.push_back(labelOf(label, line));
   return labels;
 }
 
-RecordedCell cellOf(const json& value, ArithmeticMode arithmetic, const Line& line) {
+RecordedCell cellOf(const JsonValue& value, ArithmeticMode arithmetic, const Line& line) {
   RecordedCell cell;
   if (arithmetic == ArithmeticMode::Decimal) {
-    if (!value.is_number()) line.refuse("a decimal cell must be a number");
-    cell.decimal = value.get<double>();
+    if (!value.is(JsonValue::Kind::Number)) line.refuse("a decimal cell must be a number");
+    const std::from_chars_result read =
+        decimalToDouble(value.text.data(), value.text.data() + value.text.size(), cell.decimal);
+    if (read.ec == std::errc::result_out_of_range) {
+      // Below the least subnormal is a zero with its sign, as JSON readers
+      // take it; beyond the largest double is no value a run holds.
+      cell.decimal = std::strtod(value.text.c_str(), nullptr);
+      if (std::isinf(cell.decimal)) {
+        line.refuse("the decimal cell " + quotedInput(value.text) + " is beyond the range of a double");
+      }
+    }
     return cell;
   }
-  if (!value.is_array() || value.size() != 2) {
+  if (!value.is(JsonValue::Kind::Array) || value.items.size() != 2) {
     line.refuse("a rational cell must be [numerator, denominator]");
   }
-  // A 32-bit fraction reduced with its sign on the numerator: -2^31 may
-  // have been negated.
-  constexpr std::int64_t kLargest = std::int64_t{1} << 31;
-  const std::int64_t numerator = integerIn(value[0], -kLargest, kLargest, "a numerator", line);
-  const std::int64_t denominator = integerIn(value[1], 1, kLargest, "a denominator", line);
-  return recordedFraction(numerator, denominator);
+  const std::optional<RecordedInteger> numerator = integerOf(value.items[0]);
+  const std::optional<RecordedInteger> denominator = integerOf(value.items[1]);
+  if (!numerator) line.refuse("a numerator must be an integer");
+  if (!denominator || *denominator < 1) line.refuse("a denominator must be an integer from 1 up");
+  return recordedFraction(*numerator, *denominator);
 }
 
-RecordedTableau tableauOf(const json& object, ArithmeticMode arithmetic, const Line& line) {
+RecordedTableau tableauOf(const JsonValue& object, ArithmeticMode arithmetic, const Line& line) {
   RecordedTableau tableau;
-  tableau.rowCount = static_cast<int>(integerIn(member(object, "rows", line), 0, kMaxDim, "\"rows\"", line));
-  tableau.columnCount =
-      static_cast<int>(integerIn(member(object, "columns", line), 0, kMaxDim, "\"columns\"", line));
+  tableau.rowCount = integerIn(member(object, "rows", line), 0, kMaxDim, "\"rows\"", line);
+  tableau.columnCount = integerIn(member(object, "columns", line), 0, kMaxDim, "\"columns\"", line);
   tableau.rowLabels = labelsOf(object, "rowLabels", tableau.rowCount, line);
   tableau.columnLabels = labelsOf(object, "columnLabels", tableau.columnCount, line);
-  const json& rows = member(object, "cells", line);
+  const JsonValue& rows = member(object, "cells", line);
   const std::string shape = "\"cells\" must be " + std::to_string(tableau.rowCount) + " rows of " +
                             std::to_string(tableau.columnCount) + " cells";
-  if (!rows.is_array() || rows.size() != static_cast<std::size_t>(tableau.rowCount)) line.refuse(shape);
-  for (const json& row : rows) {
-    if (!row.is_array() || row.size() != static_cast<std::size_t>(tableau.columnCount)) line.refuse(shape);
-    for (const json& cell : row) tableau.cells.push_back(cellOf(cell, arithmetic, line));
+  if (!rows.is(JsonValue::Kind::Array) || rows.items.size() != static_cast<std::size_t>(tableau.rowCount)) {
+    line.refuse(shape);
+  }
+  for (const JsonValue& row : rows.items) {
+    if (!row.is(JsonValue::Kind::Array) || row.items.size() != static_cast<std::size_t>(tableau.columnCount)) {
+      line.refuse(shape);
+    }
+    for (const JsonValue& cell : row.items) tableau.cells.push_back(cellOf(cell, arithmetic, line));
   }
   return tableau;
 }
 
 // The pivot of a step, checked against the tableau before it and after it.
-RecordedPivot pivotOf(const json& object, const RecordedTableau& before, const RecordedTableau& after,
+RecordedPivot pivotOf(const JsonValue& object, const RecordedTableau& before, const RecordedTableau& after,
                       const Line& line) {
-  const json& value = member(object, "pivot", line);
-  if (!value.is_object()) line.refuse("\"pivot\" must be an object");
+  const JsonValue& value = member(object, "pivot", line);
+  if (!value.is(JsonValue::Kind::Object)) line.refuse("\"pivot\" must be an object");
   RecordedPivot pivot;
-  pivot.row = static_cast<int>(integerIn(member(value, "row", line), 1, before.rowCount, "the pivot row", line));
-  pivot.column = static_cast<int>(
-      integerIn(member(value, "column", line), 1, before.columnCount, "the pivot column", line));
+  pivot.row = integerIn(member(value, "row", line), 1, before.rowCount, "the pivot row", line);
+  pivot.column = integerIn(member(value, "column", line), 1, before.columnCount, "the pivot column", line);
   pivot.rowLabel = labelOf(member(value, "rowLabel", line), line);
   pivot.columnLabel = labelOf(member(value, "columnLabel", line), line);
   const std::string& rowLabel = before.rowLabels[static_cast<std::size_t>(pivot.row - 1)];
@@ -136,66 +315,131 @@ RecordedPivot pivotOf(const json& object, const RecordedTableau& before, const R
   return pivot;
 }
 
-json parseLine(std::string_view text, const Line& line) {
-  try {
-    json object = json::parse(text);
-    if (!object.is_object()) line.refuse("not a JSON object");
-    return object;
-  } catch (const json::parse_error& error) {
-    line.refuse("not JSON (at character " + std::to_string(error.byte) + ")");
+JsonValue parseLine(std::string_view text, const Line& line) {
+  if (text.size() > kLongestRecordLine) {
+    line.refuse("longer than any record line (" + std::to_string(kLongestRecordLine) + " bytes)");
   }
+  // RapidJSON 1.1's own check of UTF-8 reads past the end of a sequence cut
+  // short: the line is checked here instead.
+  if (const std::size_t bad = firstNonUtf8(text); bad != std::string_view::npos) {
+    line.refuse("not UTF-8 (at character " + std::to_string(bad + 1) + ")");
+  }
+  NumbersSetApart apart = numbersSetApart(text);
+  ValueBuilder builder(std::move(apart.numbers));
+  rapidjson::Reader reader;
+  // In place: the reader then needs no stack of its own for strings and
+  // numbers (RapidJSON 1.1's first push onto an empty stack offsets a null
+  // pointer). Its recursion is bounded by the builder's refusal of depth.
+  rapidjson::InsituStringStream stream(apart.line.data());
+  constexpr unsigned kFlags =
+      rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
+  const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
+  if (!builder.refusal.empty()) line.refuse(builder.refusal);
+  if (result.IsError()) {
+    line.refuse(std::string("not JSON (at character ") + std::to_string(result.Offset() + 1) + ": " +
+                rapidjson::GetParseError_En(result.Code()) + ")");
+  }
+  if (!builder.root.is(JsonValue::Kind::Object)) line.refuse("not a JSON object");
+  return std::move(builder.root);
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Reads the lines one by one into the run; a line that breaks a rule raises
+// UnusableInput naming it.
+class RecordLines {
+ public:
+  explicit RecordLines(RunRecord& run) : run_(run) {}
+
+  void read(std::string_view text) {
+    ++line_.number;
+    if (text.ends_with('\r')) text.remove_suffix(1);  // CR LF
+    if (text.empty()) line_.refuse("an empty line");
+    const JsonValue object = parseLine(text, line_);
+    if (textOf(object, "format", line_) != "kvadrix5-record") {
+      line_.refuse("\"format\" is not \"kvadrix5-record\"");
+    }
+    if (integerOf(member(object, "version", line_)) != 1) line_.refuse("only version 1 of the record is known");
+    const std::string arithmetic = textOf(object, "arithmetic", line_);
+    if (line_.number == 1) {
+      if (arithmetic != "decimal" && arithmetic != "rational") {
+        line_.refuse("\"arithmetic\" must be \"decimal\" or \"rational\"");
+      }
+      arithmetic_ = arithmetic;
+      run_.arithmetic = arithmetic == "decimal" ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
+    } else if (arithmetic != arithmetic_) {
+      line_.refuse("\"arithmetic\" is not the first line's \"" + arithmetic_ + "\"");
+    }
+    const int step = line_.number - 1;
+    if (integerOf(member(object, "step", line_)) != step) line_.refuse("\"step\" must be " + std::to_string(step));
+
+    RecordedTableau tableau = tableauOf(object, run_.arithmetic, line_);
+    if (step == 0) {
+      if (object.find("pivot") != nullptr) line_.refuse("the entered tableau has no pivot");
+      run_.entered = std::move(tableau);
+      return;
+    }
+    if (tableau.rowCount != run_.entered.rowCount || tableau.columnCount != run_.entered.columnCount ||
+        tableau.columnLabels != run_.entered.columnLabels) {
+      line_.refuse("a step keeps the counts and the column labels of the entered tableau");
+    }
+    const RecordedTableau& before = run_.steps.empty() ? run_.entered : run_.steps.back().after;
+    RecordedPivot pivot = pivotOf(object, before, tableau, line_);
+    run_.steps.push_back({std::move(pivot), std::move(tableau)});
+  }
+
+  int linesRead() const { return line_.number; }
+
+ private:
+  RunRecord& run_;
+  Line line_;
+  std::string arithmetic_;
+};
 
 }  // namespace
 
-bool isRunRecord(std::string_view bytes) { return bytes.starts_with(kRecordStart); }
-
-RunRecord readRunRecord(std::string_view bytes) {
-  RunRecord run;
-  std::string arithmetic;
-  Line line;
-  while (!bytes.empty()) {
-    ++line.number;
-    const std::size_t end = bytes.find('\n');
-    std::string_view text = bytes.substr(0, end);
-    bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
-    if (text.ends_with('\r')) text.remove_suffix(1);  // an editor's CR LF
-    if (text.empty()) line.refuse("an empty line");
-
-    const json object = parseLine(text, line);
-    if (textOf(object, "format", line) != "kvadrix5-record") line.refuse("\"format\" is not \"kvadrix5-record\"");
-    if (integerOf(member(object, "version", line)) != 1) {
-      line.refuse("only version 1 of the record is known");
-    }
-    const std::string lineArithmetic = textOf(object, "arithmetic", line);
-    if (line.number == 1) {
-      if (lineArithmetic != "decimal" && lineArithmetic != "rational") {
-        line.refuse("\"arithmetic\" must be \"decimal\" or \"rational\"");
-      }
-      arithmetic = lineArithmetic;
-      run.arithmetic = arithmetic == "decimal" ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
-    } else if (lineArithmetic != arithmetic) {
-      line.refuse("\"arithmetic\" is not the first line's \"" + arithmetic + "\"");
-    }
-    const int step = line.number - 1;
-    if (integerOf(member(object, "step", line)) != step) line.refuse("\"step\" must be " + std::to_string(step));
-
-    RecordedTableau tableau = tableauOf(object, run.arithmetic, line);
-    if (step == 0) {
-      if (object.contains("pivot")) line.refuse("the entered tableau has no pivot");
-      run.entered = std::move(tableau);
-      continue;
-    }
-    if (tableau.rowCount != run.entered.rowCount || tableau.columnCount != run.entered.columnCount ||
-        tableau.columnLabels != run.entered.columnLabels) {
-      line.refuse("a step keeps the counts and the column labels of the entered tableau");
-    }
-    const RecordedTableau& before = run.steps.empty() ? run.entered : run.steps.back().after;
-    RecordedPivot pivot = pivotOf(object, before, tableau, line);
-    run.steps.push_back({std::move(pivot), std::move(tableau)});
+std::vector<std::vector<RecordedCell>> readRecordCells(std::string_view cells, ArithmeticMode arithmetic) {
+  const Line line{1};
+  const std::string object = "{\"cells\":" + std::string(cells) + "}";
+  const JsonValue rows = member(parseLine(object, line), "cells", line);
+  if (!rows.is(JsonValue::Kind::Array)) line.refuse("\"cells\" must be rows of cells");
+  std::vector<std::vector<RecordedCell>> read;
+  for (const JsonValue& row : rows.items) {
+    if (!row.is(JsonValue::Kind::Array)) line.refuse("\"cells\" must be rows of cells");
+    read.emplace_back();
+    for (const JsonValue& cell : row.items) read.back().push_back(cellOf(cell, arithmetic, line));
   }
-  if (line.number == 0) raiseUnusable("the record is empty");
-  return run;
+  return read;
+}
+
+bool isRunRecord(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  const std::size_t start = bytes.find_first_not_of(" \t\r\n");
+  return start != std::string_view::npos && bytes[start] == '{';
+}
+
+RecordReading readRunRecord(std::string_view bytes) {
+  RecordReading reading;
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  // Blank lines after the last object are no damage: a tool's last line end.
+  while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r' || bytes.back() == ' ')) {
+    bytes.remove_suffix(1);
+  }
+  if (bytes.empty()) raiseUnusable("the record is empty");
+  RecordLines lines(reading.run);
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view text = bytes.substr(0, end);
+    bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
+    try {
+      lines.read(text);
+    } catch (const UnusableInput& unusable) {
+      if (lines.linesRead() == 1) throw;
+      reading.stoppedAt = unusable.message;
+      break;
+    }
+  }
+  return reading;
 }
 
 }  // namespace kvadrix5

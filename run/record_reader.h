@@ -1,24 +1,52 @@
 // Reads a run record: the JSON Lines that `kvadrix5 --record FILE` writes,
-// one object per shown tableau (the format is described in the guide).
+// one object per shown tableau (the format is described in the guide), or
+// the same objects as any JSON tool rewrites them (blanks, another key
+// order, a byte order mark, CR LF line ends).
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "record/run_record.h"
 
 namespace kvadrix5 {
 
-// Whether the bytes begin as a run record does: its first line starts with
-// {"format":"kvadrix5-record". Anything else is taken for a transcript.
+// The longest line read, and the deepest nesting of values inside a line's
+// object: a record's own are "cells", its rows and a rational cell's pair.
+// Both are checked before a line is taken apart, so that no line costs more
+// memory than a few times its length. The longest line measured, a 30 x 30
+// rational run of random 32-bit fractions pivoted down its diagonal, is
+// 12,950,030 bytes; the bound leaves more than twice that.
+constexpr std::size_t kLongestRecordLine = std::size_t{32} << 20;
+constexpr int kDeepestRecordNesting = 3;
+
+// Whether the bytes are meant as a run record: after a byte order mark and
+// blanks they begin with "{". A transcript never does.
 bool isRunRecord(std::string_view bytes);
 
-// The run of a whole record. Every line is checked against the format and
-// against the lines before it (the same arithmetic, counts and column
-// labels; steps counted from 0; each pivot inside the tableau before it,
-// with that tableau's labels); the first line that breaks a rule raises
-// UnusableInput naming it ("line 3: ..."). A fraction is kept reduced, with
-// a positive denominator; the reduced form of a 32-bit fraction may need
-// 2^31 (-2147483648 negated).
-RunRecord readRunRecord(std::string_view bytes);
+struct RecordReading {
+  RunRecord run;
+  // Where and why the reading stopped before the end ("line 5: not JSON
+  // (at character 80)"); empty when every line was read.
+  std::string stoppedAt;
+};
+
+// The run of a record, every line checked against the format and against
+// the lines before it (the same arithmetic, counts and column labels; steps
+// counted from 0; each pivot inside the tableau before it, with that
+// tableau's labels). The tableaux before the first line that breaks a rule
+// are kept, and stoppedAt names that line; a first line that cannot be read
+// raises UnusableInput naming it ("line 1: ..."). Numbers are read exactly:
+// a fraction's integers of any length, kept reduced with a positive
+// denominator; a decimal beyond the range of a double is refused.
+RecordReading readRunRecord(std::string_view bytes);
+
+// The rows of a record line's "cells" as written there, read exactly as
+// readRunRecord reads them (the page hands over a line's cells as text, so
+// that no integer passes through a JavaScript number). Raises
+// UnusableInput for a text that is not rows of cells of the arithmetic.
+std::vector<std::vector<RecordedCell>> readRecordCells(std::string_view cells, ArithmeticMode arithmetic);
 
 }  // namespace kvadrix5

@@ -47,15 +47,59 @@ std::string reasonOf(int error) {
   return reason;
 }
 
+// Whether the bytes are UTF-8 holding a letter beyond ASCII that code page
+// 852 has: a transcript that iconv or kvadrix5-export --format text wrote.
+// A transcript's own code page 852 letters (0x80 and up, each alone) are
+// never such a text.
+bool isUtf8OfCp852(std::string_view bytes) {
+  Utf8Decoder decoder;
+  bool beyondAscii = false;
+  bool fits = true;
+  const auto found = [&](char32_t codePoint) {
+    if (codePoint >= 0x80) beyondAscii = true;
+    if (codePoint == kReplacementCharacter || !cp852ByteOf(codePoint)) fits = false;
+  };
+  decodeUtf8(decoder, bytes, found);
+  finishUtf8Decoding(decoder, found);
+  return fits && beyondAscii;
+}
+
+// A transcript as the program writes it, code page 852 with CR LF, from the
+// forms it takes on the way: UTF-8 (with or without a byte order mark), and
+// line ends of LF alone where not one CR LF is left.
+std::string asWrittenByTheProgram(std::string bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  if (isUtf8OfCp852(bytes)) {
+    Utf8Decoder decoder;
+    std::string cp852;
+    appendUtf8AsCp852(decoder, cp852, bytes);
+    finishUtf8(decoder, cp852);
+    bytes = std::move(cp852);
+  }
+  if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) {
+    std::string crlf;
+    crlf.reserve(bytes.size() + bytes.size() / 16);
+    for (const char c : bytes) {
+      if (c == '\n') crlf += '\r';
+      crlf += c;
+    }
+    bytes = std::move(crlf);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 RunInput readRunInput(std::string bytes) {
   RunInput input;
   if (bytes.empty()) raiseUnusable("empty: neither a run record nor a transcript");
   if (isRunRecord(bytes)) {
-    input.run = readRunRecord(bytes);
+    RecordReading reading = readRunRecord(bytes);
+    input.run = std::move(reading.run);
+    input.stoppedAt = std::move(reading.stoppedAt);
     return input;
   }
+  bytes = asWrittenByTheProgram(std::move(bytes));
   TranscriptReading reading = readTranscript(bytes);
   if (reading.tableaux == 0) raiseUnusable("neither a run record nor a transcript (" + reading.error + ")");
   input.run = std::move(reading.record);

@@ -12,14 +12,16 @@ namespace kvadrix5 {
 struct RunInput {
   RunRecord run;
   std::string transcript;  // a transcript's own bytes; empty when a record was read
-  // Why a transcript was read only up to a whole tableau before its end (a
-  // run cut short by a failure or an interruption): "line 40: ...".
+  // Why a run was read only up to a whole tableau before its end (a run cut
+  // short by a failure, an interruption or a full disk): "line 40: ...".
   std::string stoppedAt;
 };
 
-// The run of a record or a transcript (isRunRecord decides). A record that
-// breaks its format, or a text that is neither and not even a transcript's
-// entered tableau, raises UnusableInput.
+// The run of a record or a transcript (isRunRecord decides). A transcript
+// may be in code page 852 or UTF-8, with CR LF or LF line ends; it is kept
+// in code page 852 with CR LF. A record whose first line breaks its format,
+// or a text that is neither and not even a transcript's entered tableau,
+// raises UnusableInput.
 RunInput readRunInput(std::string bytes);
 
 // The whole of a file, or of standard input for "-"; a file that cannot be

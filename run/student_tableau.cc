@@ -1,7 +1,10 @@
 #include "run/student_tableau.h"
 
+#include <cctype>
+
 #include "read/number_item.h"
 #include "run/exact_number.h"
+#include "run/quoted.h"
 #include "run/run_input.h"
 #include "run/unusable.h"
 
@@ -11,13 +14,37 @@ namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
-// The text read item by item, as the program reads a data file: blanks and
-// line ends before an item are passed over, an item runs to the next blank,
-// and byte 26 (Ctrl-Z) ends the text.
+// The text as the reader takes it: without a byte order mark, U+2212 as
+// "-", up to byte 26 (Ctrl-Z), as the program reads a data file.
+std::string plainTextOf(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  text = text.substr(0, text.find('\x1A'));
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text.substr(k, 3) == "\xE2\x88\x92") {
+      plain += '-';
+      k += 2;
+    } else {
+      plain += text[k];
+    }
+  }
+  return plain;
+}
+
+// The text read item by item: blanks and line ends before an item are passed
+// over, and an item runs to the next blank.
 class ItemReader {
  public:
-  explicit ItemReader(std::string_view text) : text_(text.substr(0, text.find('\x1A'))) {}
+  explicit ItemReader(std::string_view text) : text_(text) {}
 
   int line() const { return line_; }
 
@@ -30,6 +57,13 @@ class ItemReader {
     return position_ < text_.size();
   }
 
+  // Passes over blanks up to the line end; false at the line end or the end
+  // of the text.
+  bool skipBlanksOnLine() {
+    while (position_ < text_.size() && isBlank(text_[position_]) && text_[position_] != '\n') ++position_;
+    return position_ < text_.size() && text_[position_] != '\n';
+  }
+
   char peek() const { return text_[position_]; }
   void take() { ++position_; }
 
@@ -40,6 +74,16 @@ class ItemReader {
       ++position_;
     }
     return text_.substr(start, position_ - start);
+  }
+
+  // The item that follows on this line, not taken; empty at the line end.
+  std::string_view nextOnLine() {
+    const std::size_t at = position_;
+    const int line = line_;
+    const std::string_view next = skipBlanksOnLine() ? item() : std::string_view();
+    position_ = at;
+    line_ = line;
+    return next;
   }
 
   // The rest of the line, up to and with its line end, is a remark.
@@ -64,41 +108,77 @@ int countOf(ItemReader& reader, const char* what) {
   const std::string_view text = reader.item();
   const IntegerItem count = parseIntegerItem(text);
   if (count.fault != ItemFault::None || count.value < 0 || count.value > kMaxDim) {
-    reader.refuse(std::string("the ") + what + " must be 0 to 30, not '" + std::string(text) + "'");
+    reader.refuse(std::string("the ") + what + " must be 0 to 30, not '" + quotedInput(text) + "'");
   }
-  reader.skipLine();
   return count.value;
 }
 
-// An optional sign and decimal digits, within 32 bits.
-bool wholeNumber(std::string_view text, std::int64_t& value) {
-  const std::size_t digits = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
-  if (text.size() == digits) return false;
-  for (std::size_t k = digits; k < text.size(); ++k) {
-    if (text[k] < '0' || text[k] > '9') return false;
+// The row count's line: "3 3" is both counts on one line, where the
+// column count would be taken from the first row.
+void endRowCountLine(ItemReader& reader, int rows) {
+  const std::string_view next = reader.nextOnLine();
+  const IntegerItem count = parseIntegerItem(next);
+  if (!next.empty() && count.fault == ItemFault::None && isDigits(next)) {
+    reader.refuse("the row count and the column count go on lines of their own, not '" + std::to_string(rows) +
+                  " " + quotedInput(next) + "'");
   }
-  const IntegerItem item = parseIntegerItem(text);
-  value = item.value;
-  return item.fault == ItemFault::None;
+  reader.skipLine();
 }
 
-StudentCell cellOf(std::string_view text, ArithmeticMode arithmetic, const ItemReader& reader) {
-  StudentCell cell;
-  cell.text = std::string(text);
+// "NaN", "-inf", "Infinity": what a program may print for a value that is
+// not one; taken as a value, not as a label.
+bool isNotANumber(std::string_view text) {
+  if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
+  std::string lower;
+  for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "nan" || lower == "inf" || lower == "infinity";
+}
+
+// An optional sign and decimal digits, of any length.
+bool wholeNumber(std::string_view text, RecordedInteger& value) {
+  const bool negative = text.starts_with('-');
+  if (negative || text.starts_with('+')) text.remove_prefix(1);
+  if (!isDigits(text)) return false;
+  // Leading zeros are decimal digits here, not an octal prefix.
+  const std::size_t first = text.find_first_not_of('0');
+  value = first == std::string_view::npos ? RecordedInteger(0) : RecordedInteger(std::string(text.substr(first)));
+  if (negative) value = -value;
+  return true;
+}
+
+// Whether the item reads as a value of the arithmetic (for telling a value
+// too many from a remark).
+bool isValue(std::string_view text, ArithmeticMode arithmetic) {
   if (arithmetic == ArithmeticMode::Decimal) {
-    const RealItem real = parseRealItem(text);
-    if (real.fault != ItemFault::None) reader.refuse("'" + cell.text + "' is not a decimal number");
-    // The check compares the value as written, exactly.
+    const ItemFault fault = parseRealItem(text).fault;
+    return fault == ItemFault::None || fault == ItemFault::TooLarge || isNotANumber(text);
+  }
+  RecordedInteger ignored;
+  const std::size_t slash = text.find('/');
+  return wholeNumber(text.substr(0, slash), ignored) &&
+         (slash == std::string_view::npos || wholeNumber(text.substr(slash + 1), ignored));
+}
+
+StudentCell cellOf(std::string text, ArithmeticMode arithmetic, const ItemReader& reader) {
+  StudentCell cell;
+  cell.text = std::move(text);
+  const std::string quoted = "'" + quotedInput(cell.text) + "'";
+  if (arithmetic == ArithmeticMode::Decimal) {
+    if (isNotANumber(cell.text)) reader.refuse(quoted + " is not a number that a run holds");
+    // The value is compared as written, exactly: beyond the range of a
+    // double too (the transcript's 1.8E+0308 for the largest doubles).
+    const ItemFault fault = parseRealItem(cell.text).fault;
+    if (fault != ItemFault::None && fault != ItemFault::TooLarge) reader.refuse(quoted + " is not a decimal number");
     ExactNumber exact;
-    if (!exactOf(text, exact)) reader.refuse("'" + cell.text + "' has more digits or a larger exponent than 1000");
-    cell.decimal = real.value;
+    if (!exactOf(cell.text, exact)) reader.refuse(quoted + " has more digits or a larger exponent than 1000");
     return cell;
   }
-  const std::size_t slash = text.find('/');
-  const bool fraction = wholeNumber(text.substr(0, slash), cell.numerator) &&
-                        (slash == std::string_view::npos || wholeNumber(text.substr(slash + 1), cell.denominator));
+  const std::size_t slash = cell.text.find('/');
+  const std::string_view whole = cell.text;
+  const bool fraction = wholeNumber(whole.substr(0, slash), cell.numerator) &&
+                        (slash == std::string_view::npos || wholeNumber(whole.substr(slash + 1), cell.denominator));
   if (!fraction || cell.denominator == 0) {
-    reader.refuse("'" + cell.text + "' is not a whole number or a fraction p/q with q not 0");
+    reader.refuse(quoted + " is not a whole number or a fraction p/q with q not 0");
   }
   if (cell.denominator < 0) {
     cell.numerator = -cell.numerator;
@@ -107,22 +187,66 @@ StudentCell cellOf(std::string_view text, ArithmeticMode arithmetic, const ItemR
   return cell;
 }
 
+// The next value's text; in a Rational run a fraction as the transcript
+// and the screen write it, its fields padded ("    1/    2"), is one value.
+std::string valueText(ItemReader& reader, ArithmeticMode arithmetic) {
+  std::string text(reader.item());
+  if (arithmetic != ArithmeticMode::Rational) return text;
+  if (text.ends_with('/') && reader.skipBlanksOnLine()) {
+    text += reader.item();
+  } else if (text.find('/') == std::string::npos && reader.nextOnLine().starts_with('/')) {
+    reader.skipBlanksOnLine();
+    text += reader.item();
+  }
+  return text;
+}
+
+std::string ordinal(int n) {
+  const int lastTwo = n % 100;
+  const char* suffix = lastTwo >= 11 && lastTwo <= 13 ? "th"
+                       : n % 10 == 1                  ? "st"
+                       : n % 10 == 2                  ? "nd"
+                       : n % 10 == 3                  ? "rd"
+                                                      : "th";
+  return std::to_string(n) + suffix;
+}
+
 StudentRow rowOf(ItemReader& reader, int columns, ArithmeticMode arithmetic, int rowNumber) {
   StudentRow row;
   if (columns == 0) return row;
-  const auto ended = [&](int column) {
-    raiseUnusable("the text ends before row " + std::to_string(rowNumber) + ", column " + std::to_string(column) +
-                  " of the counts given");
-  };
-  if (!reader.skipBlanks()) ended(1);
+  const std::string name = "row " + std::to_string(rowNumber);
+  if (!reader.skipBlanks()) {
+    raiseUnusable("the text ends before " + name + " of the counts given");
+  }
   row.line = reader.line();
-  if (isLetter(reader.peek())) {
+  const std::string where = name + " (line " + std::to_string(row.line) + ")";
+  if (isLetter(reader.peek()) && !(arithmetic == ArithmeticMode::Decimal && isNotANumber(reader.nextOnLine()))) {
     row.label = std::string(reader.item(true));
-    if (reader.skipBlanks() && reader.peek() == '|') reader.take();
+    // "A 1": the letters and the number of a label typed apart.
+    const std::string_view next = reader.nextOnLine();
+    const bool lettersOnly = row.label.find_first_of("0123456789") == std::string::npos;
+    const std::string_view digits = next.substr(0, next.find('|'));
+    if (lettersOnly && isDigits(digits) && row.label.size() + digits.size() <= 3) {
+      reader.skipBlanksOnLine();
+      row.label += reader.item(true);
+    }
+    if (reader.skipBlanksOnLine() && reader.peek() == '|') reader.take();
   }
   for (int j = 1; j <= columns; ++j) {
-    if (!reader.skipBlanks()) ended(j);
-    row.cells.push_back(cellOf(reader.item(), arithmetic, reader));
+    const bool onLine = reader.skipBlanksOnLine();
+    if (!onLine && !row.label.empty()) {
+      reader.refuse(name + " has " + std::to_string(j - 1) + " values, not " + std::to_string(columns));
+    }
+    if (!onLine && !reader.skipBlanks()) {
+      raiseUnusable("the text ends in " + where + ", before its " + ordinal(j) + " value of " +
+                    std::to_string(columns));
+    }
+    row.cells.push_back(cellOf(valueText(reader, arithmetic), arithmetic, reader));
+  }
+  const std::string_view after = reader.nextOnLine();
+  if (!after.empty() && isValue(after, arithmetic)) {
+    reader.refuse(name + " has more than " + std::to_string(columns) + " values: '" + quotedInput(after) +
+                  "' follows its last");
   }
   reader.skipLine();
   return row;
@@ -131,16 +255,19 @@ StudentRow rowOf(ItemReader& reader, int columns, ArithmeticMode arithmetic, int
 }  // namespace
 
 StudentTableau readStudentTableau(std::string_view text, ArithmeticMode arithmetic) {
-  ItemReader reader(text);
+  const std::string plain = plainTextOf(text);
+  ItemReader reader(plain);
   StudentTableau tableau;
   tableau.rowCount = countOf(reader, "row count");
+  endRowCountLine(reader, tableau.rowCount);
   tableau.columnCount = countOf(reader, "column count");
+  reader.skipLine();
   for (int i = 1; i <= tableau.rowCount; ++i) {
     tableau.rows.push_back(rowOf(reader, tableau.columnCount, arithmetic, i));
   }
   if (reader.skipBlanks()) {
-    reader.refuse("more than the " + std::to_string(tableau.rowCount) + " rows of " +
-                  std::to_string(tableau.columnCount) + " values the counts give");
+    reader.refuse("a " + ordinal(tableau.rowCount + 1) + " row, where the counts give " +
+                  std::to_string(tableau.rowCount) + " rows of " + std::to_string(tableau.columnCount) + " values");
   }
   return tableau;
 }

@@ -8,10 +8,9 @@ namespace kvadrix5 {
 
 namespace {
 
-// The program's fixed-point text, bare, split into its pieces: "-12.5000",
-// or " 1.3E+0036" and "-2.7E+0040" for the largest magnitudes.
-ValueText decimalValue(double value, int decimals) {
-  std::string text = fixedText(value, 0, decimals);
+// The program's fixed-point text split into its pieces: "-12.5000", or
+// " 1.3E+0036" and "-2.7E+0040" for the largest magnitudes.
+ValueText decimalPieces(std::string text) {
   ValueText result;
   result.negative = text.starts_with('-');
   if (result.negative || text.starts_with(' ')) text.erase(0, 1);
@@ -29,13 +28,19 @@ ValueText decimalValue(double value, int decimals) {
 }  // namespace
 
 ValueText valueText(ArithmeticMode arithmetic, const RecordedCell& cell, int decimals) {
-  if (arithmetic == ArithmeticMode::Decimal) return decimalValue(cell.decimal, decimals);
+  if (arithmetic == ArithmeticMode::Decimal) {
+    // A transcript's scientific cell stands for the extended value it was
+    // written from, which its double read back may fall short of (1.3E+0036
+    // is 2^120 or more, 1.3e36 less): kept as the transcript wrote it.
+    if (cell.shown.find('E') != std::string::npos) return decimalPieces(cell.shown);
+    return decimalPieces(fixedText(cell.decimal, 0, decimals));
+  }
   ValueText result;
   result.negative = cell.numerator < 0;
-  result.digits = std::to_string(cell.numerator < 0 ? -cell.numerator : cell.numerator);
+  result.digits = RecordedInteger(boost::multiprecision::abs(cell.numerator)).str();
   if (cell.denominator != 1) {
     result.form = ValueForm::Fraction;
-    result.denominator = std::to_string(cell.denominator);
+    result.denominator = cell.denominator.str();
   }
   return result;
 }

@@ -1,7 +1,8 @@
 // The text of one cell in an exported tableau, in pieces that every format
 // puts together in its own way: a sign, then digits, a fraction or a
-// scientific form. Decimals are rounded as the program rounds them (halves
-// away from zero, on the digits it keeps); fractions are exact.
+// scientific form. Decimals are rounded as the transcript rounds them, on
+// the digits it holds (4.9999999999999996e-05 shows as 0.0001; from about
+// 1.45e14 on fewer digits are held); fractions are exact.
 #pragma once
 
 #include <string>
@@ -24,8 +25,9 @@ struct ValueText {
   int exponent = 0;       // Scientific
 };
 
-// A decimal cell with the given decimals (0 writes no point), or a rational
-// cell as its fraction, a whole number when the denominator is 1.
+// A decimal cell with the given decimals (0 writes no point), a transcript's
+// scientific cell as the transcript wrote it, or a rational cell as its
+// fraction, a whole number when the denominator is 1.
 ValueText valueText(ArithmeticMode arithmetic, const RecordedCell& cell, int decimals);
 
 // The plain form: "-3.5000", "-7/2", "12", "1.3E+0036" (the program's own

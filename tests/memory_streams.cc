@@ -83,4 +83,8 @@ os::Opened MemoryStreams::openForWritingAsGiven(const std::string& name) {
 
 bool MemoryStreams::holdsSomething(const std::string& name) { return os::holdsSomething(path(name)); }
 
+bool MemoryStreams::namesOpenFile(const std::string& name, os::Handle handle) {
+  return os::namesOpenFile(path(name), false, handle);
+}
+
 }  // namespace kvadrix5::testing

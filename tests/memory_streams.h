@@ -56,6 +56,7 @@ class MemoryStreams final : public Streams {
   os::Opened openForWriting(const std::string& name) override;
   os::Opened openForWritingAsGiven(const std::string& name) override;
   bool holdsSomething(const std::string& name) override;
+  bool namesOpenFile(const std::string& name, os::Handle handle) override;
 
  private:
   std::string path(const std::string& name) const;

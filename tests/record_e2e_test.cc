@@ -105,6 +105,80 @@ TEST(RecordOption, AFileThatCannotBeCreatedEndsTheRunBeforeTheDialog) {
   EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
 
+// A file that is not a record is never emptied, and a record never goes
+// where the dialog's screen goes: both refused before the dialog.
+TEST(RecordOption, NeverEmptiesAFileThatIsNotARecordNorWritesIntoTheScreen) {
+  const std::string input = readFile(kSessions / "keyboard_decimal" / "input");
+  const std::string data = "2\r\n2\r\n1 2\r\n3 4\r\n";
+  {
+    ScratchDirectory scratch;
+    writeFile(scratch.path() / "data.txt", data);
+    const ProgramRun run = runProcess(
+        {.argv = {KVADRIX5_BINARY, "--record", "data.txt"}, .directory = scratch.path(), .inputBytes = input});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, "kvadrix5: data.txt holds something other than a run record; it is left as it is\n");
+    EXPECT_EQ(readFile(scratch.path() / "data.txt"), data);
+  }
+  // An earlier record, a record cut short inside its first key, an empty
+  // file: written over.
+  for (const std::string& earlier : {std::string(R"({"format":"kvadrix5-record","version":1})" "\n"),
+                                     std::string(R"({"format":"kvadr)"), std::string()}) {
+    SCOPED_TRACE(earlier);
+    ScratchDirectory scratch;
+    writeFile(scratch.path() / kRecordName, earlier);
+    const ProgramRun run = runProcess(
+        {.argv = {KVADRIX5_BINARY, "--record", kRecordName}, .directory = scratch.path(), .inputBytes = input});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(occurrences(readFile(scratch.path() / kRecordName), "\n"), 3u);
+  }
+  if (testedProgramIsForWindows()) return;  // no /dev/stdout
+  ScratchDirectory scratch;
+  const ProgramRun run = runProcess(
+      {.argv = {KVADRIX5_BINARY, "--record", "/dev/stdout"}, .directory = scratch.path(), .inputBytes = input});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError,
+            "kvadrix5: /dev/stdout is where the dialog is written; the run record needs a file of its own\n");
+}
+
+// A name typed for the transcript or a data file that is the record's own
+// file cannot be opened: in an answer file the run ends with the failure
+// ending, at the keyboard the name is asked again; the record is never
+// emptied or mixed with the transcript.
+TEST(RecordOption, ATypedNameThatIsTheRecordCannotBeOpened) {
+  const std::string data = "2\r\n2\r\n2 1\r\n1 3\r\n";
+  const auto answers = [](const std::string& transcript, const std::string& dataFile) {
+    return "n\ni\n" + transcript + "\nFirst example\ni\n" + dataFile + "\nt\ne\n2\n1\ny\n1\n2\nn\n";
+  };
+  for (const auto& [transcript, dataFile] : {std::pair<std::string, std::string>{kRecordName, "data.txt"},
+                                             std::pair<std::string, std::string>{"t.txt", kRecordName}}) {
+    SCOPED_TRACE(transcript + " " + dataFile);
+    ScratchDirectory scratch;
+    writeFile(scratch.path() / "data.txt", data);
+    const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY, "--record", kRecordName},
+                                       .directory = scratch.path(),
+                                       .inputBytes = answers(transcript, dataFile)});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.standardError.find("File access denied"), std::string::npos) << run.standardError;
+    EXPECT_EQ(readFile(scratch.path() / kRecordName), "");
+  }
+  ScratchDirectory scratch;
+  writeFile(scratch.path() / "data.txt", data);
+  const std::string typed = "n\ni\n" + kRecordName + "\nt.txt\nFirst example\ni\n" + kRecordName +
+                            "\ndata.txt\nt\ne\n2\n1\ny\n1\n2\nn\n";
+  const ProgramRun run = runProcess({.argv = {KVADRIX5_BINARY, "--interactive", "--record", kRecordName},
+                                     .directory = scratch.path(),
+                                     .inputBytes = typed});
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(occurrences(run.standardOutput, "(File is the run record), adja meg "), 2u) << run.standardOutput;
+  const std::string record = readFile(scratch.path() / kRecordName);
+  EXPECT_TRUE(record.starts_with(R"({"format":"kvadrix5-record")")) << record;
+  // The entered tableau and the pivots (2, 1) and (1, 2).
+  EXPECT_EQ(occurrences(record, "\n"), 3u);
+  EXPECT_TRUE(readFile(scratch.path() / "t.txt").starts_with(" filename: t.txt"));
+}
+
 // The command line names the file in the system's own form, not code page
 // 852 as a name typed in the dialog: UTF-8 here, UTF-16 on Windows, where ő
 // lies outside the ANSI code page of a Western system.

@@ -226,8 +226,8 @@ TEST(TranscriptReader, ReadsWideCellsAndTypedTextsAsWritten) {
                    " e1|-9903520295836298136220860413/2147483646 4611686014132420609/     1 \n\n"));
   EXPECT_EQ(wide.error, "");
   ASSERT_EQ(wide.tableaux, 1);
-  EXPECT_EQ(wide.record.entered.at(1, 1).wideNumerator, "-9903520295836298136220860413");
-  EXPECT_EQ(wide.record.entered.at(1, 1).wideDenominator, "2147483646");
+  EXPECT_EQ(wide.record.entered.at(1, 1).numerator, RecordedInteger("-9903520295836298136220860413"));
+  EXPECT_EQ(wide.record.entered.at(1, 1).denominator, 2147483646);
   EXPECT_EQ(wide.record.entered.at(1, 2), recordedFraction(std::int64_t{4611686014132420609}, 1));
 
   // A count of 0 or below shows no rows; nothing follows but the empty line.

@@ -21,6 +21,7 @@
 #include "check/check_command_line.h"
 #include "export/export_command_line.h"
 #include "export/exporter.h"
+#include "run/record_reader.h"
 #include "run/run_input.h"
 #include "run/student_tableau.h"
 #include "run/unusable.h"
@@ -118,19 +119,14 @@ EMSCRIPTEN_KEEPALIVE const char* kvadrix5Values(const char* arithmetic, const ch
   const ArithmeticMode mode = std::string_view(arithmetic) == "rational" ? ArithmeticMode::Rational
                                                                           : ArithmeticMode::Decimal;
   Json rows = Json::array();
-  for (const Json& row : Json::parse(cells)) {
-    Json texts = Json::array();
-    for (const Json& value : row) {
-      RecordedCell cell;
-      if (mode == ArithmeticMode::Rational) {
-        cell.numerator = value[0].get<std::int64_t>();
-        cell.denominator = value[1].get<std::int64_t>();
-      } else {
-        cell.decimal = value.get<double>();
-      }
-      texts.push_back(valueJson(valueText(mode, cell, decimals)));
+  try {
+    for (const std::vector<RecordedCell>& row : readRecordCells(cells, mode)) {
+      Json texts = Json::array();
+      for (const RecordedCell& cell : row) texts.push_back(valueJson(valueText(mode, cell, decimals)));
+      rows.push_back(texts);
     }
-    rows.push_back(texts);
+  } catch (const UnusableInput& input) {
+    return unusable(input);
   }
   return answered(rows);
 }

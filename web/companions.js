@@ -23,11 +23,13 @@ async function loadCompanions() {
     const call = (name, types, values) => JSON.parse(module.ccall(name, 'string', types, values));
     return {
       // {status: 0, text} or {status: 2, message}, as kvadrix5-export
-      // answers with its options.
+      // answers with its options ('--language', 'hu' for Hungarian captions:
+      // the module's locale is not the page's).
       exportRun: (options, record) =>
         call('kvadrix5Export', ['string', 'string'], [JSON.stringify(options), record]),
       // {status: 0 or 1, report, differing: [[row, column], ...]} or
-      // {status: 2, message}, as kvadrix5-check answers for the step.
+      // {status: 2, message}, as kvadrix5-check answers for the step (its
+      // report in Hungarian with '--language', 'hu').
       check: (options, step, record, mine) =>
         call('kvadrix5Check', ['string', 'string', 'string'],
              [JSON.stringify([...options, 'run', String(step), 'mine']), record, mine]),

@@ -7,6 +7,7 @@
 
 #include "check/check_command_line.h"
 #include "export/export_command_line.h"
+#include "run/language.h"
 
 namespace kvadrix5 {
 namespace {
@@ -46,6 +47,21 @@ TEST(ExportCommandLine, SetsTheOptionsWithTheirValuesFollowingOrJoined) {
   EXPECT_EQ(latex.file, "-odd name");
 }
 
+// The language is the option's, else the locale's: the first of LC_ALL,
+// LC_MESSAGES and LANG that is set and not empty.
+TEST(CommandLines, TheLanguageIsTheOptionsOrTheLocales) {
+  EXPECT_EQ(languageOfLocale(nullptr, nullptr, nullptr), Language::English);
+  EXPECT_EQ(languageOfLocale(nullptr, nullptr, "hu_HU.UTF-8"), Language::Hungarian);
+  EXPECT_EQ(languageOfLocale("", "hu_HU", "en_US.UTF-8"), Language::Hungarian);
+  EXPECT_EQ(languageOfLocale("C", "hu_HU", nullptr), Language::English);
+  EXPECT_EQ(parseExportCommandLine({"--format=csv", "--language", "en"}).options.language, Language::English);
+  EXPECT_EQ(parseExportCommandLine({"--format=csv", "--language=hu"}).options.language, Language::Hungarian);
+  EXPECT_EQ(parseCheckCommandLine({"--language", "hu", "r", "1", "m"}).options.language, Language::Hungarian);
+  EXPECT_EQ(parseCheckCommandLine({"--language", "en", "r", "1", "m"}).options.language, Language::English);
+  EXPECT_EQ(parseCheckCommandLine({"--language=xx", "r", "1", "m"}).reply.text,
+            "kvadrix5-check: --language takes hu or en, not 'xx' (try 'kvadrix5-check --help')\n");
+}
+
 TEST(ExportCommandLine, AnswersOrRefusesAtTheFirstArgumentThatDecides) {
   const std::string version = std::string("kvadrix5-export ") + KVADRIX5_VERSION + "\n";
   const auto refused = [](const std::string& what) {
@@ -58,6 +74,7 @@ TEST(ExportCommandLine, AnswersOrRefusesAtTheFirstArgumentThatDecides) {
   } cases[] = {
       {{"--version", "--bogus"}, version, 0},
       {{"-h"}, "Usage: kvadrix5-export [--format F] [--steps LIST] [--decimals N] [--standalone]\n", 0},
+      {{"--language", "de"}, refused("kvadrix5-export: --language takes hu or en, not 'de'"), 2},
       {{"--bogus", "--help"}, refused("kvadrix5-export: unknown option '--bogus'"), 2},
       {{"a.jsonl", "b.jsonl"}, refused("kvadrix5-export: unexpected argument 'b.jsonl'"), 2},
       {{"--format", "pdf"}, refused("kvadrix5-export: unknown format 'pdf': text, latex, markdown, csv or html"), 2},

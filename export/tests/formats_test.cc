@@ -38,21 +38,26 @@ TEST(ValueText, RoundsAsTheProgramAndKeepsFractionsExact) {
     char decimalSign;
     std::string text;
   } cases[] = {
-      {ArithmeticMode::Decimal, {0.125, 0, 1}, 2, '.', "0.13"},  // halves away from zero
-      {ArithmeticMode::Decimal, {-0.125, 0, 1}, 2, '.', "-0.13"},
-      {ArithmeticMode::Decimal, {1.0 / 32, 0, 1}, 4, '.', "0.0313"},
-      {ArithmeticMode::Decimal, {-0.0, 0, 1}, 4, '.', "-0.0000"},  // the sign bit shows
-      {ArithmeticMode::Decimal, {-0.001, 0, 1}, 2, '.', "-0.00"},
-      {ArithmeticMode::Decimal, {2.5, 0, 1}, 0, '.', "3"},  // no decimals, no point
-      {ArithmeticMode::Decimal, {-0.375, 0, 1}, 0, '.', "-0"},
-      {ArithmeticMode::Decimal, {123456.5, 0, 1}, 4, '.', "123456.5000"},
-      {ArithmeticMode::Decimal, {1.5, 0, 1}, 1, ',', "1,5"},
-      {ArithmeticMode::Decimal, {std::ldexp(1.0, 120), 0, 1}, 4, '.', "1.3E+0036"},
-      {ArithmeticMode::Decimal, {-std::ldexp(1.0, 133), 0, 1}, 4, ',', "-1,1E+0040"},
-      {ArithmeticMode::Rational, {0, -7, 2}, 4, '.', "-7/2"},
-      {ArithmeticMode::Rational, {0, 10, 1}, 4, '.', "10"},
-      {ArithmeticMode::Rational, {0, 0, 1}, 4, '.', "0"},
-      {ArithmeticMode::Rational, {0, -2147483648, 1}, 4, '.', "-2147483648"},
+      {ArithmeticMode::Decimal, {0.125, 0, 1, {}}, 2, '.', "0.13"},  // halves away from zero
+      {ArithmeticMode::Decimal, {-0.125, 0, 1, {}}, 2, '.', "-0.13"},
+      {ArithmeticMode::Decimal, {1.0 / 32, 0, 1, {}}, 4, '.', "0.0313"},
+      {ArithmeticMode::Decimal, {-0.0, 0, 1, {}}, 4, '.', "-0.0000"},  // the sign bit shows
+      {ArithmeticMode::Decimal, {-0.001, 0, 1, {}}, 2, '.', "-0.00"},
+      {ArithmeticMode::Decimal, {2.5, 0, 1, {}}, 0, '.', "3"},  // no decimals, no point
+      {ArithmeticMode::Decimal, {-0.375, 0, 1, {}}, 0, '.', "-0"},
+      {ArithmeticMode::Decimal, {123456.5, 0, 1, {}}, 4, '.', "123456.5000"},
+      {ArithmeticMode::Decimal, {1.5, 0, 1, {}}, 1, ',', "1,5"},
+      {ArithmeticMode::Decimal, {std::ldexp(1.0, 120), 0, 1, {}}, 4, '.', "1.3E+0036"},
+      {ArithmeticMode::Decimal, {-std::ldexp(1.0, 133), 0, 1, {}}, 4, ',', "-1,1E+0040"},
+      // A transcript's scientific cell as the transcript wrote it, though the
+      // double read back from it lies below 2^120 (about 1.33e36).
+      {ArithmeticMode::Decimal, {1.3e36, 0, 1, " 1.3E+0036"}, 4, '.', "1.3E+0036"},
+      {ArithmeticMode::Decimal, {-2.7e40, 0, 1, "-2.7E+0040"}, 4, ',', "-2,7E+0040"},
+      {ArithmeticMode::Decimal, {2.5, 0, 1, "    2.5000"}, 2, '.', "2.50"},
+      {ArithmeticMode::Rational, {0, -7, 2, {}}, 4, '.', "-7/2"},
+      {ArithmeticMode::Rational, {0, 10, 1, {}}, 4, '.', "10"},
+      {ArithmeticMode::Rational, {0, 0, 1, {}}, 4, '.', "0"},
+      {ArithmeticMode::Rational, {0, -2147483648, 1, {}}, 4, '.', "-2147483648"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -192,10 +197,27 @@ TEST(CsvFormat, OneBlockPerTableauWithTheCaptionInTheCornerQuotedWhereNeeded) {
             "Entered tableau,A1,A2,A3\n"
             "e1,2.00,1.00,-3.50\n"
             "e2,1.00,0.13,10.00\n"
+            "pivot,1,1\n"
             "\n"
             "\"After step 1: pivot (1, 1)\",A1,A2,A3\n"
             "A1,1.00,0.50,-1.75\n"
             "e2,0.00,-0.38,11.75\n");
+}
+
+// For a Hungarian course: the captions, the page's language and its texts.
+TEST(Export, CaptionsInHungarianOnRequest) {
+  ExportOptions options = inFormat(ExportFormat::Markdown);
+  options.language = Language::Hungarian;
+  const std::string markdown = exported(rationalExample(), options);
+  EXPECT_NE(markdown.find("## A megadott t\u00E1bl\u00E1zat\n"), std::string::npos) << markdown;
+  EXPECT_NE(markdown.find("## A(z) 2. m\u00F3dos\u00EDt\u00E1s ut\u00E1n: f\u00F6elem (2, 2)\n"), std::string::npos);
+  options.format = ExportFormat::Html;
+  const std::string html = exported(rationalExample(), options);
+  EXPECT_NE(html.find("<html lang=\"hu\">"), std::string::npos);
+  EXPECT_NE(html.find("<h2>A(z) 1. m\u00F3dos\u00EDt\u00E1s ut\u00E1n: f\u00F6elem (1, 1)</h2>"), std::string::npos);
+  EXPECT_EQ(html.find("Highlighted"), std::string::npos);
+  options.format = ExportFormat::Csv;
+  EXPECT_TRUE(exported(rationalExample(), options).starts_with("A megadott t\u00E1bl\u00E1zat,A1,A2,A3\n"));
 }
 
 TEST(CsvFormat, SemicolonsWithDecimalCommasAndCrLfOnRequest) {

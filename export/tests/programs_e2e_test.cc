@@ -59,7 +59,9 @@ TEST_F(Programs, ExportEndsWithStatusTwoForARunItCannotRead) {
   } cases[] = {
       {{"missing.jsonl"}, "", "kvadrix5-export: missing.jsonl: cannot be opened (No such file or directory)\n"},
       {{}, "", "kvadrix5-export: standard input: empty: neither a run record nor a transcript\n"},
-      {{"-"}, kRecord.substr(0, 100), "kvadrix5-export: standard input: line 1: not JSON (at character 101)\n"},
+      {{"-"}, kRecord.substr(0, 100),
+       "kvadrix5-export: standard input: line 1: not JSON (at character 101: Missing a closing quotation mark in "
+       "string.)\n"},
       {{"--format=latex", "--steps=5"}, kRecord,
        "kvadrix5-export: there is no step 5: the run has steps 0 to 1\n"},
       {{"--format=html", "--bogus"}, kRecord, "kvadrix5-export: unknown option '--bogus' (try 'kvadrix5-export --help')\n"},
@@ -82,7 +84,8 @@ TEST_F(Programs, FilesAreOpenedByTheirNamesAsGiven) {
   writeFile(dir.path() / std::filesystem::path(u8"próba ő.jsonl"), kRecord);
   writeFile(dir.path() / std::filesystem::path(u8"Ñandú.txt"), readFile(dir.path() / "right.txt"));
   const ProgramRun exported = run({KVADRIX5_EXPORT_BINARY, "--format", "csv", "--steps", "0", "próba ő.jsonl"});
-  EXPECT_EQ(exported.standardOutput, "Entered tableau,A1,A2,A3\ne1,2.0000,1.0000,-3.5000\ne2,1.0000,0.1250,10.0000\n");
+  EXPECT_EQ(exported.standardOutput,
+            "Entered tableau,A1,A2,A3\ne1,2.0000,1.0000,-3.5000\ne2,1.0000,0.1250,10.0000\npivot,1,1\n");
   EXPECT_EQ(exported.exitStatus, 0) << exported.standardError;
   const ProgramRun checked = run({KVADRIX5_CHECK_BINARY, "próba ő.jsonl", "1", "Ñandú.txt"});
   EXPECT_EQ(checked.standardOutput, "all 2 \u00D7 3 cells agree\n");
@@ -105,6 +108,48 @@ TEST_F(Programs, TheHelpEndsWithWhereTheManualIsOnThisSystem) {
                                    ? "\nThe guide: WINDOWS.txt and docs\\guide.md in the folder of the programs\n"
                                    : "\nThe manual: man " + name + "\n";
     EXPECT_TRUE(help.standardOutput.ends_with(ending)) << help.standardOutput;
+  }
+}
+
+// A record cut inside its last line (a full disk): both programs read the
+// tableaux before it, say on standard error where they stopped, and exit
+// with status 0 (the check with its own 0 or 1).
+TEST_F(Programs, ARecordCutInItsLastLineIsReadUpToItsLastWholeTableau) {
+  writeFile(dir.path() / "cut.jsonl", kRecord.substr(0, kRecord.size() - 30));
+  writeFile(dir.path() / "entered.txt", "2\n3\n2 1 -3.5\n1 0.125 10\n");
+  // Where the parser stopped inside the cut line, in its words, then how
+  // far the run is read.
+  const auto isNote = [](const std::string& text, const std::string& program) {
+    return text.starts_with(program + ": cut.jsonl: line 2: not JSON (at character ") &&
+           text.ends_with("); the run is read up to its last whole tableau before it\n") &&
+           text.find('\n') == text.size() - 1;
+  };
+  const ProgramRun exported = run({KVADRIX5_EXPORT_BINARY, "--format", "csv", "cut.jsonl"});
+  EXPECT_EQ(exported.standardOutput, "Entered tableau,A1,A2,A3\ne1,2.0000,1.0000,-3.5000\ne2,1.0000,0.1250,10.0000\n");
+  EXPECT_TRUE(isNote(exported.standardError, "kvadrix5-export")) << exported.standardError;
+  EXPECT_EQ(exported.exitStatus, 0);
+  const ProgramRun checked = run({KVADRIX5_CHECK_BINARY, "cut.jsonl", "0", "entered.txt"});
+  EXPECT_EQ(checked.standardOutput, "all 2 \u00D7 3 cells agree\n");
+  EXPECT_TRUE(isNote(checked.standardError, "kvadrix5-check")) << checked.standardError;
+  EXPECT_EQ(checked.exitStatus, 0);
+  const ProgramRun beyond = run({KVADRIX5_CHECK_BINARY, "cut.jsonl", "1", "right.txt"});
+  EXPECT_TRUE(beyond.standardError.ends_with("kvadrix5-check: there is no step 1: the run has steps 0 to 0\n"));
+  EXPECT_EQ(beyond.exitStatus, 2);
+}
+
+// Values nested far deeper than a record's are refused at the first level
+// too many: a 20 MB line of brackets costs the reader about the line's own
+// copies (the file read whole, and the line once more), not a tree of it.
+TEST_F(Programs, ADeeplyNestedLineIsRefusedInLittleMemory) {
+  constexpr std::size_t kDepth = 10 << 20;
+  writeFile(dir.path() / "nested.jsonl", R"({"x":)" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}\n");
+  const ProgramRun exported = run({KVADRIX5_EXPORT_BINARY, "nested.jsonl"});
+  EXPECT_EQ(exported.standardError, "kvadrix5-export: nested.jsonl: line 1: values nested deeper than a record's 3 levels\n");
+  EXPECT_EQ(exported.exitStatus, 2);
+  ::testing::Test::RecordProperty("peakResidentKilobytes", static_cast<int>(exported.peakResidentKilobytes));
+  // Under wine the count holds wine's own memory too.
+  if (!testedProgramIsForWindows()) {
+    EXPECT_LT(exported.peakResidentKilobytes, 160 * 1024) << "kilobytes";
   }
 }
 
@@ -155,8 +200,7 @@ TEST_F(Programs, CheckExitsWithZeroOneOrTwo) {
        "kvadrix5-check: missing.txt: cannot be opened (No such file or directory)\n", 2},
       {{"run.jsonl", "1", "run.jsonl"}, "", "",
        "kvadrix5-check: run.jsonl: line 1: the row count must be 0 to 30, not "
-       "'{\"format\":\"kvadrix5-record\",\"version\":1,\"arithmetic\":\"decimal\",\"step\":0,\"rows\":2,\"columns\":3,"
-       "\"rowLabels\":[\"e1\",\"e2\"],\"columnLabels\":[\"A1\",\"A2\",\"A3\"],\"cells\":[[2.0,1.0,-3.5],[1.0,0.125,10.0]]}'\n",
+       "'{\"format\":\"kvadrix5-record\",\"version\":1,...'\n",  // the first 40 characters
        2},
       {{"run.jsonl", "1"}, "", "", "kvadrix5-check: FILE, STEP and MINE are needed (try 'kvadrix5-check --help')\n",
        2},

@@ -188,11 +188,14 @@ class Csv(ReaderTest):
                     self.assertEqual(len(blocks), len(run.lines))
                     for step, block in enumerate(blocks):
                         self.assertEqual(block[0][0], run.caption(step))
-                        rows = [(r[0], [(t, False) for t in r[1:]]) for r in block[1:]]
                         expected = run.lines[step]
-                        # CSV marks no pivot: compare all but the marks.
                         self.assertEqual(block[0][1:], expected["columnLabels"])
+                        # The next step's pivot is the block's last record.
                         pivot = run.next_pivot(step)
+                        if pivot:
+                            self.assertEqual(block[-1], ["pivot", str(pivot[0]), str(pivot[1])])
+                            block = block[:-1]
+                        rows = [(r[0], [(t, False) for t in r[1:]]) for r in block[1:]]
                         if pivot:
                             rows[pivot[0] - 1][1][pivot[1] - 1] = (rows[pivot[0] - 1][1][pivot[1] - 1][0], True)
                         self.assertTableau(run, step, block[0][1:], rows, decimal_sign)

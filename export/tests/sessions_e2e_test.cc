@@ -13,9 +13,12 @@
 #include "export/exporter.h"
 #include "export/formats.h"
 #include "run/record_reader.h"
+#include "run/run_input.h"
+#include "run/unusable.h"
 #include "tests/process_support.h"
 #include "tests/session_files.h"
 #include "tests/test_support.h"
+#include "text/cp852.h"
 #include "text/dialog_texts.h"
 
 namespace kvadrix5::testing {
@@ -32,6 +35,53 @@ std::vector<std::string> transcriptsOf(const fs::path& session) {
     if (readFile(entry.path()).starts_with(" filename: ")) names.push_back(entry.path().filename().string());
   }
   return names;
+}
+
+std::string withCrLf(const std::string& lf) {
+  std::string crlf;
+  for (const char c : lf) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+// The run read, or the refusal in place of its transcript.
+RunInput readOrRefusal(const std::string& bytes) {
+  try {
+    return readRunInput(bytes);
+  } catch (const UnusableInput& unusable) {
+    RunInput refused;
+    refused.stoppedAt = "refused: " + unusable.message;
+    return refused;
+  }
+}
+
+// Every session's transcript is read alike in the forms it takes on the
+// way: as the program writes it (code page 852, CR LF), as iconv and the
+// text export write it (UTF-8), with LF line ends, with a byte order mark.
+TEST(Sessions, ATranscriptIsReadInCodePage852OrUtf8WithCrLfOrLf) {
+  int compared = 0;
+  for (const std::string& name : sessionNames()) {
+    for (const std::string& transcript : transcriptsOf(kSessions / name)) {
+      SCOPED_TRACE(name + "/" + transcript);
+      // The expected files are kept in UTF-8 with LF line ends.
+      const std::string utf8 = readFile(kSessions / name / "expected_files" / transcript);
+      Utf8Decoder decoder;
+      std::string cp852;
+      appendUtf8AsCp852(decoder, cp852, utf8);
+      finishUtf8(decoder, cp852);
+      const RunInput written = readOrRefusal(withCrLf(cp852));
+      for (const std::string& form : {utf8, withCrLf(utf8), cp852, "\xEF\xBB\xBF" + utf8}) {
+        const RunInput read = readOrRefusal(form);
+        EXPECT_EQ(read.run, written.run);
+        EXPECT_EQ(read.stoppedAt, written.stoppedAt);
+        EXPECT_EQ(read.transcript, written.transcript);
+      }
+      if (!written.stoppedAt.starts_with("refused")) ++compared;
+    }
+  }
+  EXPECT_GE(compared, 5) << "transcripts read";
 }
 
 TEST(Sessions, TheRecordHoldsTheTableauxOfTheTranscript) {
@@ -56,7 +106,7 @@ TEST(Sessions, TheRecordHoldsTheTableauxOfTheTranscript) {
       continue;
     }
     const std::string fromArithmetic = transcript.substr(arithmetic + 2);
-    const std::string ofRecord = transcriptOfRun(readRunRecord(record));
+    const std::string ofRecord = transcriptOfRun(readRunRecord(record).run);
     if (run.exitStatus == 0) {
       EXPECT_EQ(ofRecord, fromArithmetic);
     } else {

@@ -17,7 +17,7 @@ inline RecordedTableau decimalTableau(std::vector<std::string> rowLabels, std::v
   tableau.columnCount = static_cast<int>(cells.size() / rowLabels.size());
   tableau.rowLabels = std::move(rowLabels);
   for (int j = 1; j <= tableau.columnCount; ++j) tableau.columnLabels.push_back("A" + std::to_string(j));
-  for (const double value : cells) tableau.cells.push_back({value, 0, 1});
+  for (const double value : cells) tableau.cells.push_back({value, 0, 1, {}});
   return tableau;
 }
 
@@ -29,7 +29,7 @@ inline RecordedTableau rationalTableau(std::vector<std::string> rowLabels,
   tableau.columnCount = static_cast<int>(cells.size() / rowLabels.size());
   tableau.rowLabels = std::move(rowLabels);
   for (int j = 1; j <= tableau.columnCount; ++j) tableau.columnLabels.push_back("A" + std::to_string(j));
-  for (const auto& [numerator, denominator] : cells) tableau.cells.push_back({0.0, numerator, denominator});
+  for (const auto& [numerator, denominator] : cells) tableau.cells.push_back({0.0, numerator, denominator, {}});
   return tableau;
 }
 

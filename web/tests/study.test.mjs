@@ -120,9 +120,11 @@ test('the tables show the exporters\' texts at the decimals asked for', async ()
       const text = document.querySelector('#tableau tbody td').textContent;
       return d === 0 ? !text.includes('.') : text.split('.')[1]?.length === d;
     }, {}, decimals);
-    // The CSV's rows: the label, then the cells' plain texts.
+    // The CSV's rows: the label, then the cells' plain texts; its last
+    // record is the next step's pivot.
     const csv = nativeCompanion('kvadrix5-export', ['--format', 'csv', '--steps', '1', '--decimals', String(decimals), record]);
-    const expected = csv.stdout.trimEnd().split('\n').slice(1).map((row) => row.split(',').slice(1));
+    const expected = csv.stdout.trimEnd().split('\n').slice(1).filter((row) => !row.startsWith('pivot,'))
+        .map((row) => row.split(',').slice(1));
     const cells = (await shownTable(page)).cells.map((row) => row.map((text) => text.replace('−', '-')));
     assert.deepEqual(cells, expected, `${decimals} decimals`);
   }

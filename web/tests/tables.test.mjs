@@ -321,11 +321,13 @@ test('"Visszalépés" replays the run without its last pivot, and going on gives
   await closePage(opened);
 });
 
+// The program sees the name is its own record's file before the device
+// would refuse it.
 test('a file name typed in the dialog never reaches the record\'s device', async () => {
   const opened = await openPage();
   await typeLines(opened.page, ['n', 'i', '/dev/kvadrix5-record']);
   const lines = await terminalLines(opened.page);
-  assert.deepEqual(lines.slice(-2), [' A file nem nyitható meg (File access denied), adja meg újra !',
+  assert.deepEqual(lines.slice(-2), [' A file nem nyitható meg (File is the run record), adja meg újra !',
                                      '   Kérem, adja meg az output file nevét :']);
   await closePage(opened);
 });
