@@ -26,13 +26,28 @@
 //
 // For tests the page exposes the terminal as window.terminal and its state
 // as window.kvadrix5Page.
-'use strict';
+import {FitAddon} from '@xterm/addon-fit';
+import {Terminal} from '@xterm/xterm';
 
-(function () {
-  const codec = cp852Codec(kCp852Upper);
+import {runMain} from '../arguments.js';
+import {pageAppearance} from './appearance.js';
+import {loadCompanions, wasmBytes} from './companions.js';
+import {cp852Codec} from './cp852.js';
+import {workingFolder} from './folder.js';
+import {editLine, retyped} from './line_editor.js';
+import {recordDevice, recordReader} from './record.js';
+import {mayChoose, nextPhase, nextScripted, pivotLines, programEvent, replayScript, typedScript} from './run_state.js';
+import {studyTools} from './study.js';
+import {tableauView} from './table_view.js';
+
+// The code points of code page 852's bytes 0x80..0xFF, put in by the build
+// from the program's own table.
+/* global kvadrix5Cp852Upper, createKvadrix5 */
+
+{
+  const codec = cp852Codec(kvadrix5Cp852Upper);
   const kFolder = '/munka';  // the run's working folder in the program's file system
   const kRecordDevice = '/dev/kvadrix5-record';
-  const kLineFeed = 0x0a;
   // The interruptions, by the numbers of the signals they stand for: the
   // program ends as those signals would end it (status 128 + n).
   const kHangup = 1;
@@ -47,7 +62,7 @@
     // (É, Ö) at a pixel density of 1.
     lineHeight: 1.2,
   });
-  const fitAddon = new FitAddon.FitAddon();
+  const fitAddon = new FitAddon();
   terminal.loadAddon(fitAddon);
   const terminalElement = document.getElementById('terminal');
   terminal.open(terminalElement);
@@ -107,8 +122,9 @@
 
   const statusElement = document.getElementById('status');
   const stepBackButton = document.getElementById('step-back');
-  function setState(state, text) {
-    pageState.state = state;
+  // The run's phase moves by the event (run_state.js); the status says it.
+  function setState(event, text) {
+    pageState.state = event === 'starting' ? 'starting' : nextPhase(pageState.state, event);
     statusElement.textContent = text;
   }
 
@@ -239,7 +255,7 @@
     const {size, resolve} = current.pendingRead;
     current.pendingRead = null;
     view.setChoosing(false);
-    setState('running', 'Fut…');
+    setState('answer', 'Fut…');
     resolve(current.interruption !== 0 ? current.interruption : takeInput(current, size));
   }
 
@@ -249,44 +265,24 @@
     deliverInput(current);
   }
 
-  // --- The questions and the answers the page types --------------------------
-
-  // The question the program waits at, as the program itself tells it.
-  const kQuestions = {'pivot-row': 'pivot', 'another': 'another', 'overwrite': 'overwrite'};
-  function question(current) {
-    return kQuestions[current.asked] ?? null;
-  }
+  // --- The answers the page types ------------------------------------------
 
   // Types the script's next line, when the program waits with nothing to
-  // read; the script ends when its condition holds or its lines run out, and
-  // done() gives the status for that wait.
+  // read; once the script ends, its notice is the status of that wait.
   function typeScripted(current) {
     const script = current.script;
     if (script === null || hasInput(current) || current.line.length > 0) return;
-    if ((script.until !== null && script.until(current)) || script.lines.length === 0) {
+    const next = nextScripted(script, {asked: current.asked, steps: current.record.length});
+    if ('done' in next) {
       current.script = null;
-      current.notice = script.done(current);
-      return;
+      current.notice = next.done;
+    } else {
+      typeInto(current, next.overwrite ? 'i\r' : retyped(next.type, codec));
     }
-    if (script.replay && replayedOverwrite(current, script)) return;
-    const {bytes, ended} = script.lines.shift();
-    typeInto(current, codec.decode(bytes.filter((byte) => byte !== kLineFeed)) + (ended ? '\x04' : '\r'));
   }
 
-  // A replay finds the files its run wrote: asked whether to overwrite one
-  // that its run did not find there, the page answers "i" for the run, and
-  // the answer its run gave to such a question that the replay does not
-  // meet is passed over. True when the page has answered.
-  function replayedOverwrite(current, script) {
-    const asked = question(current) === 'overwrite';
-    while (!asked && script.lines.length > 0 && script.lines[0].overwrite) script.lines.shift();
-    if (!asked || (script.lines.length > 0 && script.lines[0].overwrite)) return false;
-    typeInto(current, 'i\r');
-    return true;
-  }
-
-  function runScript(current, lines, until, done) {
-    current.script = {lines, until, done};
+  function runScript(current, script) {
+    current.script = script;
     typeScripted(current);
   }
 
@@ -297,10 +293,9 @@
         current.line.length > 0) {
       return;
     }
-    const asked = question(current);
-    if (asked !== 'pivot' && asked !== 'another') return;
-    const lines = (asked === 'another' ? ['y'] : []).concat([String(row), String(column)]);
-    runScript(current, lines.map((text) => ({bytes: codec.encode(text), ended: false})), null, () => null);
+    const lines = pivotLines(current.asked, row, column);
+    if (lines === null) return;
+    runScript(current, typedScript(lines.map((text) => ({bytes: codec.encode(text), ended: false}))));
     // Typing goes on at the terminal: an Enter after the choice answers
     // the program's next question, it does not choose the cell again.
     terminal.focus();
@@ -354,9 +349,8 @@
           current.unspoken = '';
           current.recordedSinceWait = false;
           view.settle();
-          const asked = question(current);
-          view.setChoosing(asked === 'pivot' || asked === 'another');
-          setState('waiting', current.notice ?? 'Válaszra vár');
+          view.setChoosing(mayChoose(current.asked));
+          setState('wait', current.notice ?? 'Válaszra vár');
           current.notice = null;
         });
       },
@@ -377,8 +371,10 @@
       // What the program asks next ("asks pivot-row"), and the display it
       // was told ("display pattern").
       event(text) {
-        if (text.startsWith('asks ')) current.asked = pageState.asked = text.slice('asks '.length);
-        else if (text.startsWith('display ')) view.setPattern(text === 'display pattern');
+        const told = programEvent(text);
+        if (told === null) return;
+        if ('asks' in told) current.asked = pageState.asked = told.asks;
+        else view.setPattern(told.pattern);
       },
       isTerminal: () => true,
     };
@@ -458,80 +454,43 @@
     return replacing;
   }
 
-  // A new run that gives the run's own answers until it asks for the pivot
-  // of the run's last step.
+  // A new run that gives the run's own answers until, with `steps` tableaux
+  // recorded, it asks for a pivot: the status then says `reached`.
+  function replayTo(steps, name, reached) {
+    return replaceRun((old) => replayScript(old.answers, steps, {
+      reached: name + ': ' + reached,
+      short: name + ': a válaszok ismétlése itt véget ért.',
+    }));
+  }
+
+  // Back to where the run asked for the pivot of its last step.
   function stepBack() {
-    return replaceRun((old) => {
-      const steps = old.record.length - 1;
-      return {
-        replay: true,
-        lines: old.answers.slice(),
-        until: (current) => current.record.length === steps && question(current) === 'pivot',
-        done: (current) => (current.record.length === steps
-            ? 'Visszalépés: a(z) ' + steps + '. lépés föelemét kéri a program.'
-            : 'Visszalépés: a válaszok ismétlése itt véget ért.'),
-      };
-    });
+    const steps = run.record.length - 1;
+    return replayTo(steps, 'Visszalépés', 'a(z) ' + steps + '. lépés föelemét kéri a program.');
+  }
+
+  // Back to a tableau of the step list: the run again up to where that
+  // tableau was the newest and the program asked for the next pivot.
+  function backTo(step) {
+    return replayTo(step + 1, 'Vissza ide', 'a(z) ' + step + '. lépés utáni tábla; a(z) ' + (step + 1) +
+                    '. lépés föelemét kéri a program.');
   }
 
   // --- The keyboard ----------------------------------------------------------
 
-  // The length of the escape sequence at text[i], the code of a key such as
-  // an arrow or a function key, which the line does not take: ESC [ with
-  // parameters and a final character, ESC O and one character, or ESC and
-  // one character (a key with Alt).
-  function escapeLength(text, i) {
-    if (text[i + 1] === '[') {
-      let j = i + 2;
-      while (j < text.length && text.charCodeAt(j) >= 0x20 && text.charCodeAt(j) <= 0x3f) ++j;
-      return j + 1 - i;
-    }
-    return text[i + 1] === 'O' ? 3 : 2;
-  }
-
-  // Text at the terminal: typed, pasted, or the page's own answers.
+  // Text at the terminal: typed, pasted, or the page's own answers. An
+  // answer remembers whether it answered an overwrite question, which a
+  // replay may not meet.
   function typeInto(current, text) {
     if (current.inputEnded || current.interruption !== 0 || pageState.state === 'ended') return;
-    let echo = '';
-    for (let i = 0; i < text.length;) {
-      if (text[i] === '\x1b') {
-        i += escapeLength(text, i);
-        continue;
-      }
-      const codePoint = text.codePointAt(i);
-      i += codePoint > 0xffff ? 2 : 1;
-      if (codePoint === 0x0d || codePoint === 0x0a) {
-        if (codePoint === 0x0d && text[i] === '\n') ++i;  // CR LF is one line end
-        echo += '\r\n';
-        const bytes = Uint8Array.from([...current.line, kLineFeed]);
-        current.queue.push(bytes);
-        current.answers.push({bytes, ended: false, overwrite: question(current) === 'overwrite'});
-        current.line = [];
-      } else if (codePoint === 0x7f || codePoint === 0x08) {
-        if (current.line.length > 0) {
-          current.line.pop();
-          echo += '\b \b';
-        }
-      } else if (codePoint === 0x03) {
-        echo += '^C\r\n';
-        interrupt(current, kInterrupt);
-        break;
-      } else if (codePoint === 0x04) {
-        const bytes = Uint8Array.from(current.line);
-        if (bytes.length > 0) current.queue.push(bytes);
-        current.answers.push({bytes, ended: true});
-        current.line = [];
-        current.inputEnded = true;
-        break;
-      } else if (codePoint >= 0x20) {
-        // The echo is what the program will read: "?" for a character that
-        // code page 852 lacks.
-        const byte = codec.byteOf(codePoint);
-        current.line.push(byte);
-        echo += codec.decode([byte]);
-      }
-    }
+    const {echo, lines, interrupted} = editLine(current.line, text, codec);
     if (echo !== '') terminal.write(echo);
+    for (const {bytes, ended} of lines) {
+      if (bytes.length > 0) current.queue.push(bytes);
+      current.answers.push({bytes, ended, overwrite: !ended && current.asked === 'overwrite'});
+      if (ended) current.inputEnded = true;
+    }
+    if (interrupted) interrupt(current, kInterrupt);
     deliverInput(current);
   }
 
@@ -610,4 +569,4 @@
   });
 
   startRun();
-})();
+}

@@ -2,7 +2,7 @@
 // (text/cp852.h; web/build.py hands it over as the code points of the
 // bytes 0x80 to 0xFF). The bytes below 0x80 are ASCII. Every code point of
 // the table lies below 0x10000, so each byte is one UTF-16 unit.
-function cp852Codec(upper) {
+export function cp852Codec(upper) {
   if (upper.length !== 128) throw new Error('code page 852 table: 128 entries expected');
   const unitOfByte = new Uint16Array(256);
   const byteOfCodePoint = new Map();
@@ -38,4 +38,3 @@ function cp852Codec(upper) {
   };
 }
 
-if (typeof module === 'object' && module.exports) module.exports = cp852Codec;

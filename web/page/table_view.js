@@ -8,9 +8,7 @@
 //
 // The cells are one tab stop: the arrow keys, Home and End move within the
 // table, as in a grid.
-'use strict';
-
-function tableauView({stepList, title, table, note, announce, cellTexts, onChoose}) {
+export function tableauView({stepList, title, table, note, announce, cellTexts, onChoose}) {
   let arithmetic = 'decimal';
   let pattern = false;
   let tableaux = [];    // the record's objects, step 0 first

@@ -8,9 +8,7 @@
 // Nothing the user names leaves the page's memory: emscripten's own /dev
 // and /proc are not listed, and a download is named by the file's last
 // name alone.
-'use strict';
-
-function workingFolder({codec, folder: workingPath, list, hint, onDownload}) {
+export function workingFolder({codec, folder: workingPath, list, hint, onDownload}) {
   const kSystemFolders = new Set(['/dev', '/proc']);
   const files = new Map();   // absolute path -> bytes, as the last run left them
   const added = new Map();   // absolute path -> bytes the user added

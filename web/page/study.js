@@ -3,9 +3,7 @@
 // downloaded in a format of kvadrix5-export; and the student's own tableau
 // checked against the shown one by kvadrix5-check, its differing cells
 // marked in the table and listed as the check lists them.
-'use strict';
-
-function studyTools({companions, view, recordText, download}) {
+export function studyTools({companions, view, recordText, download}) {
   const decimalsInput = document.getElementById('decimals');
   const formatSelect = document.getElementById('export-format');
   const scopeSelect = document.getElementById('export-scope');
