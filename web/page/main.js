@@ -122,6 +122,7 @@ import {tableauView} from './table_view.js';
 
   const statusElement = document.getElementById('status');
   const stepBackButton = document.getElementById('step-back');
+  const backHereButton = document.getElementById('back-here');
   // The run's phase moves by the event (run_state.js); the status says it.
   function setState(event, text) {
     pageState.state = event === 'starting' ? 'starting' : nextPhase(pageState.state, event);
@@ -157,6 +158,8 @@ import {tableauView} from './table_view.js';
     announce: document.getElementById('tables-announce'),
     cellTexts,
     onChoose: (row, column) => choosePivot(row, column),
+    // A tableau before the newest may be gone back to.
+    onShown: (step, newest) => { backHereButton.disabled = step < 0 || step >= newest; },
   });
   companions.then((loaded) => {
     calls = loaded;
@@ -560,6 +563,7 @@ import {tableauView} from './table_view.js';
   // The keyboard goes to the new run, after the last of the clicks.
   document.getElementById('new-run').addEventListener('click', () => replaceRun().then(() => terminal.focus()));
   stepBackButton.addEventListener('click', () => stepBack().then(() => terminal.focus()));
+  backHereButton.addEventListener('click', () => backTo(view.shownStep()).then(() => terminal.focus()));
 
   // Closing or reloading the page loses its files.
   window.addEventListener('beforeunload', (event) => {

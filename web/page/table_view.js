@@ -8,7 +8,7 @@
 //
 // The cells are one tab stop: the arrow keys, Home and End move within the
 // table, as in a grid.
-export function tableauView({stepList, title, table, note, announce, cellTexts, onChoose}) {
+export function tableauView({stepList, title, table, note, announce, cellTexts, onChoose, onShown}) {
   let arithmetic = 'decimal';
   let pattern = false;
   let tableaux = [];    // the record's objects, step 0 first
@@ -272,6 +272,7 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
     showSteps();
     showTable();
     showChoosing();
+    onShown(shown, tableaux.length - 1);
   }
   new ResizeObserver(() => {
     if (dirty && !isHidden()) draw();
@@ -368,6 +369,7 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
       stepList.replaceChildren();
       title.replaceChildren();
       table.replaceChildren();
+      onShown(-1, -1);
       note.textContent = 'A táblák itt jelennek meg, amint a program kiírja őket.';
     },
     // A line of the record: the newest tableau, shown soon.

@@ -320,6 +320,37 @@ test('"Visszalépés" replays the run without its last pivot, and going on gives
   await closePage(opened);
 });
 
+test('"Vissza ide" in the step list replays the run up to that tableau, and going on gives the typed session', async () => {
+  const name = 'keyboard_rational_transcript';
+  const lines = sessionInput(name);
+  const same = [...lines.slice(0, 18), 'y', '2', '2', 'n'];
+  const opened = await openPage();
+  const {page} = opened;
+  // Two steps, then a wrong third pivot (1, 3).
+  await typeLines(page, [...lines.slice(0, 23), 'y', '1', '3']);
+  await waitForSteps(page, 4);
+  assert.ok(await page.$eval('#back-here', (button) => button.disabled), 'the newest tableau is where the run is');
+  await showStep(page, 1);
+  await page.click('#back-here');
+  await page.waitForFunction(() => window.kvadrix5Page.runs === 2 && window.kvadrix5Page.state === 'waiting',
+                             {timeout: kTimeout});
+  assert.deepEqual(await pageState(page).then(({tableaux, asked}) => ({tableaux, asked})),
+                   {tableaux: 2, asked: 'pivot-row'}, 'the tableau of step 1 is the newest, its next pivot asked for');
+  assert.match(await page.$eval('#status', (status) => status.textContent), /^Vissza ide: .*2\. lépés föelemét/);
+  assert.equal((await shownTable(page)).current, '1');
+  // Back to the first tableau, then on by the keyboard.
+  await showStep(page, 0);
+  await page.click('#back-here');
+  await page.waitForFunction(() => window.kvadrix5Page.runs === 3 && window.kvadrix5Page.state === 'waiting',
+                             {timeout: kTimeout});
+  assert.equal((await pageState(page)).tableaux, 1);
+  await typeLines(page, ['1', '1', 'y', '2', '2', 'n']);
+  await expectEnded(page, 0);
+  const transcript = await download(opened, 'r.txt', 'cp852', 'r.txt');
+  assert.ok(transcript.equals(nativeFile(Buffer.from(same.join('\n') + '\n', 'latin1'), [], 'r.txt')));
+  await closePage(opened);
+});
+
 test('a file name typed in the dialog never reaches the record\'s device', async () => {
   const opened = await openPage();
   await typeLines(opened.page, ['n', 'i', '/dev/kvadrix5-record']);
