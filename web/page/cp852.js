@@ -29,6 +29,15 @@ export function cp852Codec(upper) {
       const byte = byteOfCodePoint.get(codePoint);
       return byte === undefined ? kQuestionMark : byte;
     },
+    // The characters of a text that code page 852 lacks, each once, in
+    // their order.
+    lacking(text) {
+      const found = [];
+      for (const character of text) {
+        if (!byteOfCodePoint.has(character.codePointAt(0)) && !found.includes(character)) found.push(character);
+      }
+      return found;
+    },
     // The code page 852 bytes of a text, "?" for each character it lacks.
     encode(text) {
       const bytes = [];

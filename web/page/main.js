@@ -516,9 +516,19 @@ import {tableauView} from './table_view.js';
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
-  // A dropped folder, or a file the browser cannot read, is left out.
+  // A dropped folder, or a file the browser cannot read, is left out; so is
+  // a file whose name the program could not open, having a letter that
+  // code page 852 lacks (typed, it would reach the program as "?").
   async function addFiles(files) {
     for (const file of files) {
+      const lacking = codec.lacking(file.name);
+      if (lacking.length > 0) {
+        statusElement.textContent = 'Nem adható hozzá: ' + file.name + ' – ' +
+            lacking.map((letter) => '„' + letter + '”').join(', ') +
+            (lacking.length === 1 ? ' nincs' : ' nincsenek') +
+            ' a 852-es kódlapban, így a program nem nyithatja meg. Nevezze át a fájlt, és adja hozzá újra.';
+        continue;
+      }
       let bytes;
       try {
         bytes = new Uint8Array(await file.arrayBuffer());

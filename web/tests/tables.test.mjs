@@ -178,6 +178,46 @@ for (const [width, height] of [[1366, 768], [1280, 720], [390, 844]]) {
   });
 }
 
+// The rows of the shown table wholly in view below its sticky labels.
+function visibleRows(page) {
+  return page.evaluate(() => {
+    const scroller = document.querySelector('.table-scroll');
+    const box = scroller.getBoundingClientRect();
+    const top = document.querySelector('#tableau thead').getBoundingClientRect().bottom;
+    const bottom = box.top + scroller.clientHeight;
+    return [...document.querySelectorAll('#tableau tbody tr')].filter((row) => {
+      const rect = row.getBoundingClientRect();
+      return rect.top >= top - 0.5 && rect.bottom <= bottom + 0.5;
+    }).length;
+  });
+}
+
+test('with the check panel open at 1280 × 720 the table keeps 10 rows in view, and the report can be read whole', async () => {
+  const {data, lines} = benchSession('decimal');
+  const opened = await openPage(undefined, {viewport: {width: 1280, height: 720, deviceScaleFactor: 1}});
+  const {page} = opened;
+  await addByButton(page, [data]);
+  await page.click('#terminal');
+  await typeLines(page, lines);
+  await waitForSteps(page, 4);
+  await page.click('#check-panel summary');
+  await page.click('#check-input');
+  await page.keyboard.type('2\n2\n1 2\n3 4\n');
+  await page.click('#check-button');
+  await page.waitForFunction(() => document.getElementById('check-report').textContent !== '', {timeout: kTimeout});
+  assert.ok(await visibleRows(page) >= 10, `${await visibleRows(page)} rows in view`);
+  // Scrolled to, the report is not under the working folder.
+  const covered = await page.evaluate(() => {
+    const report = document.getElementById('check-report');
+    report.scrollIntoView({block: 'nearest'});
+    const rect = report.getBoundingClientRect();
+    const points = [[rect.left + 5, rect.top + 2], [rect.left + 5, rect.bottom - 2]];
+    return points.filter(([x, y]) => !report.contains(document.elementFromPoint(x, y))).length;
+  });
+  assert.equal(covered, 0);
+  await closePage(opened);
+});
+
 // A 30 x 30 Rational tableau whose pivot 4 leaves quarters and halves in many cells,
 // out to the last column: only the table's box scrolls sideways, never the
 // page, at each screen size.
