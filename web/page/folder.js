@@ -138,10 +138,29 @@ export function workingFolder({codec, folder: workingPath, list, hint, onDownloa
     }
   }
 
+  // The files as they are, to be kept, and put back from what was kept.
+  function snapshot() {
+    return {files: [...files], added: [...added]};
+  }
+  function restore(kept) {
+    files.clear();
+    added.clear();
+    for (const [path, bytes] of kept.files) files.set(path, bytes);
+    for (const [path, bytes] of kept.added) added.set(path, bytes);
+    partial = new Set();
+    show();
+  }
+  function clear() {
+    restore({files: [], added: []});
+  }
+
   return {
     take,
     give,
     add,
+    snapshot,
+    restore,
+    clear,
     // Whether closing the page would lose a file a run wrote.
     holdsWrittenFiles: () => [...files.keys()].some(wasWritten),
   };

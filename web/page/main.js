@@ -34,6 +34,7 @@ import {pageAppearance} from './appearance.js';
 import {loadCompanions, wasmBytes} from './companions.js';
 import {cp852Codec} from './cp852.js';
 import {workingFolder} from './folder.js';
+import {openKeeping} from './keeping.js';
 import {editLine, retyped} from './line_editor.js';
 import {recordDevice, recordReader} from './record.js';
 import {mayChoose, nextPhase, nextScripted, pivotLines, programEvent, replayScript, typedScript} from './run_state.js';
@@ -117,6 +118,9 @@ import {tableauView} from './table_view.js';
     pauses: 0,           // pauses the current run has made between pivot steps
     tableaux: 0,         // tableaux the current run has recorded: the entered one, one a step
     asked: null,         // the question the current run asks, as the program tells it
+    keeping: 'starting', // whether the work is kept in the browser: 'starting', 'on' or 'refused'
+    keptAnswers: null,   // the answers the last completed keeping held
+    offered: null,       // kept work offered after a reload: {answers, tableaux, files}
   };
   window.kvadrix5Page = pageState;
 
@@ -354,6 +358,7 @@ import {tableauView} from './table_view.js';
           view.settle();
           view.setChoosing(mayChoose(current.asked));
           setState('wait', current.notice ?? 'Válaszra vár');
+          if (current.script === null) keepWork();
           current.notice = null;
         });
       },
@@ -408,7 +413,10 @@ import {tableauView} from './table_view.js';
       pageState.liveRuns -= 1;
       if (current.module !== null) folder.take(current.module, false);
       speak(current.unspoken);
-      if (current === run) view.settle();
+      if (current === run) {
+        view.settle();
+        keepWork();
+      }
     };
     current.finished = runProgram(current).then((status) => {
       ended();
@@ -539,6 +547,7 @@ import {tableauView} from './table_view.js';
       const module = run !== null && pageState.state !== 'ended' ? run.module : null;
       folder.add(file.name, bytes, module);
     }
+    keepWork();
     terminal.focus();
   }
 
@@ -575,12 +584,91 @@ import {tableauView} from './table_view.js';
   stepBackButton.addEventListener('click', () => stepBack().then(() => terminal.focus()));
   backHereButton.addEventListener('click', () => backTo(view.shownStep()).then(() => terminal.focus()));
 
-  // Closing or reloading the page loses its files.
+  // Closing or reloading the page loses its files where they are not kept.
   window.addEventListener('beforeunload', (event) => {
-    if (!folder.holdsWrittenFiles()) return;
+    if (keeper !== null || !folder.holdsWrittenFiles()) return;
     event.preventDefault();
     event.returnValue = '';
   });
+
+  // --- The work kept in the browser -------------------------------------------
+
+  let keeper = null;   // this tab's keeper (keeping.js), while the browser keeps the work
+  let offered = null;  // kept work offered after a reload, until it is taken or dropped
+  let saving = false;
+  let saveAgain = false;
+  const keepingNote = document.getElementById('keeping-note');
+  const offer = document.getElementById('resume');
+
+  function refuseKeeping(error) {
+    keeper = null;
+    pageState.keeping = 'refused';
+    keepingNote.hidden = false;
+    keepingNote.textContent = 'A munka nem marad meg: a böngésző nem engedi tárolni (' +
+        (error && error.name ? error.name : String(error)) + '). Újratöltéskor vagy bezáráskor a mappa és a ' +
+        'futás elvész; töltse le, amit megtartana. A lap ettől még működik.';
+  }
+
+  // Keeps the run's answers, its tableaux and the folder, one keeping at a
+  // time, the last state winning; not while kept work is still offered.
+  function keepWork() {
+    if (keeper === null || offered !== null || run === null || replacing !== null) return;
+    if (saving) {
+      saveAgain = true;
+      return;
+    }
+    saving = true;
+    const work = {answers: run.answers.slice(), ...folder.snapshot(), recordText: run.recordText,
+                  tableaux: run.record.length};
+    keeper.save(work).then(() => { pageState.keptAnswers = work.answers.length; }, refuseKeeping).finally(() => {
+      saving = false;
+      if (saveAgain) {
+        saveAgain = false;
+        keepWork();
+      }
+    });
+  }
+
+  function offerKept(kept) {
+    offered = kept;
+    pageState.offered = {answers: kept.answers.length, tableaux: kept.tableaux, files: kept.files.length};
+    document.getElementById('resume-text').textContent = 'Az előző munka megmaradt: ' + kept.answers.length +
+        ' válasz, ' + Math.max(0, kept.tableaux - 1) + ' lépés, ' + kept.files.length + ' fájl a mappában.';
+    offer.hidden = false;
+  }
+
+  function closeOffer() {
+    offered = null;
+    pageState.offered = null;
+    offer.hidden = true;
+  }
+
+  // Go on: the kept files back in the folder, and a run that gives the kept
+  // answers again, as Visszalépés does.
+  document.getElementById('resume-go').addEventListener('click', () => {
+    if (offered === null) return;
+    const kept = offered;
+    closeOffer();
+    folder.restore(kept);
+    replaceRun(() => replayScript(kept.answers, null, {
+      reached: 'Folytatás: a megtartott válaszok ismétlése véget ért, innen folytathatja.',
+      short: 'Folytatás: a megtartott válaszok ismétlése véget ért, innen folytathatja.',
+    })).then(() => terminal.focus());
+  });
+  document.getElementById('resume-clean').addEventListener('click', () => {
+    if (offered === null) return;
+    closeOffer();
+    keepWork();
+    terminal.focus();
+  });
+
+  openKeeping().then((opened) => {
+    keeper = opened;
+    pageState.keeping = 'on';
+    const kept = opened.kept;
+    if (kept !== null && (kept.answers.length > 0 || kept.files.length > 0)) offerKept(kept);
+    else keepWork();
+  }, refuseKeeping);
 
   startRun();
 }

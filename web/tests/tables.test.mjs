@@ -283,8 +283,14 @@ test('a click or Enter on a cell while the program asks something else types not
   await page.click(cellSelector(2, 2));
   await page.focus(cellSelector(2, 2));
   await page.keyboard.press('Enter');
-  await new Promise((resolve) => setTimeout(resolve, 200));
-  assert.deepEqual(await pageState(page), before);
+  // The column typed next is the one answer the program reads: the first
+  // step is made with the typed pivot, and the program asks once more.
+  await page.click('#terminal');
+  await typeLines(page, [lines[17]]);
+  const after = await pageState(page);
+  assert.deepEqual([after.reads, after.tableaux, after.asked], [before.reads + 1, 2, 'another']);
+  const {cells} = await shownTable(page);
+  assert.deepEqual(cells[0], ['1', '6', '−4/3'], 'the pivot (1, 1) as typed');
   await closePage(opened);
 });
 
