@@ -158,6 +158,7 @@ export function workingFolder({codec, folder: workingPath, list, hint, onDownloa
     take,
     give,
     add,
+    has: (name) => files.has(pathOf(name)),
     snapshot,
     restore,
     clear,

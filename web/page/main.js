@@ -34,10 +34,12 @@ import {pageAppearance} from './appearance.js';
 import {loadCompanions, wasmBytes} from './companions.js';
 import {cp852Codec} from './cp852.js';
 import {workingFolder} from './folder.js';
+import {dataFileText} from './grid.js';
+import {gridEntry} from './grid_entry.js';
 import {openKeeping} from './keeping.js';
 import {editLine, retyped} from './line_editor.js';
 import {recordDevice, recordReader} from './record.js';
-import {mayChoose, nextPhase, nextScripted, pivotLines, programEvent, replayScript, typedScript} from './run_state.js';
+import {answeringScript, mayChoose, nextPhase, nextScripted, pivotLines, programEvent, replayScript, typedScript} from './run_state.js';
 import {studyTools} from './study.js';
 import {tableauView} from './table_view.js';
 
@@ -590,6 +592,40 @@ import {tableauView} from './table_view.js';
     event.preventDefault();
     event.returnValue = '';
   });
+
+  // --- The tableau entered in a grid ------------------------------------------
+
+  // The grid's tableau as a data file of the working folder (the first
+  // tabla-N.txt not there yet), and a new run whose questions up to the
+  // display are answered as the student would type them: the run, its
+  // transcript and its record are those of the typed answers.
+  const grid = gridEntry({
+    dialog: document.getElementById('grid-dialog'),
+    onStart: ({cells, arithmetic, transcript, comment}) => {
+      let number = 1;
+      while (folder.has('tabla-' + number + '.txt')) number += 1;
+      const name = 'tabla-' + number + '.txt';
+      folder.add(name, codec.encode(dataFileText(cells)), null);
+      const line = (text) => ({bytes: Uint8Array.from([...codec.encode(text), 0x0a]), ended: false});
+      const answers = {
+        'printer': line('n'),
+        'transcript': line(transcript === '' ? 'n' : 'i'),
+        'data-from-file': line('i'),
+        'data-file-name': line(name),
+        'arithmetic': line(arithmetic === 'rational' ? 'r' : 't'),
+      };
+      if (transcript !== '') {
+        answers['transcript-name'] = line(transcript);
+        answers['overwrite'] = line('i');
+        answers['comment'] = line(comment);
+      }
+      replaceRun(() => answeringScript(answers, 'display', {
+        reached: 'Táblázat: a(z) ' + name + ' beolvasva; a program a kijelzést kérdezi.',
+        short: 'Táblázat: a válaszok itt megálltak; folytassa a párbeszédben.',
+      })).then(() => terminal.focus());
+    },
+  });
+  document.getElementById('grid-button').addEventListener('click', () => grid.open());
 
   // --- The work kept in the browser -------------------------------------------
 

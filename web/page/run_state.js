@@ -50,12 +50,30 @@ export function typedScript(lines) {
   return {lines: lines.slice(), steps: null, replay: false, notices: null};
 }
 
+// A script that answers the program's questions by what it asks: answers
+// maps a question ('printer', 'data-file-name', ...) to the line that
+// answers it, each at most once; it ends where the program asks `stopAt`
+// (notice reached), or a question it has no answer for or has answered
+// already (notice short, and that question).
+export function answeringScript(answers, stopAt, notices) {
+  return {answers: {...answers}, stopAt, notices, lines: null};
+}
+
+function nextAnswering(script, asked) {
+  if (asked === script.stopAt) return {done: script.notices.reached};
+  if (!Object.hasOwn(script.answers, asked)) return {done: script.notices.short, stoppedAt: asked};
+  const line = script.answers[asked];
+  delete script.answers[asked];
+  return {type: line};
+}
+
 // What the page does at a wait with the script: {type: answer}, {type:
 // overwrite} (answer "i" to an overwrite question the run did not meet), or
 // {done: notice} (the script ends; the notice, or null, is the status).
 // situation: {asked, steps}, the question and the tableaux recorded.
 // A replay passes over an overwrite answer whose question it does not meet.
 export function nextScripted(script, {asked, steps}) {
+  if (script.lines === null) return nextAnswering(script, asked);
   const reached = script.steps !== null && steps === script.steps && asked === 'pivot-row';
   if (reached || script.lines.length === 0) {
     if (script.notices === null) return {done: null};

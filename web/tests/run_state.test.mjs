@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {mayChoose, nextPhase, nextScripted, pivotLines, programEvent, replayScript, typedScript} from
+import {answeringScript, mayChoose, nextPhase, nextScripted, pivotLines, programEvent, replayScript, typedScript} from
     '../page/run_state.js';
 
 test('the phases follow the run: started, waiting, answered, ended for good', () => {
@@ -81,4 +81,20 @@ test('a replay answers "i" to an overwrite its run did not meet, and passes over
 test("a cell's script types its lines and ends without a notice", () => {
   assert.deepEqual(played(typedScript([line('y'), line('1'), line('2')]),
                           Array(4).fill({asked: 'overwrite', steps: 1})), ['y', '1', '2', {done: null}]);
+});
+
+test('a script that answers by the question asked stops at its question, or at one it cannot answer', () => {
+  const notices = {reached: 'ready', short: 'stopped'};
+  const answers = {'printer': line('n'), 'transcript': line('n'), 'data-from-file': line('i'),
+                   'data-file-name': line('tabla-1.txt'), 'arithmetic': line('r')};
+  const asked = (question) => ({asked: question, steps: 0});
+  assert.deepEqual(played(answeringScript(answers, 'display', notices),
+                          ['printer', 'transcript', 'data-from-file', 'data-file-name', 'arithmetic', 'display'].map(asked)),
+                   ['n', 'n', 'i', 'tabla-1.txt', 'r', {done: 'ready'}]);
+  // The data file's name asked again (the file could not be read) is not answered twice.
+  assert.deepEqual(played(answeringScript(answers, 'display', notices),
+                          ['printer', 'transcript', 'data-from-file', 'data-file-name', 'data-file-name'].map(asked)),
+                   ['n', 'n', 'i', 'tabla-1.txt', {done: 'stopped'}]);
+  assert.deepEqual(played(answeringScript(answers, 'display', notices), [asked('cell 1 1')]), [{done: 'stopped'}]);
+  assert.equal(Object.keys(answers).length, 5, 'the answers given are kept');
 });
