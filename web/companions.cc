@@ -5,7 +5,8 @@
 // and the run's record as text; each call answers with one JSON object:
 //   kvadrix5Export  {"status":0,"text":...}, or {"status":2,"message":...}
 //   kvadrix5Check   {"status":0 or 1,"report":...,"differing":[[row,column],...]}, or status 2
-//   kvadrix5Values  the cells' texts of a tableau, for the page's tables
+//   kvadrix5Values  the cells' texts of a tableau, for the page's tables, from
+//                   the numbers the page has read (no JSON read again)
 // The texts are kept until the next call.
 #include <emscripten.h>
 
@@ -91,28 +92,33 @@ EMSCRIPTEN_KEEPALIVE const char* kvadrix5Check(const char* argumentsJson, const 
   }
 }
 
-// cells: a record line's "cells" (rows of numbers, or of [numerator,
-// denominator]); the texts of each, rounded to the decimals as the
+// cells: a tableau's cells as the page has read them from the record, row
+// by row: one double a cell in a decimal run, the numerator and the
+// denominator in a rational one (integers the record holds within 2^31,
+// exact as doubles). The texts of each, rounded to the decimals as the
 // exporters round them.
-EMSCRIPTEN_KEEPALIVE const char* kvadrix5Values(const char* arithmetic, const char* cells, int decimals) {
+EMSCRIPTEN_KEEPALIVE const char* kvadrix5Values(const char* arithmetic, int rows, int columns, const double* cells,
+                                                int decimals) {
   const ArithmeticMode mode = std::string_view(arithmetic) == "rational" ? ArithmeticMode::Rational
                                                                           : ArithmeticMode::Decimal;
-  Json rows = Json::array();
-  for (const Json& row : Json::parse(cells)) {
-    Json texts = Json::array();
-    for (const Json& value : row) {
+  Json texts = Json::array();
+  const double* next = cells;
+  for (int i = 0; i < rows; ++i) {
+    Json row = Json::array();
+    for (int j = 0; j < columns; ++j) {
       RecordedCell cell;
       if (mode == ArithmeticMode::Rational) {
-        cell.numerator = value[0].get<std::int64_t>();
-        cell.denominator = value[1].get<std::int64_t>();
+        cell.numerator = static_cast<std::int64_t>(next[0]);
+        cell.denominator = static_cast<std::int64_t>(next[1]);
+        next += 2;
       } else {
-        cell.decimal = value.get<double>();
+        cell.decimal = *next++;
       }
-      texts.push_back(valueJson(valueText(mode, cell, decimals)));
+      row.push_back(valueJson(valueText(mode, cell, decimals)));
     }
-    rows.push_back(texts);
+    texts.push_back(row);
   }
-  return answered(rows);
+  return answered(texts);
 }
 
 }  // extern "C"

@@ -29,9 +29,19 @@ export async function loadCompanions() {
       check: (options, step, record, mine) =>
         call('kvadrix5Check', ['string', 'string', 'string'],
              [JSON.stringify([...options, 'run', String(step), 'mine']), record, mine]),
-      // The texts of a record line's cells (its "cells" as written).
-      values: (arithmetic, cells, decimals) =>
-        call('kvadrix5Values', ['string', 'string', 'number'], [arithmetic, cells, decimals]),
+      // The texts of a record line's cells (its "cells" as read: rows of
+      // numbers, or of [numerator, denominator]), handed over as doubles.
+      values: (arithmetic, cells, decimals) => {
+        const numbers = Float64Array.from(cells.flat(2));
+        const pointer = module._malloc(Math.max(1, numbers.length) * 8);
+        try {
+          module.HEAPF64.set(numbers, pointer / 8);
+          return call('kvadrix5Values', ['string', 'number', 'number', 'number', 'number'],
+                      [arithmetic, cells.length, cells.length === 0 ? 0 : cells[0].length, pointer, decimals]);
+        } finally {
+          module._free(pointer);
+        }
+      },
     };
   });
 }

@@ -182,7 +182,7 @@ import {tableauView} from './table_view.js';
   function cellTexts(tableau, decimals) {
     if (calls === null) return null;
     if (tableau.texts === undefined || tableau.texts.decimals !== decimals) {
-      tableau.texts = {decimals, rows: calls.values(tableau.arithmetic, tableau.cellsText, decimals)};
+      tableau.texts = {decimals, rows: calls.values(tableau.arithmetic, tableau.cells, decimals)};
     }
     return tableau.texts.rows;
   }
@@ -310,11 +310,10 @@ import {tableauView} from './table_view.js';
     terminal.focus();
   }
 
-  // A line of the record; its cells as written (the last key of the line)
-  // go to the exporters, which read every double back exactly.
+  // A line of the record, read once: its numbers go to the exporters as
+  // read (JSON's doubles are the ones the record wrote).
   function showRecordLine(current, line, text) {
     if (current !== run) return;
-    line.cellsText = text.slice(text.indexOf('"cells":') + '"cells":'.length, -1);
     current.record.push(line);
     current.recordText += text + '\n';
     current.recordedSinceWait = true;
