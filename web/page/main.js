@@ -49,6 +49,10 @@ import {tableauView} from './table_view.js';
 
 {
   const codec = cp852Codec(kvadrix5Cp852Upper);
+  // The program writes its record for the tables. A benchmark measures the
+  // terminal alone by setting window.kvadrix5PageOptions = {record: false}
+  // before the page runs: no record, and so no tables.
+  const withRecord = (window.kvadrix5PageOptions ?? {}).record !== false;
   const kFolder = '/munka';  // the run's working folder in the program's file system
   const kRecordDevice = '/dev/kvadrix5-record';
   // The interruptions, by the numbers of the signals they stand for: the
@@ -117,6 +121,7 @@ import {tableauView} from './table_view.js';
     outputBytes: 0,      // bytes the current run has written to the console
     reads: 0,            // console reads the current run has made
     firstPromptMs: null, // when the page's first run first waited, from the navigation's start
+    endedMs: null,       // when the last run ended, from the navigation's start
     pauses: 0,           // pauses the current run has made between pivot steps
     tableaux: 0,         // tableaux the current run has recorded: the entered one, one a step
     asked: null,         // the question the current run asks, as the program tells it
@@ -422,6 +427,7 @@ import {tableauView} from './table_view.js';
     current.finished = runProgram(current).then((status) => {
       ended();
       pageState.exitStatus = status;
+      pageState.endedMs = performance.now();
       setState('ended', 'A futás véget ért (kilépési állapot: ' + status + ').');
     }, (error) => {
       ended();
@@ -440,11 +446,12 @@ import {tableauView} from './table_view.js';
     });
     current.module = module;
     folder.give(module);
-    recordDevice(module, kRecordDevice, recordReader((line, text) => showRecordLine(current, line, text), (error) => {
+    if (withRecord) recordDevice(module, kRecordDevice, recordReader((line, text) => showRecordLine(current, line, text), (error) => {
       statusElement.textContent = 'A futás adatai nem olvashatók: ' + error;
     }));
     setState('running', 'Fut…');
-    return runMain(module, ['kvadrix5', '--interactive', '--record', kRecordDevice]);
+    const record = withRecord ? ['--record', kRecordDevice] : [];
+    return runMain(module, ['kvadrix5', '--interactive', ...record]);
   }
 
   // A new run in place of one that has not ended: that one is interrupted
