@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "command/options.h"
 #include "os/os.h"
 
 #ifndef KVADRIX5_VERSION
@@ -36,44 +37,40 @@ constexpr std::string_view kHelp =
     "  --version      show the version and exit\n"
     "\n";
 
-constexpr std::string_view kRecordOption = "--record";
+constexpr std::string_view kRecordFileNeeded = "a file name";
+
+constexpr OptionSpec kOptions[] = {{"--interactive"}, {"--record", true, kRecordFileNeeded}};
 
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
   CommandLine commandLine;
-  for (std::size_t k = 0; k < arguments.size(); ++k) {
-    const std::string_view argument = arguments[k];
-    if (argument == "--interactive") {
+  // kvadrix5 takes no operands, and "--" is no option of its own.
+  const OptionTable table{"kvadrix5", kOptions, 0, false};
+  const ArgumentsRead read = readArguments(table, arguments, [&](std::string_view option, std::string_view value)
+                                                                 -> std::optional<std::string> {
+    if (option == "--interactive") {
       commandLine.interactive = true;
-      continue;
+      return std::nullopt;
     }
-    if (argument == kRecordOption || argument.starts_with("--record=")) {
-      std::string_view file;
-      const bool joined = argument.size() > kRecordOption.size();
-      if (joined) {
-        file = argument.substr(kRecordOption.size() + 1);
-      } else if (k + 1 < arguments.size()) {
-        file = arguments[++k];
-      }
-      if (!file.empty() && file != "-") {
-        commandLine.recordFile = std::string(file);
-        continue;
-      }
-      commandLine.action = CommandAction::Refuse;
-      commandLine.refused = std::string(argument);
-      commandLine.recordFileMissing = true;
+    if (value.empty() || value == "-") return "option '--record' needs " + std::string(kRecordFileNeeded);
+    commandLine.recordFile = std::string(value);
+    return std::nullopt;
+  });
+  switch (read.end) {
+    case ArgumentsEnd::Run:
       break;
-    }
-    if (argument == "--help" || argument == "-h") {
+    case ArgumentsEnd::Help:
       commandLine.action = CommandAction::ShowHelp;
-    } else if (argument == "--version") {
+      break;
+    case ArgumentsEnd::Version:
       commandLine.action = CommandAction::ShowVersion;
-    } else {
+      break;
+    case ArgumentsEnd::Refused:
       commandLine.action = CommandAction::Refuse;
-      commandLine.refused = std::string(argument);
-    }
-    break;
+      commandLine.refused = std::string(read.refused);
+      commandLine.recordFileMissing = read.valueRefused;
+      break;
   }
   return commandLine;
 }
@@ -99,28 +96,6 @@ CommandReply replyTo(const CommandLine& commandLine) {
     return {usageRefusal("kvadrix5", "option '--record' needs a file name"), true, 2};
   }
   return {argumentRefusal("kvadrix5", commandLine.refused), true, 2};
-}
-
-std::string usageRefusal(std::string_view program, std::string_view what) {
-  return std::string(program) + ": " + std::string(what) + " (try '" + std::string(program) + " --help')\n";
-}
-
-std::string argumentRefusal(std::string_view program, std::string_view argument) {
-  const bool looksLikeOption = argument.starts_with('-');
-  return usageRefusal(program, (looksLikeOption ? "unknown option '" : "unexpected argument '") +
-                                   std::string(argument) + "'");
-}
-
-int writeReply(const CommandReply& reply, std::string_view program) {
-  const os::Handle stream = reply.toStandardError ? os::kStandardError : os::kStandardOutput;
-  if (os::writeAll(stream, reply.text.data(), reply.text.size()) != 0) {
-    if (!reply.toStandardError) {
-      const std::string lost = std::string(program) + ": cannot write to standard output\n";
-      os::writeAll(os::kStandardError, lost.data(), lost.size());
-    }
-    return 1;
-  }
-  return reply.exitStatus;
 }
 
 int answerCommandLine(const CommandLine& commandLine) { return writeReply(replyTo(commandLine), "kvadrix5"); }

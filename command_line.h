@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "command/reply.h"
+
 namespace kvadrix5 {
 
 enum class CommandAction {
@@ -33,15 +35,10 @@ struct CommandLine {
 // unknown, a word without a leading "-" included: the dialog reads its
 // answers from standard input only. --record takes the next argument as its
 // file, whatever it is ("--record=FILE" too); none, an empty one or "-"
-// (standard output holds the dialog) is refused.
+// (standard output holds the dialog) is refused. Read by the reader every
+// program shares (command/options.h), with "--" no option of kvadrix5's.
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
 CommandLine parseCommandLine(int argc, const char* const* argv);
-
-struct CommandReply {
-  std::string text;
-  bool toStandardError = false;
-  int exitStatus = 0;
-};
 
 // What the program answers for ShowHelp, ShowVersion and Refuse: the help
 // text or the version line on standard output with status 0, or one line
@@ -49,19 +46,6 @@ struct CommandReply {
 // with status 2. Plain ASCII
 // with LF line ends, unlike the dialog.
 CommandReply replyTo(const CommandLine& commandLine);
-
-// How every program of the project refuses its command line, in one line:
-// "PROGRAM: WHAT (try 'PROGRAM --help')".
-std::string usageRefusal(std::string_view program, std::string_view what);
-
-// The refusal of an argument the program does not take: "unknown option
-// '...'" when it starts with "-", else "unexpected argument '...'".
-std::string argumentRefusal(std::string_view program, std::string_view argument);
-
-// Writes the reply and returns its status; 1 when the writing fails, so
-// that a lost help text is not reported as success (a lost standard output
-// is then named on standard error, under the program's name).
-int writeReply(const CommandReply& reply, std::string_view program);
 
 // writeReply(replyTo(commandLine), "kvadrix5").
 int answerCommandLine(const CommandLine& commandLine);

@@ -14,14 +14,17 @@ Rational arithmetic; 10 to 10,000 pivot steps, each length with a
 transcript of its own), checks that every run completes and that the
 software build writes the same bytes, and records the write calls of the
 1,000-step runs with strace: the screen's writes in their sizes and the
-transcript's 128-byte writes, which kvadrix5_replay repeats from the run's
-own bytes.
+transcript's 128-byte writes, which kvadrix5_replay repeats, from the run's
+own bytes as mapped pages and from a hot buffer (--hot, the physical floor
+that the budgets are measured against). It also generates 1,000-step
+Decimal sessions of 5 x 5 and 10 x 10 tableaux, each with its floors.
 
 Then, for each case, it runs in turn, N rounds (the order rotating from
 round to round), each process timed from its start to its end: kvadrix5
-on the Decimal session, the software build on it, the replay of its
-writes, the baseline on it, kvadrix5 on the Rational session and the
-replay of that run's writes. The cases:
+on the Decimal session, with and without --record, the software build on
+it, both replays of its writes, the baseline on it, kvadrix5 on the
+Rational session with and without --record and both replays of that run's
+writes, and kvadrix5 and both replays on the smaller tableaux. The cases:
 
   memory  the session (and so the transcript) on tmpfs, the screen to
           /dev/null: the case that shows the program most, as the floor
@@ -29,9 +32,12 @@ replay of that run's writes. The cases:
   disk    the session on a disk file system, the screen to a file there.
 
 It prints first, for each case, the median over the rounds of kvadrix5's
-time divided by the floor's in the same round, for the x87 unit (target in
-the memory case: at most 1.25) and for the software extended type (at most
-1.45); then the other figures: the median times, the ratio to the baseline
+time divided by the hot floor's in the same round (the mapped floor's in
+brackets), with the memory case's budgets: 30 x 30 with the x87 unit at
+most 1.20, with the software extended type at most 1.30, Rational at most
+the Decimal ratio + 0.05, 5 x 5 at most 1.35, and 10 x 10; and the runs
+with --record against the same runs without it (Decimal at most 1.15,
+Rational at most 1.10). Then the other figures: the median times, the ratio to the baseline
 (which formats with snprintf and writes one row at a time: how far the
 program is from a plain C program doing the same work, not a floor), the
 Rational session against the Decimal one and, as it writes more bytes,
@@ -39,7 +45,9 @@ its ratio to its own floor against the Decimal one's, the
 software type against the x87 unit with one pivot step of each
 (kvadrix5_bench BM_PivotDecimal, a session's steps in turn), the rows of
 one of its tableaux (BM_TableauRowsDecimal), and the peak
-resident memory and time per step from 10 to 10,000 steps.
+resident memory and time per step from 10 to 10,000 steps, and a class's
+checks: 200 runs of kvadrix5-check in a loop from a shell, each on the
+transcript of a 10-step 5 x 5 run, beside the checker's start alone.
 
 Peak memory is reported by GNU time (/usr/bin/time), left out when it is
 missing; the floor needs strace. The generated files live in temporary
@@ -65,6 +73,7 @@ BUILD = os.path.join(ROOT, "build-bench")
 PROGRAM = os.path.join(BUILD, "kvadrix5")
 BASELINE = os.path.join(BUILD, "bench", "baseline", "kvadrix5_baseline")
 REPLAY = os.path.join(BUILD, "bench", "baseline", "kvadrix5_replay")
+CHECK = os.path.join(BUILD, "kvadrix5-check")
 SOFT_BUILD = os.path.join(ROOT, "build-bench-soft")
 SOFT_PROGRAM = os.path.join(SOFT_BUILD, "kvadrix5")
 # Where long double is the x87 format, the default build computes with the
@@ -74,7 +83,16 @@ STRACE = shutil.which("strace")
 TIME = "/usr/bin/time"
 STEPS = 1000
 SCALING_STEPS = (10, 100, 1000, 10000)
-TARGETS = {"program": 1.25, "software": 1.45}  # the memory case's floor ratios
+# The smaller Decimal tableaux, 1,000 steps each, against their own floors.
+SMALL_SIZES = (5, 10)
+CHECKS = 200
+# The memory case's budgets: kvadrix5 over the hot floor, by tableau size
+# and build; the Rational run over its own floor at most the Decimal run's
+# ratio plus RATIONAL_MARGIN; the run with --record over the same run
+# without it.
+TARGETS = {"program": 1.20, "software": 1.30, "5x5": 1.35}
+RATIONAL_MARGIN = 0.05
+RECORD_TARGETS = {"Decimal": 1.15, "Rational": 1.10}
 
 
 def dialog_texts():
@@ -202,39 +220,52 @@ def check_complete(name, run, steps, directory, screen):
     return out, record
 
 
-WRITE_CALL = re.compile(r"^write\((\d+), .*\)\s+= (-?\d+)$")
+WRITE_CALL = re.compile(r"^write\((\d+)<(.*)>, .*\)\s+= (-?\d+)$")
 
 
-def record_plan(directory, steps):
-    """Runs kvadrix5 under strace on the session and writes the plan of its
-    write calls for kvadrix5_replay, writes.plan: one 32-bit word per call,
-    the byte count, with the top bit set for a write to the transcript;
-    beside it the run's bytes, recorded-screen.txt and
-    recorded-transcript.txt. Returns the number of calls to the screen and
-    to the transcript."""
+def record_plan(directory, steps, record=False):
+    """Runs kvadrix5 under strace on the session (with --record when record
+    is true) and writes the plan of its write calls for kvadrix5_replay,
+    writes.plan (record-writes.plan): one 32-bit word per call, the byte
+    count, with the top bit set for a write to a file and the next bit too
+    for one to the record; beside it the run's bytes, recorded-screen.txt,
+    recorded-transcript.txt (and recorded-record.jsonl). Returns the number
+    of calls to the screen and to the transcript."""
     trace = os.path.join(directory, "writes.trace")
+    command = RECORD_COMMAND if record else [PROGRAM]
     with open(os.path.join(directory, answers(steps)), "rb") as stdin, \
             open(os.path.join(directory, "recorded-screen.txt"), "wb") as stdout:
-        subprocess.run([STRACE, "-qq", "-s", "0", "-e", "trace=write,writev,pwrite64", "-e", "signal=none",
-                        "-o", trace, PROGRAM], cwd=directory, stdin=stdin, stdout=stdout, check=True)
+        subprocess.run([STRACE, "-qq", "-y", "-s", "0", "-e", "trace=write,writev,pwrite64", "-e", "signal=none",
+                        "-o", trace] + command, cwd=directory, stdin=stdin, stdout=stdout, check=True)
     shutil.copyfile(os.path.join(directory, transcript(steps)), os.path.join(directory, "recorded-transcript.txt"))
+    if record:
+        shutil.copyfile(os.path.join(directory, RECORD_FILE), os.path.join(directory, "recorded-record.jsonl"))
     words = []
     counts = [0, 0]
     with open(trace) as lines:
         for line in lines:
             match = WRITE_CALL.match(line.strip())
-            if not match or int(match.group(2)) < 0:
+            if not match or int(match.group(3)) < 0:
                 sys.exit("strace: a write call that the replay cannot repeat: %r" % line)
-            to_transcript = int(match.group(1)) != 1
-            words.append(int(match.group(2)) | (1 << 31 if to_transcript else 0))
-            counts[to_transcript] += 1
+            to_file = int(match.group(1)) != 1
+            to_record = match.group(2).endswith("/" + RECORD_FILE)
+            words.append(int(match.group(3)) | (1 << 31 if to_file else 0) | (1 << 30 if to_record else 0))
+            counts[to_file] += not to_record
     os.remove(trace)
-    with open(os.path.join(directory, "writes.plan"), "wb") as f:
+    with open(os.path.join(directory, "record-writes.plan" if record else "writes.plan"), "wb") as f:
         f.write(struct.pack("<%dI" % len(words), *words))
     return counts
 
 
 REPLAY_COMMAND = [REPLAY, "writes.plan", "recorded-screen.txt", "recorded-transcript.txt", "transcript-replay.txt"]
+# The same writes from a hot buffer: the physical floor.
+HOT_REPLAY_COMMAND = REPLAY_COMMAND[:1] + ["--hot"] + REPLAY_COMMAND[1:]
+RECORD_FILE = "run.jsonl"
+RECORD_COMMAND = [PROGRAM, "--record", RECORD_FILE]
+# The floor of a run with --record: its writes, the record's included, from
+# a hot buffer.
+RECORD_REPLAY_COMMAND = [REPLAY, "--hot", "record-writes.plan", "recorded-screen.txt", "recorded-transcript.txt",
+                         "transcript-replay.txt", "recorded-record.jsonl", "record-replay.jsonl"]
 
 
 def micro_benchmark_microseconds(bench, name):
@@ -259,6 +290,7 @@ class Case:
         self.name = name
         self.decimal = os.path.join(directory, "decimal")
         self.rational = os.path.join(directory, "rational")
+        self.small = {size: os.path.join(directory, "size-%d" % size, "decimal") for size in SMALL_SIZES}
         self.screen_to_null = screen_to_null
         self.kind = file_system(directory)
 
@@ -288,16 +320,35 @@ def prepare(case):
         soft = check_complete("kvadrix5 software Decimal %d" % STEPS, run, STEPS, case.decimal, "screen-soft.txt")
         if soft != (screen, record):
             sys.exit("the software build wrote other bytes than the hardware build")
+    for size, directory in case.small.items():
+        run = timed([PROGRAM], directory, answers(STEPS), "screen.txt")
+        check_complete("kvadrix5 Decimal %d x %d" % (size, size), run, STEPS, directory, "screen.txt")
     counts = None
-    for directory in (case.decimal, case.rational):
+    for directory in [case.decimal, case.rational] + list(case.small.values()):
         written = record_plan(directory, STEPS)
         counts = counts or written
-        run = timed(REPLAY_COMMAND, directory, answers(STEPS), "screen-replay.txt")
-        if (run.status != 0 or read(os.path.join(directory, "screen-replay.txt")) !=
-                read(os.path.join(directory, "recorded-screen.txt")) or
-                read(os.path.join(directory, "transcript-replay.txt")) !=
-                read(os.path.join(directory, "recorded-transcript.txt"))):
-            sys.exit("the replay did not write the run's bytes: status %d %r" % (run.status, run.stderr))
+        # The hot replay writes as many bytes by the same calls, not the
+        # same bytes.
+        for command, same in ((REPLAY_COMMAND, lambda a, b: a == b), (HOT_REPLAY_COMMAND, lambda a, b: len(a) == len(b))):
+            run = timed(command, directory, answers(STEPS), "screen-replay.txt")
+            if (run.status != 0 or not same(read(os.path.join(directory, "screen-replay.txt")),
+                                            read(os.path.join(directory, "recorded-screen.txt"))) or
+                    not same(read(os.path.join(directory, "transcript-replay.txt")),
+                             read(os.path.join(directory, "recorded-transcript.txt")))):
+                sys.exit("the replay did not write the run's bytes: status %d %r" % (run.status, run.stderr))
+    for directory in (case.decimal, case.rational):
+        record_plan(directory, STEPS, record=True)
+        run = timed(RECORD_REPLAY_COMMAND, directory, answers(STEPS), "screen-replay.txt")
+        if run.status != 0 or (os.path.getsize(os.path.join(directory, "record-replay.jsonl")) !=
+                               os.path.getsize(os.path.join(directory, "recorded-record.jsonl"))):
+            sys.exit("the replay did not write the record's bytes: status %d %r" % (run.status, run.stderr))
+        run = timed(RECORD_COMMAND, directory, answers(STEPS), "screen-record.txt")
+        check_complete("kvadrix5 --record", run, STEPS, directory, "screen-record.txt")
+        if read(os.path.join(directory, "screen-record.txt")) != read(os.path.join(directory, "recorded-screen.txt")):
+            sys.exit("the run with --record wrote another screen")
+        lines = read(os.path.join(directory, "run.jsonl")).split(b"\n")
+        if len(lines) != STEPS + 2 or lines[-1] != b"":
+            sys.exit("the record holds %d lines, not one per tableau" % (len(lines) - 1))
     return sizes, counts
 
 
@@ -307,11 +358,23 @@ def timed_rounds(case, rounds):
     runners = [
         ("program", [PROGRAM], case.decimal, "screen.txt"),
         ("replay", REPLAY_COMMAND, case.decimal, "screen-replay.txt"),
+        ("hot replay", HOT_REPLAY_COMMAND, case.decimal, "screen-replay.txt"),
+        ("record", RECORD_COMMAND, case.decimal, "screen-record.txt"),
+        ("record replay", RECORD_REPLAY_COMMAND, case.decimal, "screen-replay.txt"),
         ("baseline", [BASELINE, "data.txt", answers(STEPS), "transcript-baseline.txt"], case.decimal,
          "screen-baseline.txt"),
         ("rational", [PROGRAM], case.rational, "screen.txt"),
         ("rational replay", REPLAY_COMMAND, case.rational, "screen-replay.txt"),
+        ("rational hot replay", HOT_REPLAY_COMMAND, case.rational, "screen-replay.txt"),
+        ("rational record", RECORD_COMMAND, case.rational, "screen-record.txt"),
+        ("rational record replay", RECORD_REPLAY_COMMAND, case.rational, "screen-replay.txt"),
     ]
+    for size, directory in case.small.items():
+        runners += [
+            ("%dx%d" % (size, size), [PROGRAM], directory, "screen.txt"),
+            ("%dx%d replay" % (size, size), REPLAY_COMMAND, directory, "screen-replay.txt"),
+            ("%dx%d hot replay" % (size, size), HOT_REPLAY_COMMAND, directory, "screen-replay.txt"),
+        ]
     if HAS_X87:
         runners.insert(1, ("software", [SOFT_PROGRAM], case.decimal, "screen-soft.txt"))
     times = {name: [] for name, _, _, _ in runners}
@@ -348,6 +411,31 @@ def scaling(case):
     return figures
 
 
+def checks(case):
+    """A class's checks: CHECKS runs of kvadrix5-check in a loop from a
+    shell, each comparing the entered tableau (the session's data file, as
+    a student would write it) with the transcript of a 10-step 5 x 5 run;
+    and the same loop of the checker's --version, its start alone. Returns
+    the median milliseconds per check and per start over five loops, and
+    whether the checker loads the shared C++ runtime."""
+    directory = case.small[5]
+    run = timed([PROGRAM], directory, answers(10), os.devnull)
+    if run.status != 0:
+        sys.exit("kvadrix5 5 x 5 10 steps: exit status %d" % run.status)
+    loop = 'for i in $(seq %d); do "$0" "$@" >/dev/null || exit 1; done' % CHECKS
+    figures = []
+    for arguments in ([transcript(10), "0", "data.txt"], ["--version"]):
+        seconds = []
+        for _ in range(5):
+            run = timed(["sh", "-c", loop, CHECK] + arguments, directory, answers(10), os.devnull)
+            if run.status != 0:
+                sys.exit("kvadrix5-check %s: a check failed (%r)" % (" ".join(arguments), run.stderr))
+            seconds.append(run.seconds)
+        figures.append(1e3 * statistics.median(seconds) / CHECKS)
+    libraries = subprocess.run(["ldd", CHECK], capture_output=True, text=True).stdout
+    return figures[0], figures[1], "libstdc++" in libraries
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=11, help="rounds of timed runs (default 11)")
@@ -381,25 +469,52 @@ def main():
         for case in cases:
             subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_sessions.py"),
                             os.path.dirname(case.decimal), "--steps"] + [str(s) for s in SCALING_STEPS], check=True)
+            for size, directory in case.small.items():
+                subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_sessions.py"),
+                                os.path.dirname(directory), "--size", str(size), "--steps", "10", str(STEPS)],
+                               check=True)
         results = []
         for case in cases:
             sizes, counts = prepare(case)
             results.append((case, sizes, counts, timed_rounds(case, args.runs)))
 
-        print("Kvadrix5 against the floor (the same bytes by the same write calls, nothing computed): "
-              "30 x 30 Decimal session, %d pivot steps, transcript on, Values display; median of %d rounds" %
-              (STEPS, args.runs))
+        print("Kvadrix5 against the floor (the same bytes by the same write calls, nothing computed, sent "
+              "from a hot buffer; in brackets from mapped pages not in cache): Decimal sessions, %d pivot steps, "
+              "transcript on, Values display; median of %d rounds" % (STEPS, args.runs))
         for case, _, counts, times in results:
-            print("  %s case (%s; %d screen and %d transcript writes):" %
+            memory = case.name == "memory"
+            print("  %s case (%s; 30 x 30: %d screen and %d transcript writes):" %
                   (case.name, case.describe(), counts[0], counts[1]))
-            line = "    x87 unit %.2f" % ratio(times, "program", "replay")
-            if case.name == "memory":
-                line += " (%s)" % verdict(ratio(times, "program", "replay"), TARGETS["program"])
+
+            def against_floor(label, name, floor, target):
+                hot = ratio(times, name, "%s hot replay" % floor if floor else "hot replay")
+                mapped = ratio(times, name, "%s replay" % floor if floor else "replay")
+                line = "    %-34s %.2f (%.2f)" % (label, hot, mapped)
+                if memory and target is not None:
+                    line += "  %s" % verdict(hot, target)
+                print(line)
+                return hot
+
+            decimal = against_floor("30 x 30, x87 unit", "program", None, TARGETS["program"])
             if HAS_X87:
-                line += ", software extended type %.2f" % ratio(times, "software", "replay")
-                if case.name == "memory":
-                    line += " (%s)" % verdict(ratio(times, "software", "replay"), TARGETS["software"])
-            print(line)
+                against_floor("30 x 30, software extended type", "software", None, TARGETS["software"])
+            against_floor("30 x 30 Rational", "rational", "rational", decimal + RATIONAL_MARGIN)
+            for size in SMALL_SIZES:
+                name = "%dx%d" % (size, size)
+                against_floor("%d x %d, x87 unit" % (size, size), name, name, TARGETS.get(name))
+            print("  --record against the same run without it (30 x 30, %d steps):" % STEPS)
+            for label, name, plain in (("Decimal", "record", "program"), ("Rational", "rational record", "rational")):
+                value = ratio(times, name, plain)
+                line = "    %-34s %.2f" % (label, value)
+                if memory:
+                    line += "  %s" % verdict(value, RECORD_TARGETS[label])
+                # What writing the record's bytes alone adds: its floor
+                # (every write of the run with --record, from a hot buffer)
+                # against the floor without it.
+                floor = "record replay" if plain == "program" else "rational record replay"
+                hot = "hot replay" if plain == "program" else "rational hot replay"
+                print(line + "; its writes alone: floor with the record / without it %.2f; the run with --record "
+                      "/ its own floor %.2f" % (ratio(times, floor, hot), ratio(times, name, floor)))
 
         for case, sizes, _, times in results:
             print("\nThe %s case in detail:" % case.name)
@@ -408,20 +523,23 @@ def main():
             print("  Bytes: Decimal %d to the screen, %d to the transcript; Rational %d and %d" %
                   (screen_bytes, transcript_bytes, r_screen, r_transcript))
             medians = {name: statistics.median(values) for name, values in times.items()}
-            print("  Median wall time: kvadrix5 %.3f s%s, floor %.3f s, baseline %.3f s, "
-                  "kvadrix5 Rational %.3f s, its floor %.3f s" %
+            print("  Median wall time: kvadrix5 %.3f s%s, with --record %.3f s, floor %.3f s (mapped %.3f s), "
+                  "baseline %.3f s, kvadrix5 Rational %.3f s, with --record %.3f s, its floor %.3f s (mapped %.3f s)" %
                   (medians["program"], ", software build %.3f s" % medians["software"] if HAS_X87 else "",
-                   medians["replay"], medians["baseline"], medians["rational"], medians["rational replay"]))
+                   medians["record"], medians["hot replay"], medians["replay"], medians["baseline"],
+                   medians["rational"], medians["rational record"], medians["rational hot replay"],
+                   medians["rational replay"]))
+            print("  The mapped floor / the hot floor: %.3f" % ratio(times, "replay", "hot replay"))
             print("  kvadrix5 / baseline (snprintf, one write per row; a plain C program, not a floor): %.2f" %
                   ratio(times, "program", "baseline"))
             # The Rational run writes more bytes than the Decimal one, so its
             # floor is higher: the two are compared by what each adds to its own.
-            rational_over_floor = ratio(times, "rational", "rational replay")
+            rational_over_floor = ratio(times, "rational", "rational hot replay")
             print("  Rational / Decimal: %.2f (their floors: %.2f); Rational / its own floor: %.2f, "
                   "against Decimal's %.2f: %.2f" %
-                  (ratio(times, "rational", "program"), ratio(times, "rational replay", "replay"),
-                   rational_over_floor, ratio(times, "program", "replay"),
-                   rational_over_floor / ratio(times, "program", "replay")))
+                  (ratio(times, "rational", "program"), ratio(times, "rational hot replay", "hot replay"),
+                   rational_over_floor, ratio(times, "program", "hot replay"),
+                   rational_over_floor / ratio(times, "program", "hot replay")))
             if HAS_X87:
                 print("  Software build / x87 build: %.2f" % ratio(times, "software", "program"))
 
@@ -433,8 +551,18 @@ def main():
                    micro_benchmark_microseconds(bench, "BM_PivotDecimal")))
         print("One tableau's rows on the screen and in the transcript, without the system's part "
               "(BM_TableauRowsDecimal): %.1f us" % micro_benchmark_microseconds(bench, "BM_TableauRowsDecimal"))
+        # Both benchmarks write 4,096 texts an iteration.
+        print("One double's text in the record (BM_RecordDoubleText, a pivot step's quotients): %.1f ns; the "
+              "standard library's shortest std::to_chars alone, without the layout (BM_ToCharsShortestDouble): "
+              "%.1f ns" % tuple(1e3 * micro_benchmark_microseconds(bench, name) / 4096
+                               for name in ("BM_RecordDoubleText", "BM_ToCharsShortestDouble")))
 
         case = cases[0]
+        per_check, per_start, shared = checks(case)
+        print("\nA class's checks (%d runs of kvadrix5-check in a loop from a shell, a 10-step 5 x 5 transcript, "
+              "%s case): %.2f ms a check; the checker's start alone (--version) %.2f ms; the C++ runtime %s" %
+              (CHECKS, case.name, per_check, per_start, "loaded as a shared library" if shared else "linked in"))
+
         figures = scaling(case)
         print("\nPeak resident memory and time by length (x87 build, %s case):" % case.name)
         for label in ("Decimal", "Rational"):

@@ -3,7 +3,7 @@
 file and an answer file that runs the whole dialog through its pivot steps,
 with the transcript on and the Values display.
 
-  make_sessions.py OUTPUT_DIR [--steps N ...]
+  make_sessions.py OUTPUT_DIR [--steps N ...] [--size N]
 
 For each arithmetic (decimal/, rational/) OUTPUT_DIR receives data.txt and,
 for every step count N (default 1000 and 100), answers-N.txt. The sessions
@@ -32,10 +32,16 @@ generator carries out the steps itself and picks only cells far from zero.
   the generator takes the one whose step leaves the smallest largest
   magnitude, which keeps the values far within 32 bits (a few hundred).
 
-Pivots are taken in the first 15 rows only. A square tableau whose every row
-has been pivoted holds nothing but unit columns, and every later step would
-show only zeros and ones; with half the rows the basis has 15 columns and the
-other 15 keep values of a few digits in every row.
+Pivots are taken in the first half of the rows only (15 of 30). A square
+tableau whose every row has been pivoted holds nothing but unit columns, and
+every later step would show only zeros and ones; with half the rows the
+basis has half the columns and the others keep values of a few digits in
+every row.
+
+--size N makes the tableau N x N (default 30) and writes the Decimal session
+alone where N is not 30: the benchmark measures the smaller tableaux' fixed
+costs in Decimal arithmetic, and the Rational generator's cells of 1 or -1
+run out in a small tableau.
 """
 
 import argparse
@@ -43,7 +49,7 @@ import os
 import random
 
 SIZE = 30
-PIVOT_ROWS = 15
+PIVOT_ROWS = SIZE // 2
 STEPS = (1000, 100)
 
 
@@ -163,13 +169,17 @@ def write(path, text):
 
 
 def main():
+    global SIZE, PIVOT_ROWS
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("output", help="directory that receives decimal/ and rational/")
     parser.add_argument("--steps", type=int, nargs="+", default=list(STEPS))
+    parser.add_argument("--size", type=int, default=SIZE, help="rows and columns (default 30)")
     args = parser.parse_args()
+    SIZE = args.size
+    PIVOT_ROWS = max(1, SIZE // 2)
     longest = max(args.steps)
-    for name, arithmetic, session in (("decimal", "t", decimal_session),
-                                      ("rational", "r", rational_session)):
+    sessions = [("decimal", "t", decimal_session), ("rational", "r", rational_session)]
+    for name, arithmetic, session in sessions if SIZE == 30 else sessions[:1]:
         directory = os.path.join(args.output, name)
         os.makedirs(directory, exist_ok=True)
         texts, pivots = session(longest)

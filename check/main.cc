@@ -2,13 +2,13 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
-#include "export/check.h"
-#include "export/check_command_line.h"
-#include "export/run_input.h"
-#include "export/student_tableau.h"
-#include "export/unusable.h"
+#include "check/check.h"
+#include "check/check_command_line.h"
+#include "command/reply.h"
 #include "os/os.h"
+#include "run/run_input.h"
+#include "run/student_tableau.h"
+#include "run/unusable.h"
 
 namespace {
 constexpr std::string_view kProgram = "kvadrix5-check";

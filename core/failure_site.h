@@ -1,7 +1,5 @@
 // Every place that raises a failure, with the eight hexadecimal digits the
-// report shows for it. The high half names the source file, the low half the
-// place in it; the values are part of the output and never change, so a new
-// place takes a new value.
+// report shows for it, from the one list of them (core/failure_sites.inc).
 #pragma once
 
 #include <algorithm>
@@ -12,75 +10,17 @@
 namespace kvadrix5 {
 
 enum class FailureSite : std::uint32_t {
-  // core/extended
-  RoundToInteger = 0x00010002,  // a value beyond the 64-bit integers
-  // core/pivot
-  DecimalElimination = 0x00020001,
-  DecimalRowDivision = 0x00020002,
-  RationalElimination = 0x00020003,
-  RationalRowDivision = 0x00020004,
-  // io/byte_source and dialog/number_item
-  SourceRead = 0x00030001,
-  IntegerItem = 0x00030002,       // not an integer
-  RealItemOverflow = 0x00030003,  // a real beyond the double range
-  SourceClose = 0x00030004,
-  RealItem = 0x00030005,  // not a real
-  // dialog/files
-  OpenForReading = 0x00040001,
-  OpenForWriting = 0x00040002,
-  FileName = 0x00040003,  // a name the system would cut short
-  // dialog/entry
-  DataFileCount = 0x00050001,      // a count beyond the tableau
-  DataFileNumerator = 0x00050002,  // a value beyond a 32-bit numerator
-  DenominatorAtEnd = 0x00050003,   // a zero denominator asked again after the input's end
-  // dialog/dialog
-  PivotAtEnd = 0x00060001,  // a zero pivot asked again after the input's end
-  // io/text_sink
-  SinkWrite = 0x00070001,
-  SinkClose = 0x00070002,
-  // dialog/question: a read at a keyboard that finds the input at its end
-  NumberAtEnd = 0x00080001,  // a number
-  AnswerAtEnd = 0x00080002,  // an answer character
-  TextAtEnd = 0x00080003,    // a line of text: a file name or the comment
-  EnterAtEnd = 0x00080004,   // the printer's wait for Enter
-  // os
-  Interrupted = 0x00090001,
-  // record/record_file
-  RecordOpen = 0x000A0001,
-  RecordWrite = 0x000A0002,
-  RecordClose = 0x000A0003,
+#define KVADRIX5_FAILURE_SITE(name, digits, where, what) name = digits,
+#include "core/failure_sites.inc"
+#undef KVADRIX5_FAILURE_SITE
 };
 
 // Every enumerator above, once: the compiler checks below that no two
 // places share their digits.
 inline constexpr std::array kFailureSites = {
-    FailureSite::RoundToInteger,
-    FailureSite::DecimalElimination,
-    FailureSite::DecimalRowDivision,
-    FailureSite::RationalElimination,
-    FailureSite::RationalRowDivision,
-    FailureSite::SourceRead,
-    FailureSite::IntegerItem,
-    FailureSite::RealItemOverflow,
-    FailureSite::SourceClose,
-    FailureSite::RealItem,
-    FailureSite::OpenForReading,
-    FailureSite::OpenForWriting,
-    FailureSite::FileName,
-    FailureSite::DataFileCount,
-    FailureSite::DataFileNumerator,
-    FailureSite::DenominatorAtEnd,
-    FailureSite::PivotAtEnd,
-    FailureSite::SinkWrite,
-    FailureSite::SinkClose,
-    FailureSite::NumberAtEnd,
-    FailureSite::AnswerAtEnd,
-    FailureSite::TextAtEnd,
-    FailureSite::EnterAtEnd,
-    FailureSite::Interrupted,
-    FailureSite::RecordOpen,
-    FailureSite::RecordWrite,
-    FailureSite::RecordClose,
+#define KVADRIX5_FAILURE_SITE(name, digits, where, what) FailureSite::name,
+#include "core/failure_sites.inc"
+#undef KVADRIX5_FAILURE_SITE
 };
 
 namespace failure_site_detail {

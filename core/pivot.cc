@@ -52,6 +52,10 @@ void storeFraction(Int128 numerator, const std::array<std::int32_t, N>& factors,
   std::uint64_t denominator = 1;
   for (const std::int32_t factor : factors) {
     std::uint32_t part = magnitudeOf(factor);
+    // A factor of ±1 (every denominator of an integer tableau, and a pivot
+    // of ±1) shares nothing with the numerator and leaves the denominator
+    // as it is: neither its remainder nor a gcd is needed.
+    if (part == 1) continue;
     const std::uint32_t remainder = remainderOf(magnitude, part);
     const std::uint32_t common = remainder == 0 ? part : greatestCommonDivisor(remainder, part);
     if (common != 1) {

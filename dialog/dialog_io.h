@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "core/failure.h"
-#include "dialog/console_reader.h"
 #include "dialog/files.h"
 #include "io/streams.h"
 #include "io/text_sink.h"
+#include "read/console_reader.h"
 #include "record/record_file.h"
 
 namespace kvadrix5 {

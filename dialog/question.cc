@@ -45,7 +45,7 @@ auto settle(const Typed& typed, Question& question) -> std::optional<decltype(ty
 template <typename Typed>
 auto settle(const Typed& typed, DataFile& file) -> std::optional<decltype(typed.item.value)> {
   // An item holds no line feed: those before it are all taken.
-  file.itemLine = file.source.lineFeeds + 1;
+  file.itemLine = lineFeedsTaken(file.source) + 1;
   if (typed.item.fault == ItemFault::None) return typed.item.value;
   return refuseFile(file, failureOf(typed.item));
 }

@@ -1,7 +1,8 @@
 #include "export/export_command_line.h"
 
-#include <charconv>
 #include <optional>
+
+#include "command/options.h"
 
 namespace kvadrix5 {
 
@@ -54,35 +55,31 @@ std::optional<ExportFormat> formatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-// Sets the option's value; a refusal when the value is not one it takes.
-std::optional<CommandReply> takeValue(ExportCommand& command, std::string_view option, std::string_view value) {
-  ExportOptions& options = command.options;
+constexpr OptionSpec kOptions[] = {
+    {"--format", true},  {"--steps", true}, {"--decimals", true}, {"--separator", true},
+    {"--standalone"},    {"--crlf"},
+};
+
+// Sets the option's value; what the refusal says when the value is not one
+// it takes.
+std::optional<std::string> takeOption(ExportOptions& options, std::string_view option, std::string_view value) {
   if (option == "--format") {
     const std::optional<ExportFormat> format = formatNamed(value);
-    if (!format) {
-      return refusal("unknown format '" + std::string(value) + "': text, latex, markdown, csv or html");
-    }
+    if (!format) return "unknown format '" + std::string(value) + "': text, latex, markdown, csv or html";
     options.format = *format;
   } else if (option == "--steps") {
     options.steps = std::string(value);
   } else if (option == "--decimals") {
-    int decimals = -1;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), decimals);
-    if (value.empty() || error != std::errc() || end != value.data() + value.size() || decimals < 0 ||
-        decimals > kMaxDecimals) {
-      return refusal("--decimals takes a number from 0 to " + std::to_string(kMaxDecimals) + ", not '" +
-                     std::string(value) + "'");
-    }
-    options.decimals = decimals;
-  } else {  // --separator
-    if (value != "," && value != ";") return refusal("--separator takes ',' or ';', not '" + std::string(value) + "'");
+    return takeNumber(option, value, 0, kMaxDecimals, options.decimals);
+  } else if (option == "--separator") {
+    if (value != "," && value != ";") return "--separator takes ',' or ';', not '" + std::string(value) + "'";
     options.separator = value[0];
+  } else if (option == "--standalone") {
+    options.standalone = true;
+  } else {  // --crlf
+    options.crlf = true;
   }
   return std::nullopt;
-}
-
-bool takesValue(std::string_view option) {
-  return option == "--format" || option == "--steps" || option == "--decimals" || option == "--separator";
 }
 
 // The options given that the chosen format has no use for.
@@ -102,63 +99,19 @@ std::optional<CommandReply> misplaced(const ExportCommand& command, const std::v
 
 ExportCommand parseExportCommandLine(const std::vector<std::string_view>& arguments) {
   ExportCommand command;
-  std::vector<std::string_view> given;
-  bool fileGiven = false;
-  bool optionsEnded = false;
-  for (std::size_t k = 0; k < arguments.size(); ++k) {
-    const std::string_view argument = arguments[k];
-    const bool isOption = !optionsEnded && argument.starts_with('-') && argument != "-";
-    if (!isOption) {
-      if (fileGiven) {
-        command.reply = {argumentRefusal(kProgram, argument), true, 2};
-        return command;
-      }
-      command.file = std::string(argument);
-      fileGiven = true;
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "--help" || argument == "-h") {
-      command.reply = {std::string(kHelp), false, 0};
-      return command;
-    }
-    if (argument == "--version") {
-      command.reply = {std::string(kProgram) + " " KVADRIX5_VERSION "\n", false, 0};
-      return command;
-    }
-    const std::size_t equals = argument.find('=');
-    const std::string_view option = argument.substr(0, equals);
-    if (takesValue(option)) {
-      std::string_view value;
-      if (equals != std::string_view::npos) {
-        value = argument.substr(equals + 1);
-      } else if (k + 1 < arguments.size()) {
-        value = arguments[++k];
-      } else {
-        command.reply = refusal("option '" + std::string(option) + "' needs a value");
-        return command;
-      }
-      if (const std::optional<CommandReply> refused = takeValue(command, option, value)) {
-        command.reply = *refused;
-        return command;
-      }
-    } else if (argument == "--standalone") {
-      command.options.standalone = true;
-    } else if (argument == "--crlf") {
-      command.options.crlf = true;
-    } else {
-      command.reply = {argumentRefusal(kProgram, argument), true, 2};
-      return command;
-    }
-    given.push_back(option);
+  const OptionTable table{kProgram, kOptions, 1, true};
+  const ArgumentsRead read = readArguments(table, arguments, [&](std::string_view option, std::string_view value) {
+    return takeOption(command.options, option, value);
+  });
+  if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, kHelp)) {
+    command.reply = *std::move(reply);
+    return command;
   }
-  if (const std::optional<CommandReply> refused = misplaced(command, given)) {
+  if (const std::optional<CommandReply> refused = misplaced(command, read.given)) {
     command.reply = *refused;
     return command;
   }
+  if (!read.operands.empty()) command.file = std::string(read.operands[0]);
   command.run = true;
   return command;
 }

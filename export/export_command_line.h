@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
+#include "command/reply.h"
 #include "export/formats.h"
 
 namespace kvadrix5 {

@@ -1,6 +1,6 @@
 #include "export/exporter.h"
 
-#include "export/unusable.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "export/formats.h"
-#include "export/run_input.h"
+#include "run/run_input.h"
 
 namespace kvadrix5 {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "export/selection.h"
-#include "export/value_text.h"
 #include "record/run_record.h"
+#include "run/value_text.h"
 
 namespace kvadrix5 {
 

@@ -3,12 +3,12 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
+#include "command/reply.h"
 #include "export/export_command_line.h"
 #include "export/exporter.h"
-#include "export/run_input.h"
-#include "export/unusable.h"
 #include "os/os.h"
+#include "run/run_input.h"
+#include "run/unusable.h"
 
 namespace {
 constexpr std::string_view kProgram = "kvadrix5-export";

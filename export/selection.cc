@@ -3,7 +3,7 @@
 #include <charconv>
 #include <numeric>
 
-#include "export/unusable.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 
@@ -63,10 +63,6 @@ std::vector<ShownTableau> shownTableaux(const RunRecord& run, const std::vector<
     shown.push_back(one);
   }
   return shown;
-}
-
-std::vector<ShownTableau> everyTableau(const RunRecord& run) {
-  return shownTableaux(run, parseStepList("all", static_cast<int>(run.steps.size())));
 }
 
 std::string captionOf(const ShownTableau& shown) {

@@ -26,9 +26,6 @@ std::vector<int> parseStepList(std::string_view list, int lastStep);
 // The tableaux of the given steps, in that order.
 std::vector<ShownTableau> shownTableaux(const RunRecord& run, const std::vector<int>& steps);
 
-// Every tableau of the run, the entered one first.
-std::vector<ShownTableau> everyTableau(const RunRecord& run);
-
 // "Entered tableau", or "After step 3: pivot (2, 5)".
 std::string captionOf(const ShownTableau& shown);
 

@@ -18,22 +18,43 @@
 
 namespace kvadrix5 {
 
+constexpr std::size_t kReadBufferSize = 1 << 16;
+
+// Byte 26 (Ctrl-Z) ends the input wherever it stands.
+constexpr unsigned char kEndOfFileByte = 26;
+
 // Move-only through its stream; a moved-from source is only destroyed or
-// set up again.
-struct ByteSource {
+// set up again. Its fields change only through the functions below.
+class ByteSource {
+ public:
+  ByteSource() = default;  // set up for nothing
+
+  friend ByteSource consoleSource(Streams& streams, os::Handle handle, TextSink* flushBeforeRead);
+  friend ByteSource fileSource(Streams& streams, os::Handle handle);
+  friend bool hasEnded(const ByteSource& source);
+  friend int peekByte(ByteSource& source);
+  friend void takeByte(ByteSource& source);
+  friend void skipLine(ByteSource& source);
+  friend std::size_t lineFeedsTaken(const ByteSource& source);
+  friend std::size_t bufferSize(const ByteSource& source);
+  friend void closeSource(ByteSource& source);
+
+ private:
+  ByteSource(Stream stream, TextSink* flushBeforeRead);
+  // Fills the buffer again once every byte in it has been taken; false
+  // once the input has ended.
+  bool refill();
+
   Stream stream;  // None: set up for nothing, or closed
   // buffer[position, end) holds the bytes read but not yet taken.
   std::vector<char> buffer;
   std::size_t position = 0;
   std::size_t end = 0;
-  bool ended = false;                // met the end of input; stays there
-  // Line feeds taken so far, by takeByte and by the readers that scan the
-  // buffer themselves: the next byte stands on line lineFeeds + 1.
+  bool ended = false;  // met the end of input; stays there
+  // Line feeds taken so far: the next byte stands on line lineFeeds + 1.
   std::size_t lineFeeds = 0;
   TextSink* flushBeforeRead = nullptr;  // the screen, passed on before every wait
 };
-
-constexpr std::size_t kReadBufferSize = 1 << 16;
 
 ByteSource consoleSource(Streams& streams, os::Handle handle, TextSink* flushBeforeRead);
 ByteSource fileSource(Streams& streams, os::Handle handle);
@@ -41,9 +62,6 @@ ByteSource fileSource(Streams& streams, os::Handle handle);
 // Whether the source has already met its end (no more bytes, or byte 26).
 // Never waits for input.
 bool hasEnded(const ByteSource& source);
-
-// Byte 26 (Ctrl-Z) ends the input wherever it stands.
-constexpr unsigned char kEndOfFileByte = 26;
 
 // The next byte (0..255) without taking it, or kEndOfInput once the source
 // has met its end. Byte 26 is left where it is.
@@ -56,9 +74,18 @@ inline void takeByte(ByteSource& source) {
   ++source.position;
 }
 
-// Fills the buffer again once every byte in it has been taken; false once
-// the input has ended. For readers that scan the buffer themselves.
-bool refill(ByteSource& source);
+// Takes the bytes up to and including the next line feed, or up to the end
+// of the input (byte 26 is left where it is, as by peekByte). Scans the
+// buffer at once, so a line of any length passes through one buffer's
+// worth of memory at a time.
+void skipLine(ByteSource& source);
+
+// The line feeds taken so far: the next byte stands on line
+// lineFeedsTaken + 1.
+std::size_t lineFeedsTaken(const ByteSource& source);
+
+// The size of the source's buffer, fixed when it is set up.
+std::size_t bufferSize(const ByteSource& source);
 
 // Closes a file source's handle; the source is then None and at its end,
 // so nothing closes it twice. Other sources are left as they are.

@@ -12,21 +12,18 @@ namespace {
 
 // One write of the held bytes; returns 0 or the error number, with the
 // count of bytes that went out.
-int passOn(TextSink& sink, const char* data, std::size_t size, std::size_t& written) {
+int passOn(const Stream& stream, const char* data, std::size_t size, std::size_t& written) {
   written = 0;
-  if (sink.stream.kind == StreamKind::None) return 0;
-  return sink.stream.streams->writeAll(sink.stream.handle, data, size, &written);
-}
-
-TextSink sinkOf(Stream stream, std::size_t bufferSize) {
-  assert(bufferSize > 0);
-  TextSink sink;
-  sink.stream = std::move(stream);
-  sink.buffer.resize(bufferSize);
-  return sink;
+  if (stream.kind == StreamKind::None) return 0;
+  return stream.streams->writeAll(stream.handle, data, size, &written);
 }
 
 }  // namespace
+
+TextSink::TextSink(Stream sinkStream, std::size_t bufferSize, SinkSites sinkSites)
+    : stream(std::move(sinkStream)), buffer(bufferSize), sites(sinkSites) {
+  assert(bufferSize > 0);
+}
 
 // A default sink holds nothing, so taking over the other's passes nothing on.
 TextSink::TextSink(TextSink&& other) noexcept { *this = std::move(other); }
@@ -47,20 +44,24 @@ TextSink& TextSink::operator=(TextSink&& other) noexcept {
 TextSink::~TextSink() { flushQuietly(*this); }
 
 TextSink consoleSink(Streams& streams, os::Handle handle, std::size_t bufferSize) {
-  return sinkOf(Stream(StreamKind::Console, streams, handle), bufferSize);
+  return TextSink(Stream(StreamKind::Console, streams, handle), bufferSize, SinkSites{});
 }
 
 TextSink fileSink(Streams& streams, os::Handle handle, std::size_t bufferSize, SinkSites sites) {
-  TextSink sink = sinkOf(Stream(StreamKind::File, streams, handle), bufferSize);
-  sink.sites = sites;
-  return sink;
+  return TextSink(Stream(StreamKind::File, streams, handle), bufferSize, sites);
 }
+
+bool hasStream(const TextSink& sink) { return sink.stream.kind != StreamKind::None; }
+
+std::size_t roomLeft(const TextSink& sink) { return sink.buffer.size() - sink.used; }
+
+std::size_t writeSize(const TextSink& sink) { return sink.buffer.size(); }
 
 void flushSink(TextSink& sink) {
   if (sink.used == 0) return;
   os::checkInterruption();
   std::size_t written = 0;
-  const int error = passOn(sink, sink.buffer.data(), sink.used, written);
+  const int error = passOn(sink.stream, sink.buffer.data(), sink.used, written);
   if (error == 0) {
     sink.used = 0;
     return;
@@ -116,7 +117,7 @@ void flushQuietly(TextSink& sink) noexcept {
   const std::size_t size = sink.used;
   sink.used = 0;
   std::size_t written = 0;
-  passOn(sink, sink.buffer.data(), size, written);
+  passOn(sink.stream, sink.buffer.data(), size, written);
 }
 
 void closeQuietly(TextSink& sink) noexcept {

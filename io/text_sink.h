@@ -23,13 +23,31 @@ struct SinkSites {
   FailureSite close = FailureSite::SinkClose;
 };
 
-struct TextSink {
-  TextSink() = default;
+// Its fields change only through the functions below.
+class TextSink {
+ public:
+  TextSink() = default;  // set up for nothing
   TextSink(TextSink&& other) noexcept;
   TextSink& operator=(TextSink&& other) noexcept;
   TextSink(const TextSink&) = delete;
   TextSink& operator=(const TextSink&) = delete;
   ~TextSink();
+
+  friend TextSink consoleSink(Streams& streams, os::Handle handle, std::size_t bufferSize);
+  friend TextSink fileSink(Streams& streams, os::Handle handle, std::size_t bufferSize, SinkSites sites);
+  friend bool hasStream(const TextSink& sink);
+  friend std::size_t roomLeft(const TextSink& sink);
+  friend std::size_t writeSize(const TextSink& sink);
+  friend void writeText(TextSink& sink, std::string_view text);
+  friend char* roomFor(TextSink& sink, std::size_t size);
+  friend void holdWritten(TextSink& sink, std::size_t count);
+  friend void flushSink(TextSink& sink);
+  friend void closeSink(TextSink& sink);
+  friend void flushQuietly(TextSink& sink) noexcept;
+  friend void closeQuietly(TextSink& sink) noexcept;
+
+ private:
+  TextSink(Stream stream, std::size_t bufferSize, SinkSites sites);
 
   Stream stream;  // None: set up for nothing, writing to it is a programming error
   // buffer[0, used) holds the bytes still to be passed on; its size, fixed
@@ -44,6 +62,17 @@ constexpr std::size_t kFileBufferSize = 128;
 
 TextSink consoleSink(Streams& streams, os::Handle handle, std::size_t bufferSize);
 TextSink fileSink(Streams& streams, os::Handle handle, std::size_t bufferSize, SinkSites sites = {});
+
+// Whether the sink writes to a console or a file: false when it was set up
+// for nothing or is closed.
+bool hasStream(const TextSink& sink);
+
+// The bytes the sink takes before its buffer is full and passed on, and the
+// size of every write of a full buffer after that: a text of n bytes
+// written now is passed on at its byte roomLeft, roomLeft + writeSize, ...
+// (those below n).
+std::size_t roomLeft(const TextSink& sink);
+std::size_t writeSize(const TextSink& sink);
 
 void writeText(TextSink& sink, std::string_view text);
 void writeChar(TextSink& sink, char c);

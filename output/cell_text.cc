@@ -240,13 +240,13 @@ std::string_view piece(const RowText& row, int k) {
 void writeScreenAndTranscriptRow(TextSink& screen, const RowText& screenRow, TextSink& transcript,
                                  const RowText& transcriptRow, int last) {
   const std::size_t total = transcriptRow.ends[static_cast<std::size_t>(last)];
-  const std::size_t block = transcript.buffer.size();
+  const std::size_t block = writeSize(transcript);
   std::size_t written = 0;     // of the transcript's row
   std::size_t screenHeld = 0;  // of the screen's row
   int k = 0;
   // The transcript passes its buffer on each time it fills: first after
   // the room it has, then after every block.
-  for (std::size_t full = block - transcript.used; full <= total; full += block) {
+  for (std::size_t full = roomLeft(transcript); full <= total; full += block) {
     while (transcriptRow.ends[static_cast<std::size_t>(k)] < full) ++k;
     const std::size_t screenEnd = screenRow.ends[static_cast<std::size_t>(k)];
     holdWritten(screen, screenEnd - screenHeld);

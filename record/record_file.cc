@@ -1,15 +1,13 @@
 #include "record/record_file.h"
 
-#include "record/record_line.h"
-
 namespace kvadrix5 {
 
 namespace {
 
 constexpr SinkSites kRecordSites{FailureSite::RecordWrite, FailureSite::RecordClose};
 
-void writeRecordLine(RecordFile& record, const std::string& line) {
-  writeText(record.sink, line);
+void writeRecordLine(RecordFile& record) {
+  writeText(record.sink, record.line.text());
   writeChar(record.sink, '\n');
   flushSink(record.sink);
 }
@@ -18,12 +16,14 @@ void writeRecordLine(RecordFile& record, const std::string& line) {
 
 void RecordFile::enteredTableau(ArithmeticMode mode, const Tableau& tableau) {
   arithmetic = mode;
-  writeRecordLine(*this, enteredTableauLine(arithmetic, recordedTableau(tableau, arithmetic)));
+  writeEnteredTableauLine(line, arithmetic, tableau);
+  writeRecordLine(*this);
 }
 
 void RecordFile::stepTaken(const RecordedPivot& pivot, const Tableau& after) {
   ++steps;
-  writeRecordLine(*this, stepLine(arithmetic, steps, RecordedStep{pivot, recordedTableau(after, arithmetic)}));
+  writeStepLine(line, arithmetic, steps, pivot, after);
+  writeRecordLine(*this);
 }
 
 RecordFile openRecordFile(Streams& streams, const std::string& name) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "io/text_sink.h"
+#include "record/record_line.h"
 #include "record/run_record.h"
 
 namespace kvadrix5 {
@@ -16,6 +17,7 @@ struct RecordFile final : RunObserver {
   TextSink sink;  // None until a file is opened
   ArithmeticMode arithmetic = ArithmeticMode::Decimal;
   int steps = 0;
+  RecordLine line;  // the line being written, its room kept for the next
 
   void enteredTableau(ArithmeticMode mode, const Tableau& tableau) override;
   void stepTaken(const RecordedPivot& pivot, const Tableau& after) override;

@@ -1,173 +1,320 @@
 #include "record/record_line.h"
 
+#include <array>
+#include <bit>
 #include <cassert>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
+#include <cstdint>
+#include <cstring>
+
+// {fmt} header-only: the record's digits come from its Dragonbox routine,
+// compiled into the program as every other line of it is, so that every
+// build (the WebAssembly one included) writes the same shortest digits.
+#define FMT_HEADER_ONLY
+#include <fmt/format.h>
 
 namespace kvadrix5 {
 
 namespace {
 
-// A double's scientific text, "-d.ddde-xx", taken apart: value =
-// sign 0.digits × 10^pointAt.
-struct DecimalDigits {
-  bool negative = false;
-  std::string digits;  // no trailing zeros beyond the first digit
-  int pointAt = 0;
-};
-
-DecimalDigits digitsOf(std::string_view scientific) {
-  DecimalDigits parts;
-  std::size_t at = 0;
-  if (scientific[at] == '-') {
-    parts.negative = true;
-    ++at;
-  }
-  const std::size_t exponentAt = scientific.find('e', at);
-  for (; at < exponentAt; ++at) {
-    if (scientific[at] != '.') parts.digits += scientific[at];
-  }
-  while (parts.digits.size() > 1 && parts.digits.back() == '0') parts.digits.pop_back();
-  parts.pointAt = std::atoi(std::string(scientific.substr(exponentAt + 1)).c_str()) + 1;
-  return parts;
+char* writeText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
-// Python's repr: the exponent form below 1e-4 and from 1e16 on.
-std::string laidOut(const DecimalDigits& parts) {
-  std::string text = parts.negative ? "-" : "";
-  const std::string& digits = parts.digits;
-  const int count = static_cast<int>(digits.size());
-  const int point = parts.pointAt;
+char* writeInteger(char* out, std::int64_t value) {
+  // 20 characters hold every 64-bit integer, its sign included.
+  return std::to_chars(out, out + 20, value).ptr;
+}
+
+// The two digits of every number below 100.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int k = 0; k < 100; ++k) {
+    pairs[2 * k] = static_cast<char>('0' + k / 10);
+    pairs[2 * k + 1] = static_cast<char>('0' + k % 10);
+  }
+  return pairs;
+}();
+
+// Exactly 8 digits of value (below 10^8), leading zeros included: two
+// independent halves of two pairs each, in 32-bit arithmetic.
+void writeEightDigits(char* out, std::uint32_t value) {
+  const std::uint32_t high = value / 10000;
+  const std::uint32_t low = value % 10000;
+  std::memcpy(out, &kDigitPairs[2 * (high / 100)], 2);
+  std::memcpy(out + 2, &kDigitPairs[2 * (high % 100)], 2);
+  std::memcpy(out + 4, &kDigitPairs[2 * (low / 100)], 2);
+  std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
+}
+
+// How many decimal digits value (from 1) has.
+int digitCount(std::uint64_t value) {
+  static constexpr std::uint64_t kPowers[] = {1,
+                                              10,
+                                              100,
+                                              1000,
+                                              10000,
+                                              100000,
+                                              1000000,
+                                              10000000,
+                                              100000000,
+                                              1000000000,
+                                              10000000000,
+                                              100000000000,
+                                              1000000000000,
+                                              10000000000000,
+                                              100000000000000,
+                                              1000000000000000,
+                                              10000000000000000,
+                                              100000000000000000,
+                                              1000000000000000000,
+                                              10000000000000000000u};
+  // log10(2) is about 1233 / 4096: a guess of the count less one, at most
+  // one too small.
+  const int guess = (std::bit_width(value) * 1233) >> 12;
+  return guess + (value >= kPowers[guess] ? 1 : 0);
+}
+
+// value = digits × 10^exponent, the digits (at most 17) without trailing
+// zeros, laid out as Python's repr: the exponent form below 1e-4 and from
+// 1e16 on. Every piece is copied at its longest, so that no copy's length
+// varies; the bytes past the text's end are the next text's room.
+char* layOut(char* out, std::uint64_t significand, int exponent) {
+  assert(significand < 100000000000000000u);
+  // The digits end at held[24]; the rest is read by the longest copies.
+  char held[40] = {};
+  held[7] = static_cast<char>('0' + significand / 10000000000000000u);
+  writeEightDigits(held + 8, static_cast<std::uint32_t>(significand / 100000000 % 100000000));
+  writeEightDigits(held + 16, static_cast<std::uint32_t>(significand % 100000000));
+  const int count = digitCount(significand);
+  const char* const digits = held + 24 - count;
+  // value = 0.digits × 10^point
+  const int point = count + exponent;
   if (point <= -4 || point > 16) {
-    text += digits[0];
-    if (count > 1) {
-      text += '.';
-      text.append(digits, 1);
+    out[0] = digits[0];
+    out[1] = '.';
+    std::memcpy(out + 2, digits + 1, 16);
+    out += count > 1 ? count + 1 : 1;
+    const int shown = point - 1;
+    const int magnitude = shown < 0 ? -shown : shown;
+    out[0] = 'e';
+    out[1] = shown < 0 ? '-' : '+';
+    if (magnitude < 100) {
+      std::memcpy(out + 2, &kDigitPairs[2 * magnitude], 2);
+      return out + 4;
     }
-    const int exponent = point - 1;
-    const std::string magnitude = std::to_string(exponent < 0 ? -exponent : exponent);
-    text += exponent < 0 ? "e-" : "e+";
-    if (magnitude.size() < 2) text += '0';
-    return text + magnitude;
+    out[2] = static_cast<char>('0' + magnitude / 100);
+    std::memcpy(out + 3, &kDigitPairs[2 * (magnitude % 100)], 2);
+    return out + 5;
   }
   if (point <= 0) {
-    text += "0.";
-    text.append(static_cast<std::size_t>(-point), '0');
-    return text + digits;
+    // At most three zeros after the point.
+    std::memcpy(out, "0.000", 5);
+    out += 2 - point;
+    std::memcpy(out, digits, 17);
+    return out + count;
   }
   if (point < count) {
-    text.append(digits, 0, static_cast<std::size_t>(point));
-    text += '.';
-    text.append(digits, static_cast<std::size_t>(point));
-    return text;
+    std::memcpy(out, digits, 16);
+    out[point] = '.';
+    std::memcpy(out + point + 1, digits + point, 16);
+    return out + count + 1;
   }
-  text += digits;
-  text.append(static_cast<std::size_t>(point - count), '0');
-  return text + ".0";
+  // An integral value of 2^53 or more below 10^16: up to 16 digits with
+  // their zeros.
+  std::memcpy(out, digits, 17);
+  std::memset(out + count, '0', 16);
+  out += point;
+  std::memcpy(out, ".0", 2);
+  return out + 2;
 }
 
-void appendCell(std::string& line, ArithmeticMode arithmetic, const RecordedCell& cell) {
-  if (arithmetic == ArithmeticMode::Decimal) {
-    line += shortestDoubleText(cell.decimal);
-    return;
-  }
-  line += '[';
-  line += std::to_string(cell.numerator);
-  line += ',';
-  line += std::to_string(cell.denominator);
-  line += ']';
+// Room for size more bytes at the end of the line.
+char* roomFor(RecordLine& line, std::size_t size) {
+  if (line.bytes.size() - line.used < size) line.bytes.resize(2 * line.bytes.size() + size);
+  return line.bytes.data() + line.used;
 }
+
+void append(RecordLine& line, std::string_view text) {
+  std::memcpy(roomFor(line, text.size()), text.data(), text.size());
+  line.used += text.size();
+}
+
+void appendChar(RecordLine& line, char c) {
+  *roomFor(line, 1) = c;
+  ++line.used;
+}
+
+void appendInteger(RecordLine& line, std::int64_t value) {
+  line.used = static_cast<std::size_t>(writeInteger(roomFor(line, 20), value) - line.bytes.data());
+}
+
+// What the line of a tableau reads, from the run's tableau or from its
+// model: the shown block's counts, labels without padding and cells.
+struct TableauSource {
+  const Tableau& tableau;
+  int rows = shownCount(tableau.rowCount);
+  int columns = shownCount(tableau.columnCount);
+
+  static std::string_view unpadded(const std::string& label) {
+    const std::size_t start = label.find_first_not_of(' ');
+    return start == std::string::npos ? std::string_view() : std::string_view(label).substr(start);
+  }
+  std::string_view rowLabel(int i) const { return unpadded(tableau.rowLabels[i]); }
+  std::string_view columnLabel(int j) const { return unpadded(tableau.columnLabels[j]); }
+  double decimal(int i, int j) const { return tableau.decimalCells[i][j]; }
+  RecordedCell fraction(int i, int j) const {
+    const std::int32_t numerator = tableau.numerators[i][j];
+    const std::int32_t denominator = tableau.denominators[i][j];
+    // A step leaves its cells reduced; most stand over 1.
+    if (denominator == 1) return RecordedCell{.numerator = numerator};
+    return recordedFraction(numerator, denominator);
+  }
+};
+
+struct ModelSource {
+  const RecordedTableau& tableau;
+  int rows = tableau.rowCount;
+  int columns = tableau.columnCount;
+
+  std::string_view rowLabel(int i) const { return tableau.rowLabels[static_cast<std::size_t>(i - 1)]; }
+  std::string_view columnLabel(int j) const { return tableau.columnLabels[static_cast<std::size_t>(j - 1)]; }
+  double decimal(int i, int j) const { return tableau.at(i, j).decimal; }
+  RecordedCell fraction(int i, int j) const { return tableau.at(i, j); }
+};
 
 // Labels are letters and digits: they need no escapes.
-void appendLabels(std::string& line, std::string_view key, const std::vector<std::string>& labels) {
-  line += ",\"";
-  line += key;
-  line += "\":[";
-  for (std::size_t k = 0; k < labels.size(); ++k) {
-    if (k > 0) line += ',';
-    line += '"' + labels[k] + '"';
+template <typename Label>
+void appendLabels(RecordLine& line, std::string_view key, int count, Label label) {
+  append(line, ",\"");
+  append(line, key);
+  append(line, "\":[");
+  for (int k = 1; k <= count; ++k) {
+    if (k > 1) appendChar(line, ',');
+    appendChar(line, '"');
+    append(line, label(k));
+    appendChar(line, '"');
   }
-  line += ']';
+  appendChar(line, ']');
 }
 
-void appendNumber(std::string& line, std::string_view key, long long value) {
-  line += ",\"";
-  line += key;
-  line += "\":";
-  line += std::to_string(value);
+void appendNumber(RecordLine& line, std::string_view key, std::int64_t value) {
+  append(line, ",\"");
+  append(line, key);
+  append(line, "\":");
+  appendInteger(line, value);
 }
 
 // Everything up to the pivot or the counts: format, version, arithmetic, step.
-std::string lineStart(ArithmeticMode arithmetic, int step) {
-  std::string line = "{\"format\":\"kvadrix5-record\",\"version\":1,\"arithmetic\":";
-  line += arithmetic == ArithmeticMode::Decimal ? "\"decimal\"" : "\"rational\"";
+void startLine(RecordLine& line, ArithmeticMode arithmetic, int step) {
+  line.used = 0;
+  append(line, "{\"format\":\"kvadrix5-record\",\"version\":1,\"arithmetic\":");
+  append(line, arithmetic == ArithmeticMode::Decimal ? "\"decimal\"" : "\"rational\"");
   appendNumber(line, "step", step);
-  return line;
 }
 
-std::string withTableau(std::string line, ArithmeticMode arithmetic, const RecordedTableau& tableau) {
-  appendNumber(line, "rows", tableau.rowCount);
-  appendNumber(line, "columns", tableau.columnCount);
-  appendLabels(line, "rowLabels", tableau.rowLabels);
-  appendLabels(line, "columnLabels", tableau.columnLabels);
-  line += ",\"cells\":[";
-  for (int i = 1; i <= tableau.rowCount; ++i) {
-    if (i > 1) line += ',';
-    line += '[';
-    for (int j = 1; j <= tableau.columnCount; ++j) {
-      if (j > 1) line += ',';
-      appendCell(line, arithmetic, tableau.at(i, j));
+void appendPivot(RecordLine& line, const RecordedPivot& pivot) {
+  append(line, ",\"pivot\":{\"row\":");
+  appendInteger(line, pivot.row);
+  append(line, ",\"column\":");
+  appendInteger(line, pivot.column);
+  append(line, ",\"rowLabel\":\"");
+  append(line, pivot.rowLabel);
+  append(line, "\",\"columnLabel\":\"");
+  append(line, pivot.columnLabel);
+  append(line, "\"}");
+}
+
+// A row's cells are written into room made once for the whole row: the
+// longest cell text and its comma.
+template <typename Source>
+void appendTableau(RecordLine& line, ArithmeticMode arithmetic, const Source& source) {
+  appendNumber(line, "rows", source.rows);
+  appendNumber(line, "columns", source.columns);
+  appendLabels(line, "rowLabels", source.rows, [&](int i) { return source.rowLabel(i); });
+  appendLabels(line, "columnLabels", source.columns, [&](int j) { return source.columnLabel(j); });
+  append(line, ",\"cells\":[");
+  // Each cell's longest text and its comma, and past the last one the room
+  // that a double's copies may use beyond its text.
+  const std::size_t cellRoom = arithmetic == ArithmeticMode::Decimal ? kMaxDoubleText + 1 : 2 * 20 + 4;
+  for (int i = 1; i <= source.rows; ++i) {
+    char* const start = roomFor(line, 3 + static_cast<std::size_t>(source.columns) * cellRoom + kDoubleRoom);
+    char* out = start;
+    if (i > 1) *out++ = ',';
+    *out++ = '[';
+    for (int j = 1; j <= source.columns; ++j) {
+      if (j > 1) *out++ = ',';
+      if (arithmetic == ArithmeticMode::Decimal) {
+        out = writeShortestDouble(out, source.decimal(i, j));
+      } else {
+        const RecordedCell cell = source.fraction(i, j);
+        *out++ = '[';
+        out = writeInteger(out, cell.numerator);
+        *out++ = ',';
+        out = writeInteger(out, cell.denominator);
+        *out++ = ']';
+      }
     }
-    line += ']';
+    *out++ = ']';
+    line.used += static_cast<std::size_t>(out - start);
   }
-  line += "]}";
-  return line;
+  append(line, "]}");
 }
 
 }  // namespace
 
-std::string shortestDoubleText(double value) {
+char* writeShortestDouble(char* out, double value) {
   assert(std::isfinite(value));
-#if KVADRIX5_HAVE_TO_CHARS_DOUBLE
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-  return laidOut(digitsOf(std::string_view(text, static_cast<std::size_t>(result.ptr - text))));
-#else
-  return shortestDoubleTextBySnprintf(value);
-#endif
+  if (std::signbit(value)) {
+    *out++ = '-';
+    value = -value;
+  }
+  if (value == 0.0) return writeText(out, "0.0");
+  // Half the cells of a run are small integers (its unit columns): below
+  // 2^53 an integral double's digits are its integer's, shortest as they are.
+  if (value < 9007199254740992.0) {
+    const auto integral = static_cast<std::uint64_t>(value);
+    if (static_cast<double>(integral) == value) {
+      out = std::to_chars(out, out + 20, integral).ptr;
+      return writeText(out, ".0");
+    }
+  }
+  const auto decimal = fmt::detail::dragonbox::to_decimal(value);
+  return layOut(out, decimal.significand, decimal.exponent);
 }
 
-// strtod and snprintf work in the current locale; the program never calls
-// setlocale, so that is the "C" locale, whose decimal point is ".".
-std::string shortestDoubleTextBySnprintf(double value) {
-  assert(std::isfinite(value));
-  // A normal double is held to nearly 16 digits, so that when a text of at
-  // most 15 reads back, the one of 15 digits is that text padded with
-  // zeros. A subnormal one is held to fewer: its digits are tried from one.
-  const int fewest = std::fabs(value) < DBL_MIN ? 1 : 15;
-  char text[40];
-  for (int digits = fewest; digits < 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
-    if (std::strtod(text, nullptr) == value) return laidOut(digitsOf(text));
-  }
-  std::snprintf(text, sizeof text, "%.*e", 16, value);
-  return laidOut(digitsOf(text));
+std::string shortestDoubleText(double value) {
+  char text[kDoubleRoom];
+  return std::string(text, writeShortestDouble(text, value));
+}
+
+void writeEnteredTableauLine(RecordLine& line, ArithmeticMode arithmetic, const Tableau& tableau) {
+  startLine(line, arithmetic, 0);
+  appendTableau(line, arithmetic, TableauSource{tableau});
+}
+
+void writeStepLine(RecordLine& line, ArithmeticMode arithmetic, int step, const RecordedPivot& pivot,
+                   const Tableau& after) {
+  startLine(line, arithmetic, step);
+  appendPivot(line, pivot);
+  appendTableau(line, arithmetic, TableauSource{after});
 }
 
 std::string enteredTableauLine(ArithmeticMode arithmetic, const RecordedTableau& tableau) {
-  return withTableau(lineStart(arithmetic, 0), arithmetic, tableau);
+  RecordLine line;
+  startLine(line, arithmetic, 0);
+  appendTableau(line, arithmetic, ModelSource{tableau});
+  return std::string(line.text());
 }
 
 std::string stepLine(ArithmeticMode arithmetic, int step, const RecordedStep& recorded) {
-  std::string line = lineStart(arithmetic, step);
-  const RecordedPivot& pivot = recorded.pivot;
-  line += ",\"pivot\":{\"row\":" + std::to_string(pivot.row) + ",\"column\":" + std::to_string(pivot.column) +
-          ",\"rowLabel\":\"" + pivot.rowLabel + "\",\"columnLabel\":\"" + pivot.columnLabel + "\"}";
-  return withTableau(std::move(line), arithmetic, recorded.after);
+  RecordLine line;
+  startLine(line, arithmetic, step);
+  appendPivot(line, recorded.pivot);
+  appendTableau(line, arithmetic, ModelSource{recorded.after});
+  return std::string(line.text());
 }
 
 std::string recordText(const RunRecord& record) {

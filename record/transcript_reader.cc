@@ -310,6 +310,4 @@ TranscriptReading readTranscript(std::string_view bytes) {
   return reading;
 }
 
-bool beginsLikeTranscript(std::string_view bytes) { return bytes.starts_with(kTranscriptFileNameStart); }
-
 }  // namespace kvadrix5

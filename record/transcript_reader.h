@@ -27,8 +27,4 @@ struct TranscriptReading {
 
 TranscriptReading readTranscript(std::string_view bytes);
 
-// Whether the bytes begin as every transcript does (" filename: "), which
-// tells a transcript from a run record.
-bool beginsLikeTranscript(std::string_view bytes);
-
 }  // namespace kvadrix5

@@ -1,4 +1,4 @@
-#include "dialog/console_reader.h"
+#include "read/console_reader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -221,7 +221,7 @@ TEST_F(DescriptorTest, SkipsAVeryLongLineAcrossManyBuffers) {
   EXPECT_EQ(readAnswer(source), 'Z');
   EXPECT_EQ(readAnswer(source), kNoAnswer);
   EXPECT_TRUE(hasEnded(source));
-  EXPECT_EQ(source.buffer.size(), kReadBufferSize);
+  EXPECT_EQ(bufferSize(source), kReadBufferSize);
   closeSource(source);
 }
 

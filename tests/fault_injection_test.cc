@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.h"
-#include "dialog/console_reader.h"
 #include "dialog/dialog.h"
 #include "dialog/dialog_io.h"
 #include "dialog/question.h"
 #include "io/text_sink.h"
+#include "read/console_reader.h"
 #include "tests/test_support.h"
 
 namespace kvadrix5 {

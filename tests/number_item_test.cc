@@ -1,4 +1,4 @@
-#include "dialog/number_item.h"
+#include "read/number_item.h"
 
 #include <gtest/gtest.h>
 

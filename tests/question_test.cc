@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "core/failure.h"
-#include "dialog/console_reader.h"
 #include "dialog/dialog_io.h"
+#include "read/console_reader.h"
 #include "tests/test_support.h"
 
 namespace kvadrix5 {

@@ -72,7 +72,7 @@ RecordedRun runRecorded(std::string_view input, std::int64_t failAt = 0) {
       run.report = endAfterFailure(io, failure, "kvadrix5");
     }
     run.recordWriteFailed = faults.failedFile == recordPath;
-    run.recordClosed = io.recordFile.sink.stream.kind == StreamKind::None;
+    run.recordClosed = !hasStream(io.recordFile.sink);
   }
   run.writes = faults.writes;
   run.record = readFile(scratch.path() / "r.jsonl");

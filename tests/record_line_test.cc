@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -55,41 +58,84 @@ TEST(ShortestDoubleText, IsThePythonReprOfTheDouble) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(shortestDoubleText(c.value), c.text);
-    EXPECT_EQ(shortestDoubleTextBySnprintf(c.value), c.text);
   }
 }
 
-std::size_t significantDigits(const std::string& text) {
+// The significant digits of a text, as a string without the point, the
+// exponent or the zeros at either end.
+std::string significantDigits(const std::string& text) {
   std::string digits;
   for (const char c : text.substr(0, text.find('e'))) {
     if (c >= '0' && c <= '9') digits += c;
   }
   const std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) return 1;
-  const std::size_t last = digits.find_last_not_of('0');
-  return last - first + 1;
+  if (first == std::string::npos) return "0";
+  return digits.substr(first, digits.find_last_not_of('0') - first + 1);
 }
 
-// Any finite double, normal or subnormal, of either sign: both texts read
-// back to the same bits, and the fallback takes at most one digit more.
-TEST(ShortestDoubleText, EveryDoubleReadsBackExactly) {
+std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// The standard library's correctly rounded reading and writing of doubles:
+// not every C library's strtod and printf round correctly (MinGW's does not
+// at every exponent), and the texts are judged by them.
+std::uint64_t bitsRead(const std::string& text) {
+  double value = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+  return bitsOf(value);
+}
+
+// A text is the shortest when it reads back to the double's bits and no
+// text of one digit fewer does. Which of those read back is decided
+// independently of the program's routine: they lie on both sides of the
+// value, so the ones nearest to it are the C library's correctly rounded
+// text of that many digits, D × 10^e, and its neighbours (D ± 1) × 10^e.
+void expectShortest(double value) {
+  const std::string text = shortestDoubleText(value);
+  ASSERT_EQ(bitsRead(text), bitsOf(value)) << text;
+  const int fewer = static_cast<int>(significantDigits(text).size()) - 1;
+  if (fewer == 0) return;
+  char nearest[40] = {};
+  std::to_chars(nearest, nearest + sizeof nearest - 1, std::fabs(value), std::chars_format::scientific, fewer - 1);
+  std::string mantissa(nearest, std::strchr(nearest, 'e'));
+  mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+  const long long digits = std::stoll(mantissa);
+  const int exponent = std::atoi(std::strchr(nearest, 'e') + 1) - (fewer - 1);
+  for (const long long candidate : {digits - 1, digits, digits + 1}) {
+    const std::string shorter = std::to_string(candidate) + "e" + std::to_string(exponent);
+    ASSERT_NE(bitsRead(shorter), bitsOf(std::fabs(value)))
+        << text << " but " << shorter << " reads back";
+  }
+}
+
+// Any finite double, normal or subnormal, of either sign.
+TEST(ShortestDoubleText, EveryDoubleReadsBackFromItsShortestText) {
   std::mt19937_64 random(20261225);
   int tried = 0;
   while (tried < 200000) {
     const double value = std::bit_cast<double>(random());
     if (!std::isfinite(value)) continue;
     ++tried;
-    const std::string shortest = shortestDoubleText(value);
-    const std::string fallback = shortestDoubleTextBySnprintf(value);
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(std::strtod(shortest.c_str(), nullptr)),
-              std::bit_cast<std::uint64_t>(value))
-        << shortest;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(std::strtod(fallback.c_str(), nullptr)),
-              std::bit_cast<std::uint64_t>(value))
-        << fallback;
-    ASSERT_LE(significantDigits(fallback), significantDigits(shortest) + 1) << fallback << " " << shortest;
-    ASSERT_TRUE(shortest.find_first_of(".e") != std::string::npos) << shortest;
+    expectShortest(value);
+    const std::string text = shortestDoubleText(value);
+    ASSERT_TRUE(text.find_first_of(".e") != std::string::npos) << text;
   }
+}
+
+// Every power of two, subnormal to the largest: a 17-digit text reads back
+// for many of them where 16 digits already do (2^-24 is
+// 5.960464477539063e-08, not 5.9604644775390625e-08), and the integral ones
+// below 2^53 take the integer path, the others the shortest digits.
+TEST(ShortestDoubleText, EveryPowerOfTwoIsShortest) {
+  for (int exponent = -1074; exponent <= 1023; ++exponent) {
+    SCOPED_TRACE(exponent);
+    expectShortest(std::ldexp(1.0, exponent));
+    expectShortest(-std::ldexp(1.0, exponent));
+  }
+  EXPECT_EQ(shortestDoubleText(std::ldexp(1.0, -24)), "5.960464477539063e-08");
+  EXPECT_EQ(shortestDoubleText(std::ldexp(1.0, 52)), "4503599627370496.0");
+  EXPECT_EQ(shortestDoubleText(std::ldexp(1.0, 53)), "9007199254740992.0");
+  EXPECT_EQ(shortestDoubleText(std::ldexp(1.0, 54)), "1.8014398509481984e+16");
 }
 
 TEST(RecordedFraction, IsReducedWithTheSignOnTheNumerator) {

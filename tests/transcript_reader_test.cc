@@ -227,11 +227,5 @@ TEST(TranscriptReader, ReadsWideCellsAndTypedTextsAsWritten) {
   EXPECT_EQ(empty.record.entered.columnCount, 2);
 }
 
-TEST(TranscriptReader, TellsATranscriptByItsFirstBytes) {
-  EXPECT_TRUE(beginsLikeTranscript(kSmallRun));
-  EXPECT_FALSE(beginsLikeTranscript("{\"format\":\"kvadrix5-record\""));
-  EXPECT_FALSE(beginsLikeTranscript(""));
-}
-
 }  // namespace
 }  // namespace kvadrix5

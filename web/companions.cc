@@ -15,14 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "export/check.h"
-#include "export/check_command_line.h"
-#include "export/exporter.h"
+#include "check/check.h"
+#include "check/check_command_line.h"
 #include "export/export_command_line.h"
-#include "export/run_input.h"
-#include "export/student_tableau.h"
-#include "export/unusable.h"
-#include "export/value_text.h"
+#include "export/exporter.h"
+#include "run/run_input.h"
+#include "run/student_tableau.h"
+#include "run/unusable.h"
+#include "run/value_text.h"
 
 namespace kvadrix5 {
 namespace {

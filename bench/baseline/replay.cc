@@ -2,15 +2,21 @@
 // wrote to the screen and to its transcript, written again with the same
 // write calls in the same order, and nothing computed.
 //
-//   kvadrix5_replay PLAN SCREEN TRANSCRIPT TRANSCRIPT_OUT > screen
+//   kvadrix5_replay [--hot] PLAN SCREEN TRANSCRIPT TRANSCRIPT_OUT [RECORD RECORD_OUT] > screen
 //
 // PLAN holds the run's write calls in order as 32-bit little-endian words:
-// the byte count, with the top bit set for a write to the transcript and
-// clear for one to standard output (bench/compare.py records it with
-// strace). SCREEN and TRANSCRIPT are the bytes that the run wrote; they are
+// the byte count in the low 30 bits; the top bit clear for a write to
+// standard output, set for one to a file: the transcript, or the run record
+// when the next bit is set too (bench/compare.py records it with strace). SCREEN and TRANSCRIPT are the bytes that the run wrote; they are
 // mapped, not read, so that their pages are only touched by the writes.
-// TRANSCRIPT_OUT is created (or emptied) and closed at the end, as the
-// program does with its transcript.
+// With --hot every write sends its count of bytes from one buffer that
+// stays in the cache, as a program sends what it has just formatted: the
+// physical floor. Its bytes are not the run's (a write costs the same
+// whatever it holds); only their counts are, and SCREEN and TRANSCRIPT are
+// not touched.
+// TRANSCRIPT_OUT (and RECORD_OUT, where a run with --record is replayed,
+// RECORD being its record's bytes) is created (or emptied) and closed at the
+// end, as the program does with its transcript and its record.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -23,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+constexpr std::uint32_t kCountMask = 0x3FFFFFFFu;
 
 [[noreturn]] void fail(const char* what, const char* name) {
   std::fprintf(stderr, "kvadrix5_replay: %s: %s\n", what, name);
@@ -53,7 +61,7 @@ Mapped mapFile(const char* name) {
 void writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
-    if (written <= 0) fail("write failed", fd == 1 ? "standard output" : "transcript");
+    if (written <= 0) fail("write failed", fd == 1 ? "standard output" : "a file");
     data += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -62,32 +70,49 @@ void writeAll(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: kvadrix5_replay PLAN SCREEN TRANSCRIPT TRANSCRIPT_OUT > screen\n");
+  const bool hot = argc > 1 && std::strcmp(argv[1], "--hot") == 0;
+  if (hot) {
+    --argc;
+    ++argv;
+  }
+  if (argc != 5 && argc != 7) {
+    std::fprintf(stderr,
+                 "usage: kvadrix5_replay [--hot] PLAN SCREEN TRANSCRIPT TRANSCRIPT_OUT [RECORD RECORD_OUT] > screen\n");
     return 2;
   }
   const Mapped plan = mapFile(argv[1]);
-  const Mapped screen = mapFile(argv[2]);
-  const Mapped transcript = mapFile(argv[3]);
-  const int out = ::open(argv[4], O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (out < 0) fail("cannot create", argv[4]);
-
-  std::size_t screenAt = 0;
-  std::size_t transcriptAt = 0;
+  // The three streams: the screen, the transcript and the record.
+  Mapped sources[3] = {mapFile(argv[2]), mapFile(argv[3]), argc == 7 ? mapFile(argv[5]) : Mapped{}};
+  std::size_t offsets[3] = {0, 0, 0};
+  // The hot buffer: as long as the longest write.
+  std::size_t longest = 0;
   for (std::size_t at = 0; at + 4 <= plan.size; at += 4) {
     std::uint32_t word;
     std::memcpy(&word, plan.data + at, sizeof word);
-    const bool toTranscript = (word >> 31) != 0;
-    const std::size_t count = word & 0x7FFFFFFFu;
-    const Mapped& source = toTranscript ? transcript : screen;
-    std::size_t& offset = toTranscript ? transcriptAt : screenAt;
-    if (offset + count > source.size) fail("the plan writes more than was recorded", argv[1]);
-    writeAll(toTranscript ? out : 1, source.data + offset, count);
-    offset += count;
+    if ((word & kCountMask) > longest) longest = word & kCountMask;
   }
-  if (screenAt != screen.size || transcriptAt != transcript.size) {
-    fail("the plan writes less than was recorded", argv[1]);
+  const std::vector<char> hotBuffer(hot ? longest : 0, ' ');
+  int outputs[3] = {1, ::open(argv[4], O_WRONLY | O_CREAT | O_TRUNC, 0666), -1};
+  if (outputs[1] < 0) fail("cannot create", argv[4]);
+  if (argc == 7) {
+    outputs[2] = ::open(argv[6], O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (outputs[2] < 0) fail("cannot create", argv[6]);
   }
-  if (::close(out) != 0) fail("close failed", argv[4]);
+
+  for (std::size_t at = 0; at + 4 <= plan.size; at += 4) {
+    std::uint32_t word;
+    std::memcpy(&word, plan.data + at, sizeof word);
+    const std::uint32_t stream = word >> 31 == 0 ? 0 : (word >> 30 & 1) + 1;
+    const std::size_t count = word & kCountMask;
+    if (outputs[stream] < 0) fail("the plan writes a record, and none is named", argv[1]);
+    if (offsets[stream] + count > sources[stream].size) fail("the plan writes more than was recorded", argv[1]);
+    writeAll(outputs[stream], hot ? hotBuffer.data() : sources[stream].data + offsets[stream], count);
+    offsets[stream] += count;
+  }
+  for (int stream = 0; stream < 3; ++stream) {
+    if (offsets[stream] != sources[stream].size) fail("the plan writes less than was recorded", argv[1]);
+  }
+  if (::close(outputs[1]) != 0) fail("close failed", argv[4]);
+  if (outputs[2] >= 0 && ::close(outputs[2]) != 0) fail("close failed", argv[6]);
   return 0;
 }

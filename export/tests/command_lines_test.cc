@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "export/check_command_line.h"
+#include "check/check_command_line.h"
 #include "export/export_command_line.h"
 
 namespace kvadrix5 {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "export/exporter.h"
-#include "export/tests/example_runs.h"
-#include "export/unusable.h"
+#include "run/tests/example_runs.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 namespace {

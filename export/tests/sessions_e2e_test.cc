@@ -12,7 +12,7 @@
 
 #include "export/exporter.h"
 #include "export/formats.h"
-#include "export/record_reader.h"
+#include "run/record_reader.h"
 #include "tests/process_support.h"
 #include "tests/session_files.h"
 #include "tests/test_support.h"

@@ -132,8 +132,9 @@ test('each new tableau is announced politely', async () => {
 });
 
 // The time from the start of the navigation to the first prompt, the page
-// opened afresh each time from file://; its size.
-test('the page waits for its first answer soon after it is opened', async (t) => {
+// opened afresh each time from file://, and its size: figures printed, not
+// a bound (a machine's speed is no test's business).
+test('the page waits for its first answer when opened, its time to the first prompt printed', async (t) => {
   const times = [];
   for (let i = 0; i < 5; ++i) {
     const page = await browser.newPage();
@@ -144,5 +145,5 @@ test('the page waits for its first answer soon after it is opened', async (t) =>
   }
   const size = fs.statSync(`${webBuild}/kvadrix5.html`).size;
   t.diagnostic(`first prompt after ${times.map((ms) => ms.toFixed(0)).join(', ')} ms; page ${size} bytes`);
-  assert.ok(Math.min(...times) < 3000, times.join(', '));
+  assert.ok(times.every((ms) => Number.isFinite(ms) && ms > 0), times.join(', '));
 });

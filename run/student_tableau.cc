@@ -1,9 +1,9 @@
-#include "export/student_tableau.h"
+#include "run/student_tableau.h"
 
-#include "dialog/number_item.h"
-#include "export/exact_number.h"
-#include "export/run_input.h"
-#include "export/unusable.h"
+#include "read/number_item.h"
+#include "run/exact_number.h"
+#include "run/run_input.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 

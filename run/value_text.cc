@@ -1,4 +1,4 @@
-#include "export/value_text.h"
+#include "run/value_text.h"
 
 #include <cstdlib>
 

@@ -8,13 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "dialog/number_item.h"
 #include "io/byte_source.h"
+#include "read/number_item.h"
 
 namespace kvadrix5 {
-
-// Reads and drops everything up to and including the next line end.
-void skipLine(ByteSource& source);
 
 // The first character of the next line as typed (its byte, 0..255), then the
 // rest of the line is skipped. An empty line or the end of input gives

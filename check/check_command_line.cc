@@ -1,8 +1,9 @@
-#include "export/check_command_line.h"
+#include "check/check_command_line.h"
 
-#include <charconv>
+#include <optional>
 
-#include "export/value_text.h"
+#include "command/options.h"
+#include "run/value_text.h"
 
 namespace kvadrix5 {
 
@@ -42,63 +43,31 @@ constexpr std::string_view kHelp =
 
 CommandReply refusal(std::string_view what) { return {usageRefusal(kProgram, what), true, 2}; }
 
-bool numberIn(std::string_view text, int low, int high, int& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size() && value >= low &&
-         value <= high;
-}
+constexpr OptionSpec kOptions[] = {{"--decimals", true}, {"--any-row-order"}};
 
 }  // namespace
 
 CheckCommand parseCheckCommandLine(const std::vector<std::string_view>& arguments) {
   CheckCommand command;
-  std::vector<std::string_view> operands;
-  bool optionsEnded = false;
-  for (std::size_t k = 0; k < arguments.size(); ++k) {
-    const std::string_view argument = arguments[k];
-    if (optionsEnded || !argument.starts_with('-') || argument == "-") {
-      if (operands.size() == 3) {
-        command.reply = {argumentRefusal(kProgram, argument), true, 2};
-        return command;
-      }
-      operands.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help" || argument == "-h") {
-      command.reply = {std::string(kHelp), false, 0};
-      return command;
-    } else if (argument == "--version") {
-      command.reply = {std::string(kProgram) + " " KVADRIX5_VERSION "\n", false, 0};
-      return command;
-    } else if (argument == "--any-row-order") {
-      command.options.anyRowOrder = true;
-    } else if (argument == "--decimals" || argument.starts_with("--decimals=")) {
-      std::string_view value;
-      if (argument.size() > std::string_view("--decimals").size()) {
-        value = argument.substr(std::string_view("--decimals=").size());
-      } else if (k + 1 < arguments.size()) {
-        value = arguments[++k];
-      } else {
-        command.reply = refusal("option '--decimals' needs a value");
-        return command;
-      }
-      if (!numberIn(value, 0, kMaxDecimals, command.options.decimals)) {
-        command.reply = refusal("--decimals takes a number from 0 to " + std::to_string(kMaxDecimals) + ", not '" +
-                                std::string(value) + "'");
-        return command;
-      }
-    } else {
-      command.reply = {argumentRefusal(kProgram, argument), true, 2};
-      return command;
-    }
+  const OptionTable table{kProgram, kOptions, 3, true};
+  const ArgumentsRead read =
+      readArguments(table, arguments, [&](std::string_view option, std::string_view value) -> std::optional<std::string> {
+        if (option == "--any-row-order") {
+          command.options.anyRowOrder = true;
+          return std::nullopt;
+        }
+        return takeNumber(option, value, 0, kMaxDecimals, command.options.decimals);
+      });
+  if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, kHelp)) {
+    command.reply = *std::move(reply);
+    return command;
   }
+  const std::vector<std::string_view>& operands = read.operands;
   if (operands.size() < 3) {
     command.reply = refusal("FILE, STEP and MINE are needed");
     return command;
   }
-  if (!numberIn(operands[1], 0, 1 << 30, command.step)) {
+  if (!readNumber(operands[1], 0, 1 << 30, command.step)) {
     command.reply = refusal("STEP is a step number, 0 for the entered tableau, not '" + std::string(operands[1]) + "'");
     return command;
   }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "export/student_tableau.h"
 #include "record/run_record.h"
+#include "run/student_tableau.h"
 
 namespace kvadrix5 {
 

@@ -1,4 +1,4 @@
-#include "export/exact_number.h"
+#include "run/exact_number.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "export/record_reader.h"
+#include "run/record_reader.h"
 
 #include <cstdint>
 #include <optional>
@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "export/unusable.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
-#include "export/check.h"
+#include "check/check.h"
+#include "command/reply.h"
 
 namespace kvadrix5 {
 

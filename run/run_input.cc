@@ -1,4 +1,4 @@
-#include "export/run_input.h"
+#include "run/run_input.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "core/failure.h"
-#include "export/record_reader.h"
-#include "export/unusable.h"
 #include "os/os.h"
 #include "record/transcript_reader.h"
+#include "run/record_reader.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 

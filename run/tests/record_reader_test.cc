@@ -1,11 +1,11 @@
-#include "export/record_reader.h"
+#include "run/record_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "export/unusable.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 namespace {

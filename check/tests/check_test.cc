@@ -1,6 +1,6 @@
 // A student's tableau against the run's: the reading of the data-file
 // format and the comparison, in tables of cases.
-#include "export/check.h"
+#include "check/check.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "export/exact_number.h"
-#include "export/student_tableau.h"
-#include "export/tests/example_runs.h"
-#include "export/unusable.h"
+#include "run/exact_number.h"
+#include "run/student_tableau.h"
+#include "run/tests/example_runs.h"
+#include "run/unusable.h"
 
 namespace kvadrix5 {
 namespace {

@@ -1,4 +1,4 @@
-#include "dialog/console_reader.h"
+#include "read/console_reader.h"
 
 #include <cassert>
 #include <cstring>
@@ -37,32 +37,6 @@ Item readItem(ByteSource& source, std::size_t limit) {
 }
 
 }  // namespace
-
-// Scans the buffer with memchr, so a line of any length passes through one
-// buffer's worth of memory at a time.
-void skipLine(ByteSource& source) {
-  while (!source.ended) {
-    if (source.position == source.end && !refill(source)) return;
-    const char* base = source.buffer.data();
-    const char* from = base + source.position;
-    const std::size_t available = source.end - source.position;
-    const auto* lineFeed = static_cast<const char*>(std::memchr(from, '\n', available));
-    const std::size_t span = lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - from)
-                                                 : available;
-    const auto* stop = static_cast<const char*>(std::memchr(from, kEndOfFileByte, span));
-    if (stop != nullptr) {
-      source.position = static_cast<std::size_t>(stop - base);
-      source.ended = true;
-      return;
-    }
-    if (lineFeed != nullptr) {
-      source.position = static_cast<std::size_t>(lineFeed - base) + 1;
-      ++source.lineFeeds;
-      return;
-    }
-    source.position = source.end;
-  }
-}
 
 // The answer is the byte as 0..255. A CR is the answer only when no LF
 // follows it: CR LF is the line end of an empty line.

@@ -1,4 +1,4 @@
-#include "export/unusable.h"
+#include "run/unusable.h"
 
 #include <utility>
 

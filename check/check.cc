@@ -1,11 +1,11 @@
-#include "export/check.h"
+#include "check/check.h"
 
 #include <map>
 
-#include "export/exact_number.h"
-#include "export/unusable.h"
-#include "export/value_text.h"
 #include "output/number_text.h"
+#include "run/exact_number.h"
+#include "run/unusable.h"
+#include "run/value_text.h"
 
 namespace kvadrix5 {
 
