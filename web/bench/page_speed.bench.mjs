@@ -23,12 +23,11 @@ const kBudget = {100: 1.5, 1000: 2};
 async function pastedRun(folder, steps, {record, shown}) {
   const opened = await openPage(undefined, {viewport: {width: 1366, height: 768, deviceScaleFactor: 1}});
   const {page} = opened;
-  if (!record) {
-    // Set before the page's scripts run, as the page reads it.
-    await page.evaluateOnNewDocument(() => { window.kvadrix5PageOptions = {record: false}; });
-    await page.reload();
-    await page.waitForFunction(() => window.kvadrix5Page?.state === 'waiting', {timeout: kTimeout});
-  }
+  // Set before the page's scripts run, as the page reads it; every variant
+  // is reloaded alike.
+  await page.evaluateOnNewDocument((withRecord) => { window.kvadrix5PageOptions = {record: withRecord}; }, record);
+  await page.reload();
+  await page.waitForFunction(() => window.kvadrix5Page?.state === 'waiting', {timeout: kTimeout});
   if (!shown) await page.addStyleTag({content: '#tables-view { display: none; }'});
   await addByButton(page, [path.join(folder, 'data.txt')]);
   await page.click('#terminal');

@@ -101,7 +101,7 @@ export async function openKeeping() {
   }
   return {
     kept,
-    // Keeps the work ({answers, files, added, recordText, tableaux}) in
+    // Keeps the work ({answers, files, added, record, tableaux}) in
     // place of what was kept.
     save: (work) => written(database, (store) => store.put({...work, id: name, savedAt: Date.now()})),
     clear: () => written(database, (store) => store.delete(name)),

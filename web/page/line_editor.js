@@ -10,7 +10,7 @@ const kLineFeed = 0x0a;
 
 // The length of the escape sequence at text[i]: ESC [ with parameters and a
 // final character, ESC O and one character, or ESC and one character.
-export function escapeLength(text, i) {
+function escapeLength(text, i) {
   if (text[i + 1] === '[') {
     let j = i + 2;
     while (j < text.length && text.charCodeAt(j) >= 0x20 && text.charCodeAt(j) <= 0x3f) ++j;

@@ -660,7 +660,9 @@ import {tableauView} from './table_view.js';
       return;
     }
     saving = true;
-    const work = {answers: run.answers.slice(), ...folder.snapshot(), recordText: run.recordText,
+    // The record as a Blob: the browser stores it without copying it
+    // through the keeping's clone.
+    const work = {answers: run.answers.slice(), ...folder.snapshot(), record: new Blob([run.recordText]),
                   tableaux: run.record.length};
     keeper.save(work).then(() => { pageState.keptAnswers = work.answers.length; }, refuseKeeping).finally(() => {
       saving = false;

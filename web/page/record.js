@@ -9,13 +9,17 @@ export function recordReader(onLine, onError) {
   let pending = '';
   let broken = false;
   return {
+    // Each piece is searched for line feeds once: what precedes a line's
+    // feed in earlier pieces waits in `pending`.
     take(bytes) {
       if (broken) return;
-      pending += decoder.decode(bytes, {stream: true});
+      const text = decoder.decode(bytes, {stream: true});
+      let start = 0;
       let end;
-      while ((end = pending.indexOf('\n')) >= 0) {
-        const line = pending.slice(0, end);
-        pending = pending.slice(end + 1);
+      while ((end = text.indexOf('\n', start)) >= 0) {
+        const line = pending + text.slice(start, end);
+        pending = '';
+        start = end + 1;
         let object;
         try {
           object = JSON.parse(line);
@@ -26,6 +30,7 @@ export function recordReader(onLine, onError) {
         }
         onLine(object, line);
       }
+      pending += text.slice(start);
     },
   };
 }

@@ -216,7 +216,9 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
       setAttribute(button, 'tabindex', isCurrent ? '0' : '-1');
       if (isCurrent) current = button;
     }
-    if (current !== null) scrollIntoList(current);
+    // Scrolled in the next frame, whose layout it reads: a batch of steps
+    // is not laid out twice.
+    if (current !== null) requestAnimationFrame(() => scrollIntoList(current));
   }
 
   // Scrolls the list sideways so that the button is in view, without
