@@ -1,7 +1,9 @@
 // The page around the program: a terminal for its dialog, a working folder
-// in memory for its files, and runs one after another.
+// in memory for its files (kept in the browser, keeping.js), and runs one
+// after another, whose state follows the program's own events
+// (run_state.js).
 //
-// The terminal behaves as a console in line mode: typed characters are
+// The terminal behaves as a console in line mode (line_editor.js): typed characters are
 // echoed and collected, Backspace takes the last one back, Enter hands the
 // line to the program (as code page 852 bytes and a line feed), and Ctrl-D
 // ends the input (what is typed of the line goes first). Ctrl-C interrupts
@@ -15,14 +17,17 @@
 // before each wait for an answer is also put into a polite live region for
 // screen readers. The program runs as a person at a keyboard
 // (--interactive), and writes its run record (--record) to a device of the
-// page, from which every tableau is shown as a table (web/tableaux.js).
+// page, from which every tableau is shown as a table (table_view.js).
 //
 // Some answers are typed by the page itself, one line at each wait of the
 // program, as a person would type them: a cell clicked while the program
 // asks for a pivot types its row and column ("y" first at the question of
-// another step), and "Visszalépés" replays the run's own answers in a new
-// run up to where it asked for its last pivot (a file its run wrote, met
-// again, is overwritten, as the run did). The keyboard waits meanwhile.
+// another step); "Visszalépés" and "Vissza ide" replay the run's own
+// answers in a new run up to where it asked for its last pivot, or for the
+// pivot after the chosen tableau, and "Folytatás" the kept answers after a
+// reload (a file its run wrote, met again, is overwritten, as the run did);
+// a tableau entered in the grid answers the questions up to the display.
+// The keyboard waits meanwhile.
 //
 // For tests the page exposes the terminal as window.terminal and its state
 // as window.kvadrix5Page.
