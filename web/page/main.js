@@ -714,8 +714,10 @@ import {tableauView} from './table_view.js';
   openKeeping().then((opened) => {
     keeper = opened;
     pageState.keeping = 'on';
+    // An entry of another shape (a later page's) is not offered.
     const kept = opened.kept;
-    if (kept !== null && (kept.answers.length > 0 || kept.files.length > 0)) offerKept(kept);
+    const whole = kept !== null && [kept.answers, kept.files, kept.added].every(Array.isArray);
+    if (whole && (kept.answers.length > 0 || kept.files.length > 0)) offerKept(kept);
     else keepWork();
   }, refuseKeeping);
 
