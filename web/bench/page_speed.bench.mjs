@@ -19,7 +19,9 @@ import {codec, repository} from '../tests/support.mjs';
 const kRepeats = 3;
 const kBudget = {100: 1.5, 1000: 2};
 
-// The milliseconds from the paste to the run's end, in the page's clock.
+// The milliseconds from the paste to the run's end, and to the end's work
+// kept in the browser (which follows the end in a task of its own), in the
+// page's clock.
 async function pastedRun(folder, steps, {record, shown}) {
   const opened = await openPage(undefined, {viewport: {width: 1366, height: 768, deviceScaleFactor: 1}});
   const {page} = opened;
@@ -41,13 +43,15 @@ async function pastedRun(folder, steps, {record, shown}) {
     return at;
   }, codec.decode(answers));
   await page.waitForFunction(() => window.kvadrix5Page.state === 'ended', {timeout: 10 * kTimeout});
-  const {endedMs, exitStatus, tableaux} = await page.evaluate(() => ({...window.kvadrix5Page}));
+  const answerCount = codec.decode(answers).split('\n').length - 1;
+  await page.waitForFunction((n) => window.kvadrix5Page.keptAnswers === n, {timeout: kTimeout}, answerCount);
+  const {endedMs, keptMs, exitStatus, tableaux} = await page.evaluate(() => ({...window.kvadrix5Page}));
   assert.equal(exitStatus, 0);
   assert.equal(tableaux, record ? steps + 1 : 0);
   const transcript = await download(opened, `transcript-${steps}.txt`, 'cp852', `transcript-${steps}.txt`);
   assert.ok(transcript.equals(nativeFile(answers, [path.join(folder, 'data.txt')], `transcript-${steps}.txt`)));
   await closePage(opened);
-  return endedMs - started;
+  return {ended: endedMs - started, kept: keptMs - started};
 }
 
 function median(values) {
@@ -67,11 +71,14 @@ test('pasted 30 × 30 decimal sessions: the tables shown against the terminal al
                                    ['terminal', {record: false, shown: false}]]) {
       const times = [];
       for (let i = 0; i < kRepeats; ++i) times.push(await pastedRun(folder, steps, variant));
-      figures[name] = median(times);
+      figures[name] = median(times.map((time) => time.ended));
+      figures[name + 'Kept'] = median(times.map((time) => time.kept));
     }
     const ratio = figures.tables / figures.terminal;
     t.diagnostic(`${steps} steps: ${figures.tables.toFixed(0)} ms with the tables, ${figures.terminal.toFixed(0)} ms ` +
                  `with the tables hidden and no record: ${ratio.toFixed(2)} × (budget ${kBudget[steps]} ×); ` +
-                 `${figures.record.toFixed(0)} ms with the record and the tables hidden (median of ${kRepeats})`);
+                 `${figures.record.toFixed(0)} ms with the record and the tables hidden (median of ${kRepeats}); ` +
+                 `the work kept ${figures.tablesKept.toFixed(0)} ms and ${figures.terminalKept.toFixed(0)} ms ` +
+                 'after the paste');
   }
 });

@@ -132,6 +132,7 @@ import {tableauView} from './table_view.js';
     asked: null,         // the question the current run asks, as the program tells it
     keeping: 'starting', // whether the work is kept in the browser: 'starting', 'on' or 'refused'
     keptAnswers: null,   // the answers the last completed keeping held
+    keptMs: null,        // when it completed, from the navigation's start
     offered: null,       // kept work offered after a reload: {answers, tableaux, files}
   };
   window.kvadrix5Page = pageState;
@@ -369,7 +370,7 @@ import {tableauView} from './table_view.js';
           view.settle();
           view.setChoosing(mayChoose(current.asked));
           setState('wait', current.notice ?? 'Válaszra vár');
-          if (current.script === null) keepWork();
+          if (current.script === null) keepSoon();
           current.notice = null;
         });
       },
@@ -426,7 +427,7 @@ import {tableauView} from './table_view.js';
       speak(current.unspoken);
       if (current === run) {
         view.settle();
-        keepWork();
+        keepSoon();
       }
     };
     current.finished = runProgram(current).then((status) => {
@@ -669,13 +670,27 @@ import {tableauView} from './table_view.js';
     // through the keeping's clone.
     const work = {answers: run.answers.slice(), ...folder.snapshot(), record: new Blob([run.recordText]),
                   tableaux: run.record.length};
-    keeper.save(work).then(() => { pageState.keptAnswers = work.answers.length; }, refuseKeeping).finally(() => {
+    keeper.save(work).then(() => {
+      pageState.keptAnswers = work.answers.length;
+      pageState.keptMs = performance.now();
+    }, refuseKeeping).finally(() => {
       saving = false;
       if (saveAgain) {
         saveAgain = false;
         keepWork();
       }
     });
+  }
+
+  // Keeps the work in a task of its own: what the run has shown (its wait,
+  // its end) is drawn first.
+  let keepTimer = null;
+  function keepSoon() {
+    if (keepTimer !== null) return;
+    keepTimer = setTimeout(() => {
+      keepTimer = null;
+      keepWork();
+    }, 0);
   }
 
   function offerKept(kept) {
