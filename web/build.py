@@ -7,9 +7,10 @@
 The page holds everything it runs: the program's WebAssembly (gzipped and
 base64, beside kvadrix5.js) and the companions' (kvadrix5-export and
 kvadrix5-check as calls, beside kvadrix5-companions.js), their JavaScript,
-the terminal (xterm.js and its fit addon, from web/node_modules as pinned by
-web/package-lock.json), the code page 852 table taken from text/cp852.h, the
-page's own scripts and its style. (The program tells the page which
+and the page's own modules (web/page/main.js and what it imports: the
+terminal, xterm.js and its fit addon, from web/node_modules as pinned by
+web/package-lock.json) bundled by esbuild into one script, with the code
+page 852 table taken from text/cp852.h; and its style. (The program tells the page which
 question it asks: the page needs none of the dialog's texts.) Nothing is fetched when it runs, so it works opened as a file and
 from any static server.
 
@@ -22,6 +23,7 @@ import gzip
 import json
 import os
 import re
+import subprocess
 import sys
 
 WEB = os.path.dirname(os.path.abspath(__file__))
@@ -71,6 +73,30 @@ def module_path(modules, *parts):
     return path
 
 
+# The browsers the page is for: WebAssembly, DecompressionStream and
+# ResizeObserver are older than these.
+BUNDLE_TARGET = "es2020"
+
+
+def bundle(modules, table):
+    """The page's modules as one script, by the esbuild of the lock file.
+    The code page table is put in for the identifier kvadrix5Cp852Upper."""
+    esbuild = module_path(modules, ".bin", "esbuild")
+    run = subprocess.run(
+        [esbuild, os.path.join(WEB, "page", "main.js"), "--bundle", "--format=iife",
+         "--target=" + BUNDLE_TARGET, "--charset=utf8", "--legal-comments=none", "--log-level=warning",
+         "--define:kvadrix5Cp852Upper=" + json.dumps(table, separators=(",", ":"))],
+        capture_output=True, text=True, encoding="utf-8")
+    if run.returncode != 0:
+        sys.exit("esbuild failed:\n" + run.stderr)
+    if run.stderr:
+        sys.exit("esbuild warned:\n" + run.stderr)
+    text = run.stdout
+    if re.search(r"</script|<!--", text, re.I):
+        sys.exit("the bundle holds </script or <!--, which would break its inline element")
+    return text
+
+
 def wasm_element(element_id, program_js):
     """The WebAssembly beside a module's JavaScript, gzipped (the page has
     the browser's DecompressionStream undo it) and as base64 in an element:
@@ -84,21 +110,12 @@ def build_page(program_js, companions_js, modules, table):
     style = "\n".join(style_text(p) for p in (
         module_path(modules, "@xterm", "xterm", "css", "xterm.css"),
         os.path.join(WEB, "page.css")))
+    # The two modules emscripten made define createKvadrix5 and
+    # createKvadrix5Companions for the bundle that follows them.
     scripts = [
-        script_text(module_path(modules, "@xterm", "xterm", "lib", "xterm.js")),
-        script_text(module_path(modules, "@xterm", "addon-fit", "lib", "addon-fit.js")),
-        script_text(os.path.join(WEB, "cp852.js")),
-        script_text(os.path.join(WEB, "arguments.js")),
-        script_text(os.path.join(WEB, "folder.js")),
-        script_text(os.path.join(WEB, "record.js")),
-        script_text(os.path.join(WEB, "tableaux.js")),
-        script_text(os.path.join(WEB, "appearance.js")),
-        script_text(os.path.join(WEB, "study.js")),
-        "const kCp852Upper = %s;" % json.dumps(table),
         script_text(program_js),
         script_text(companions_js),
-        script_text(os.path.join(WEB, "companions.js")),
-        script_text(os.path.join(WEB, "page.js")),
+        bundle(modules, table),
     ]
     elements = [wasm_element("kvadrix5-wasm", program_js),
                 wasm_element("kvadrix5-companions-wasm", companions_js)]

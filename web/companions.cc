@@ -112,9 +112,9 @@ EMSCRIPTEN_KEEPALIVE const char* kvadrix5Assist(const char* argumentsJson, const
   }
 }
 
-// cells: a record line's "cells" (rows of numbers, or of [numerator,
-// denominator]); the texts of each, rounded to the decimals as the
-// exporters round them.
+// cells: a record line's "cells" as written (rows of numbers, or of
+// [numerator, denominator], integers of any length read exactly); the texts
+// of each, rounded to the decimals as the exporters round them.
 EMSCRIPTEN_KEEPALIVE const char* kvadrix5Values(const char* arithmetic, const char* cells, int decimals) {
   const ArithmeticMode mode = std::string_view(arithmetic) == "rational" ? ArithmeticMode::Rational
                                                                           : ArithmeticMode::Decimal;

@@ -67,8 +67,11 @@ after(async () => {
 // A fresh page with the program waiting for its first answer. Every request
 // it makes is kept, to show that it reaches nothing but its own file.
 // A viewport, when given, is set before the page is opened: setting one of
-// a phone later reloads the page.
-export async function openPage(url = pageUrl, {viewport = null} = {}) {
+// a phone later reloads the page. The work the browser keeps: 'fresh' (what
+// an earlier page kept is removed when the page is first opened, not when
+// it is reloaded), 'kept' (left as it is), 'refused' (storage refused, as
+// in a private window).
+export async function openPage(url = pageUrl, {viewport = null, work = 'fresh'} = {}) {
   const page = await browser.newPage();
   if (viewport !== null) await page.setViewport(viewport);
   const requests = [];
@@ -80,6 +83,17 @@ export async function openPage(url = pageUrl, {viewport = null} = {}) {
   await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
   // Each page starts with the page's own settings, whatever another kept.
   await page.evaluateOnNewDocument(() => localStorage.clear());
+  if (work === 'fresh') {
+    await page.evaluateOnNewDocument(() => {
+      if (sessionStorage.getItem('kvadrix5-test.opened') !== null) return;
+      sessionStorage.setItem('kvadrix5-test.opened', '1');
+      indexedDB.deleteDatabase('kvadrix5');
+    });
+  } else if (work === 'refused') {
+    await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', {
+      get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); },
+    }));
+  }
   await page.goto(url);
   await page.waitForFunction(() => window.kvadrix5Page && window.kvadrix5Page.state === 'waiting',
                              {timeout: kTimeout});

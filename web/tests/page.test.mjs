@@ -73,6 +73,25 @@ test('a data file added by the button before the run is read', async () => {
   await closePage(opened);
 });
 
+test('a file whose name has letters outside code page 852 is refused when added, naming them', async () => {
+  const folder = scratchDirectory('names');
+  const refused = path.join(folder, 'naïve_ñ.txt');
+  const accepted = path.join(folder, 'őszi_adat.txt');
+  for (const file of [refused, accepted]) fs.copyFileSync(sessionFile('file_rational_pattern_stdout', 'files/data.txt'), file);
+  const opened = await openPage();
+  const {page} = opened;
+  const [chooser] = await Promise.all([page.waitForFileChooser({timeout: kTimeout}), page.click('#add-file')]);
+  await chooser.accept([refused]);
+  await page.waitForFunction(() => /naïve_ñ/.test(document.getElementById('status').textContent), {timeout: kTimeout});
+  const status = await page.$eval('#status', (element) => element.textContent);
+  assert.match(status, /^Nem adható hozzá: naïve_ñ\.txt – „ï”, „ñ” nincsenek a 852-es kódlapban/);
+  assert.equal(await page.$$eval('#file-list li', (items) => items.length), 0, 'nothing is listed');
+  // Hungarian letters are in the code page: such a name is added.
+  await addByButton(page, [accepted]);
+  assert.deepEqual(await page.$$eval('#file-list li', (items) => items.map((item) => item.dataset.name)), ['őszi_adat.txt']);
+  await closePage(opened);
+});
+
 test('a data file dropped on the page during the run is read', async () => {
   const name = 'file_rational_pattern_stdout';
   const opened = await openPage();

@@ -274,8 +274,9 @@ test('a download while the run writes the file says it is partial', async () => 
   await closePage(opened);
 });
 
-test('closing the page warns while it holds a file a run wrote, and only then', async () => {
+test('closing the page warns while it holds a file a run wrote that the browser does not keep, and only then', async () => {
   const closing = async (opened) => {
+    await opened.page.waitForFunction(() => window.kvadrix5Page.keeping !== 'starting', {timeout: kTimeout});
     const dialogs = [];
     opened.page.on('dialog', async (dialog) => {
       dialogs.push(dialog.type());
@@ -286,14 +287,19 @@ test('closing the page warns while it holds a file a run wrote, and only then', 
     await closed;
     return dialogs;
   };
-  const empty = await openPage();
-  await typeLines(empty.page, ['n']);  // the page has been used
-  assert.deepEqual(await closing(empty), []);
-  const holding = await openPage();
-  await typeLines(holding.page, sessionInput('keyboard_rational_transcript').slice(0, 3));
-  assert.deepEqual(await closing(holding), ['beforeunload']);
-  assert.deepEqual(empty.errors, []);
-  assert.deepEqual(holding.errors, []);
+  const transcriptLines = sessionInput('keyboard_rational_transcript').slice(0, 3);
+  const cases = [
+    // [the work the browser keeps, lines typed, dialogs]
+    ['refused', ['n'], []],
+    ['refused', transcriptLines, ['beforeunload']],
+    ['fresh', transcriptLines, []],
+  ];
+  for (const [work, lines, dialogs] of cases) {
+    const opened = await openPage(undefined, {work});
+    await typeLines(opened.page, lines);
+    assert.deepEqual(await closing(opened), dialogs, `${work}, ${lines.length} lines`);
+    assert.deepEqual(opened.errors, []);
+  }
 });
 
 // A one-cell Rational run whose transcript goes to the named file, and a

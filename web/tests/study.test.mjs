@@ -52,17 +52,16 @@ async function pageExport(opened, format, scope, name) {
   return (await downloaded(opened, name)).toString('utf8');
 }
 
-// The page's formats and kvadrix5-export's options for them.
+// The page's formats, kvadrix5-export's options for them, and how the
+// downloaded file's name ends: each format its own name.
 const kFormats = {
-  'latex': ['--format', 'latex'],
-  'latex-standalone': ['--format', 'latex', '--standalone'],
-  'markdown': ['--format', 'markdown'],
-  'csv': ['--format', 'csv'],
-  'csv-semicolon': ['--format', 'csv', '--separator', ';'],
-  'html': ['--format', 'html'],
+  'latex': [['--format', 'latex'], '.tex'],
+  'latex-standalone': [['--format', 'latex', '--standalone'], '-teljes.tex'],
+  'markdown': [['--format', 'markdown'], '.md'],
+  'csv': [['--format', 'csv'], '.csv'],
+  'csv-semicolon': [['--format', 'csv', '--separator', ';'], '-pontosvesszo.csv'],
+  'html': [['--format', 'html'], '.html'],
 };
-const kExtensions = {'latex': 'tex', 'latex-standalone': 'tex', 'markdown': 'md', 'csv': 'csv',
-                     'csv-semicolon': 'csv', 'html': 'html'};
 
 for (const {name, decimals, shown} of [
   {name: 'keyboard_rational_transcript', decimals: 4, shown: 1},
@@ -78,11 +77,17 @@ for (const {name, decimals, shown} of [
       for (const [scope, steps, file] of [['shown', String(shown), `kvadrix5-lepes-${shown}`],
                                           ['all', 'all', 'kvadrix5-futas']]) {
         const expected = nativeCompanion('kvadrix5-export',
-            [...kFormats[format], '--steps', steps, '--decimals', String(decimals), record]);
+            [...kFormats[format][0], '--steps', steps, '--decimals', String(decimals), record]);
         assert.equal(expected.status, 0, expected.stderr);
-        assert.equal(await pageExport(opened, format, scope, `${file}.${kExtensions[format]}`), expected.stdout,
+        assert.equal(await pageExport(opened, format, scope, file + kFormats[format][1]), expected.stdout,
                      `${format}, ${scope}`);
       }
+    }
+    // The text is the whole run's, whichever scope is chosen.
+    const text = nativeCompanion('kvadrix5-export', ['--format', 'text', record]);
+    assert.equal(text.status, 0, text.stderr);
+    for (const scope of ['shown', 'all']) {
+      assert.equal(await pageExport(opened, 'text', scope, 'kvadrix5-futas.txt'), text.stdout, `text, ${scope}`);
     }
     // Copied, and pasted back with Ctrl-V into the page's own text box.
     await page.select('#export-format', 'markdown');

@@ -2,16 +2,14 @@
 // code page 852 table of the build, and the program's byte form of the
 // readable expected texts.
 import fs from 'node:fs';
-import {createRequire} from 'node:module';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-const require = createRequire(import.meta.url);
+import {cp852Codec} from '../page/cp852.js';
 
 export const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const webBuild = path.resolve(process.env.KVADRIX5_WEB_BUILD ?? path.join(repository, 'build-web'));
 
-const cp852Codec = require('../cp852.js');
 export const codec = cp852Codec(JSON.parse(fs.readFileSync(path.join(webBuild, 'cp852-table.json'), 'utf8')));
 
 // A file's text, or the empty text when there is none.

@@ -179,6 +179,46 @@ for (const [width, height] of [[1366, 768], [1280, 720], [390, 844]]) {
   });
 }
 
+// The rows of the shown table wholly in view below its sticky labels.
+function visibleRows(page) {
+  return page.evaluate(() => {
+    const scroller = document.querySelector('.table-scroll');
+    const box = scroller.getBoundingClientRect();
+    const top = document.querySelector('#tableau thead').getBoundingClientRect().bottom;
+    const bottom = box.top + scroller.clientHeight;
+    return [...document.querySelectorAll('#tableau tbody tr')].filter((row) => {
+      const rect = row.getBoundingClientRect();
+      return rect.top >= top - 0.5 && rect.bottom <= bottom + 0.5;
+    }).length;
+  });
+}
+
+test('with the check panel open at 1280 × 720 the table keeps 10 rows in view, and the report can be read whole', async () => {
+  const {data, lines} = benchSession('decimal');
+  const opened = await openPage(undefined, {viewport: {width: 1280, height: 720, deviceScaleFactor: 1}});
+  const {page} = opened;
+  await addByButton(page, [data]);
+  await page.click('#terminal');
+  await typeLines(page, lines);
+  await waitForSteps(page, 4);
+  await page.click('#check-panel summary');
+  await page.click('#check-input');
+  await page.keyboard.type('2\n2\n1 2\n3 4\n');
+  await page.click('#check-button');
+  await page.waitForFunction(() => document.getElementById('check-report').textContent !== '', {timeout: kTimeout});
+  assert.ok(await visibleRows(page) >= 10, `${await visibleRows(page)} rows in view`);
+  // Scrolled to, the report is not under the working folder.
+  const covered = await page.evaluate(() => {
+    const report = document.getElementById('check-report');
+    report.scrollIntoView({block: 'nearest'});
+    const rect = report.getBoundingClientRect();
+    const points = [[rect.left + 5, rect.top + 2], [rect.left + 5, rect.bottom - 2]];
+    return points.filter(([x, y]) => !report.contains(document.elementFromPoint(x, y))).length;
+  });
+  assert.equal(covered, 0);
+  await closePage(opened);
+});
+
 // A 30 x 30 Rational tableau whose pivot 4 leaves quarters and halves in many cells,
 // out to the last column: only the table's box scrolls sideways, never the
 // page, at each screen size.
@@ -244,8 +284,14 @@ test('a click or Enter on a cell while the program asks something else types not
   await page.click(cellSelector(2, 2));
   await page.focus(cellSelector(2, 2));
   await page.keyboard.press('Enter');
-  await new Promise((resolve) => setTimeout(resolve, 200));
-  assert.deepEqual(await pageState(page), before);
+  // The column typed next is the one answer the program reads: the first
+  // step is made with the typed pivot, and the program asks once more.
+  await page.click('#terminal');
+  await typeLines(page, [lines[17]]);
+  const after = await pageState(page);
+  assert.deepEqual([after.reads, after.tableaux, after.asked], [before.reads + 1, 2, 'another']);
+  const {cells} = await shownTable(page);
+  assert.deepEqual(cells[0], ['1', '6', '−4/3'], 'the pivot (1, 1) as typed');
   await closePage(opened);
 });
 
@@ -318,6 +364,37 @@ test('"Visszalépés" replays the run without its last pivot, and going on gives
   const transcript = await download(opened, 'r.txt', 'cp852', 'r.txt');
   assert.ok(transcript.equals(nativeFile(Buffer.from(same.join('\n') + '\n', 'latin1'), [], 'r.txt')));
   assert.deepEqual(await download(opened, 'r.txt', 'utf8', 'r-utf8.txt'), utf8Of(readSession(name, 'expected_files/r.txt')));
+  await closePage(opened);
+});
+
+test('"Vissza ide" in the step list replays the run up to that tableau, and going on gives the typed session', async () => {
+  const name = 'keyboard_rational_transcript';
+  const lines = sessionInput(name);
+  const same = [...lines.slice(0, 18), 'y', '2', '2', 'n'];
+  const opened = await openPage();
+  const {page} = opened;
+  // Two steps, then a wrong third pivot (1, 3).
+  await typeLines(page, [...lines.slice(0, 23), 'y', '1', '3']);
+  await waitForSteps(page, 4);
+  assert.ok(await page.$eval('#back-here', (button) => button.disabled), 'the newest tableau is where the run is');
+  await showStep(page, 1);
+  await page.click('#back-here');
+  await page.waitForFunction(() => window.kvadrix5Page.runs === 2 && window.kvadrix5Page.state === 'waiting',
+                             {timeout: kTimeout});
+  assert.deepEqual(await pageState(page).then(({tableaux, asked}) => ({tableaux, asked})),
+                   {tableaux: 2, asked: 'pivot-row'}, 'the tableau of step 1 is the newest, its next pivot asked for');
+  assert.match(await page.$eval('#status', (status) => status.textContent), /^Vissza ide: .*2\. lépés föelemét/);
+  assert.equal((await shownTable(page)).current, '1');
+  // Back to the first tableau, then on by the keyboard.
+  await showStep(page, 0);
+  await page.click('#back-here');
+  await page.waitForFunction(() => window.kvadrix5Page.runs === 3 && window.kvadrix5Page.state === 'waiting',
+                             {timeout: kTimeout});
+  assert.equal((await pageState(page)).tableaux, 1);
+  await typeLines(page, ['1', '1', 'y', '2', '2', 'n']);
+  await expectEnded(page, 0);
+  const transcript = await download(opened, 'r.txt', 'cp852', 'r.txt');
+  assert.ok(transcript.equals(nativeFile(Buffer.from(same.join('\n') + '\n', 'latin1'), [], 'r.txt')));
   await closePage(opened);
 });
 

@@ -8,9 +8,7 @@
 // Nothing the user names leaves the page's memory: emscripten's own /dev
 // and /proc are not listed, and a download is named by the file's last
 // name alone.
-'use strict';
-
-function workingFolder({codec, folder: workingPath, list, hint, onDownload}) {
+export function workingFolder({codec, folder: workingPath, list, hint, onDownload}) {
   const kSystemFolders = new Set(['/dev', '/proc']);
   const files = new Map();   // absolute path -> bytes, as the last run left them
   const added = new Map();   // absolute path -> bytes the user added
@@ -140,10 +138,30 @@ function workingFolder({codec, folder: workingPath, list, hint, onDownload}) {
     }
   }
 
+  // The files as they are, to be kept, and put back from what was kept.
+  function snapshot() {
+    return {files: [...files], added: [...added]};
+  }
+  function restore(kept) {
+    files.clear();
+    added.clear();
+    for (const [path, bytes] of kept.files) files.set(path, bytes);
+    for (const [path, bytes] of kept.added) added.set(path, bytes);
+    partial = new Set();
+    show();
+  }
+  function clear() {
+    restore({files: [], added: []});
+  }
+
   return {
     take,
     give,
     add,
+    has: (name) => files.has(pathOf(name)),
+    snapshot,
+    restore,
+    clear,
     // Whether closing the page would lose a file a run wrote.
     holdsWrittenFiles: () => [...files.keys()].some(wasWritten),
   };

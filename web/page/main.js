@@ -1,7 +1,9 @@
 // The page around the program: a terminal for its dialog, a working folder
-// in memory for its files, and runs one after another.
+// in memory for its files (kept in the browser, keeping.js), and runs one
+// after another, whose state follows the program's own events
+// (run_state.js).
 //
-// The terminal behaves as a console in line mode: typed characters are
+// The terminal behaves as a console in line mode (line_editor.js): typed characters are
 // echoed and collected, Backspace takes the last one back, Enter hands the
 // line to the program (as code page 852 bytes and a line feed), and Ctrl-D
 // ends the input (what is typed of the line goes first). Ctrl-C interrupts
@@ -15,24 +17,49 @@
 // before each wait for an answer is also put into a polite live region for
 // screen readers. The program runs as a person at a keyboard
 // (--interactive), and writes its run record (--record) to a device of the
-// page, from which every tableau is shown as a table (web/tableaux.js).
+// page, from which every tableau is shown as a table (table_view.js).
 //
 // Some answers are typed by the page itself, one line at each wait of the
 // program, as a person would type them: a cell clicked while the program
 // asks for a pivot types its row and column ("y" first at the question of
-// another step), and "Visszalépés" replays the run's own answers in a new
-// run up to where it asked for its last pivot (a file its run wrote, met
-// again, is overwritten, as the run did). The keyboard waits meanwhile.
+// another step); "Visszalépés" and "Vissza ide" replay the run's own
+// answers in a new run up to where it asked for its last pivot, or for the
+// pivot after the chosen tableau, and "Folytatás" the kept answers after a
+// reload (a file its run wrote, met again, is overwritten, as the run did);
+// a tableau entered in the grid answers the questions up to the display.
+// The keyboard waits meanwhile.
 //
 // For tests the page exposes the terminal as window.terminal and its state
 // as window.kvadrix5Page.
-'use strict';
+import {FitAddon} from '@xterm/addon-fit';
+import {Terminal} from '@xterm/xterm';
 
-(function () {
-  const codec = cp852Codec(kCp852Upper);
+import {runMain} from '../arguments.js';
+import {pageAppearance} from './appearance.js';
+import {loadCompanions, wasmBytes} from './companions.js';
+import {cp852Codec} from './cp852.js';
+import {workingFolder} from './folder.js';
+import {dataFileText} from './grid.js';
+import {gridEntry} from './grid_entry.js';
+import {openKeeping} from './keeping.js';
+import {editLine, retyped} from './line_editor.js';
+import {recordDevice, recordReader} from './record.js';
+import {answeringScript, mayChoose, nextPhase, nextScripted, pivotLines, programEvent, replayScript, typedScript} from './run_state.js';
+import {studyTools} from './study.js';
+import {tableauView} from './table_view.js';
+
+// The code points of code page 852's bytes 0x80..0xFF, put in by the build
+// from the program's own table.
+/* global kvadrix5Cp852Upper, createKvadrix5 */
+
+{
+  const codec = cp852Codec(kvadrix5Cp852Upper);
+  // The program writes its record for the tables. A benchmark measures the
+  // terminal alone by setting window.kvadrix5PageOptions = {record: false}
+  // before the page runs: no record, and so no tables.
+  const withRecord = (window.kvadrix5PageOptions ?? {}).record !== false;
   const kFolder = '/munka';  // the run's working folder in the program's file system
   const kRecordDevice = '/dev/kvadrix5-record';
-  const kLineFeed = 0x0a;
   // The interruptions, by the numbers of the signals they stand for: the
   // program ends as those signals would end it (status 128 + n).
   const kHangup = 1;
@@ -47,7 +74,7 @@
     // (É, Ö) at a pixel density of 1.
     lineHeight: 1.2,
   });
-  const fitAddon = new FitAddon.FitAddon();
+  const fitAddon = new FitAddon();
   terminal.loadAddon(fitAddon);
   const terminalElement = document.getElementById('terminal');
   terminal.open(terminalElement);
@@ -99,16 +126,23 @@
     outputBytes: 0,      // bytes the current run has written to the console
     reads: 0,            // console reads the current run has made
     firstPromptMs: null, // when the page's first run first waited, from the navigation's start
+    endedMs: null,       // when the last run ended, from the navigation's start
     pauses: 0,           // pauses the current run has made between pivot steps
     tableaux: 0,         // tableaux the current run has recorded: the entered one, one a step
     asked: null,         // the question the current run asks, as the program tells it
+    keeping: 'starting', // whether the work is kept in the browser: 'starting', 'on' or 'refused'
+    keptAnswers: null,   // the answers the last completed keeping held
+    keptMs: null,        // when it completed, from the navigation's start
+    offered: null,       // kept work offered after a reload: {answers, tableaux, files}
   };
   window.kvadrix5Page = pageState;
 
   const statusElement = document.getElementById('status');
   const stepBackButton = document.getElementById('step-back');
-  function setState(state, text) {
-    pageState.state = state;
+  const backHereButton = document.getElementById('back-here');
+  // The run's phase moves by the event (run_state.js); the status says it.
+  function setState(event, text) {
+    pageState.state = event === 'starting' ? 'starting' : nextPhase(pageState.state, event);
     statusElement.textContent = text;
   }
 
@@ -143,7 +177,12 @@
     announce: document.getElementById('tables-announce'),
     cellTexts,
     onChoose: (row, column) => choosePivot(row, column),
-    onShown: () => study?.refreshHints(),
+    // A tableau before the newest may be gone back to; the help follows
+    // the tableau shown.
+    onShown: (step, newest, changed) => {
+      backHereButton.disabled = step < 0 || step >= newest;
+      if (changed) study?.refreshHints();
+    },
   });
   companions.then((loaded) => {
     calls = loaded;
@@ -242,7 +281,7 @@
     const {size, resolve} = current.pendingRead;
     current.pendingRead = null;
     view.setChoosing(false);
-    setState('running', 'Fut…');
+    setState('answer', 'Fut…');
     resolve(current.interruption !== 0 ? current.interruption : takeInput(current, size));
   }
 
@@ -252,44 +291,24 @@
     deliverInput(current);
   }
 
-  // --- The questions and the answers the page types --------------------------
-
-  // The question the program waits at, as the program itself tells it.
-  const kQuestions = {'pivot-row': 'pivot', 'another': 'another', 'overwrite': 'overwrite'};
-  function question(current) {
-    return kQuestions[current.asked] ?? null;
-  }
+  // --- The answers the page types ------------------------------------------
 
   // Types the script's next line, when the program waits with nothing to
-  // read; the script ends when its condition holds or its lines run out, and
-  // done() gives the status for that wait.
+  // read; once the script ends, its notice is the status of that wait.
   function typeScripted(current) {
     const script = current.script;
     if (script === null || hasInput(current) || current.line.length > 0) return;
-    if ((script.until !== null && script.until(current)) || script.lines.length === 0) {
+    const next = nextScripted(script, {asked: current.asked, steps: current.record.length});
+    if ('done' in next) {
       current.script = null;
-      current.notice = script.done(current);
-      return;
+      current.notice = next.done;
+    } else {
+      typeInto(current, next.overwrite ? 'i\r' : retyped(next.type, codec));
     }
-    if (script.replay && replayedOverwrite(current, script)) return;
-    const {bytes, ended} = script.lines.shift();
-    typeInto(current, codec.decode(bytes.filter((byte) => byte !== kLineFeed)) + (ended ? '\x04' : '\r'));
   }
 
-  // A replay finds the files its run wrote: asked whether to overwrite one
-  // that its run did not find there, the page answers "i" for the run, and
-  // the answer its run gave to such a question that the replay does not
-  // meet is passed over. True when the page has answered.
-  function replayedOverwrite(current, script) {
-    const asked = question(current) === 'overwrite';
-    while (!asked && script.lines.length > 0 && script.lines[0].overwrite) script.lines.shift();
-    if (!asked || (script.lines.length > 0 && script.lines[0].overwrite)) return false;
-    typeInto(current, 'i\r');
-    return true;
-  }
-
-  function runScript(current, lines, until, done) {
-    current.script = {lines, until, done};
+  function runScript(current, script) {
+    current.script = script;
     typeScripted(current);
   }
 
@@ -300,17 +319,17 @@
         current.line.length > 0) {
       return;
     }
-    const asked = question(current);
-    if (asked !== 'pivot' && asked !== 'another') return;
-    const lines = (asked === 'another' ? ['y'] : []).concat([String(row), String(column)]);
-    runScript(current, lines.map((text) => ({bytes: codec.encode(text), ended: false})), null, () => null);
+    const lines = pivotLines(current.asked, row, column);
+    if (lines === null) return;
+    runScript(current, typedScript(lines.map((text) => ({bytes: codec.encode(text), ended: false}))));
     // Typing goes on at the terminal: an Enter after the choice answers
     // the program's next question, it does not choose the cell again.
     terminal.focus();
   }
 
   // A line of the record; its cells as written (the last key of the line)
-  // go to the exporters, which read every double back exactly.
+  // go to the companions, which read every number exactly: JSON.parse
+  // rounds integers beyond 2^53.
   function showRecordLine(current, line, text) {
     if (current !== run) return;
     line.cellsText = text.slice(text.indexOf('"cells":') + '"cells":'.length, -1);
@@ -357,10 +376,10 @@
           current.unspoken = '';
           current.recordedSinceWait = false;
           view.settle();
-          const asked = question(current);
-          view.setChoosing(asked === 'pivot' || asked === 'another');
+          view.setChoosing(mayChoose(current.asked));
           study.refreshHints();
-          setState('waiting', current.notice ?? 'Válaszra vár');
+          setState('wait', current.notice ?? 'Válaszra vár');
+          if (current.script === null) keepSoon();
           current.notice = null;
         });
       },
@@ -381,8 +400,10 @@
       // What the program asks next ("asks pivot-row"), and the display it
       // was told ("display pattern").
       event(text) {
-        if (text.startsWith('asks ')) current.asked = pageState.asked = text.slice('asks '.length);
-        else if (text.startsWith('display ')) view.setPattern(text === 'display pattern');
+        const told = programEvent(text);
+        if (told === null) return;
+        if ('asks' in told) current.asked = pageState.asked = told.asks;
+        else view.setPattern(told.pattern);
       },
       isTerminal: () => true,
     };
@@ -413,11 +434,15 @@
       pageState.liveRuns -= 1;
       if (current.module !== null) folder.take(current.module, false);
       speak(current.unspoken);
-      if (current === run) view.settle();
+      if (current === run) {
+        view.settle();
+        keepSoon();
+      }
     };
     current.finished = runProgram(current).then((status) => {
       ended();
       pageState.exitStatus = status;
+      pageState.endedMs = performance.now();
       setState('ended', 'A futás véget ért (kilépési állapot: ' + status + ').');
     }, (error) => {
       ended();
@@ -436,11 +461,12 @@
     });
     current.module = module;
     folder.give(module);
-    recordDevice(module, kRecordDevice, recordReader((line, text) => showRecordLine(current, line, text), (error) => {
+    if (withRecord) recordDevice(module, kRecordDevice, recordReader((line, text) => showRecordLine(current, line, text), (error) => {
       statusElement.textContent = 'A futás adatai nem olvashatók: ' + error;
     }));
     setState('running', 'Fut…');
-    return runMain(module, ['kvadrix5', '--interactive', '--record', kRecordDevice]);
+    const record = withRecord ? ['--record', kRecordDevice] : [];
+    return runMain(module, ['kvadrix5', '--interactive', ...record]);
   }
 
   // A new run in place of one that has not ended: that one is interrupted
@@ -462,80 +488,43 @@
     return replacing;
   }
 
-  // A new run that gives the run's own answers until it asks for the pivot
-  // of the run's last step.
+  // A new run that gives the run's own answers until, with `steps` tableaux
+  // recorded, it asks for a pivot: the status then says `reached`.
+  function replayTo(steps, name, reached) {
+    return replaceRun((old) => replayScript(old.answers, steps, {
+      reached: name + ': ' + reached,
+      short: name + ': a válaszok ismétlése itt véget ért.',
+    }));
+  }
+
+  // Back to where the run asked for the pivot of its last step.
   function stepBack() {
-    return replaceRun((old) => {
-      const steps = old.record.length - 1;
-      return {
-        replay: true,
-        lines: old.answers.slice(),
-        until: (current) => current.record.length === steps && question(current) === 'pivot',
-        done: (current) => (current.record.length === steps
-            ? 'Visszalépés: a(z) ' + steps + '. lépés föelemét kéri a program.'
-            : 'Visszalépés: a válaszok ismétlése itt véget ért.'),
-      };
-    });
+    const steps = run.record.length - 1;
+    return replayTo(steps, 'Visszalépés', 'a(z) ' + steps + '. lépés föelemét kéri a program.');
+  }
+
+  // Back to a tableau of the step list: the run again up to where that
+  // tableau was the newest and the program asked for the next pivot.
+  function backTo(step) {
+    return replayTo(step + 1, 'Vissza ide', 'a(z) ' + step + '. lépés utáni tábla; a(z) ' + (step + 1) +
+                    '. lépés föelemét kéri a program.');
   }
 
   // --- The keyboard ----------------------------------------------------------
 
-  // The length of the escape sequence at text[i], the code of a key such as
-  // an arrow or a function key, which the line does not take: ESC [ with
-  // parameters and a final character, ESC O and one character, or ESC and
-  // one character (a key with Alt).
-  function escapeLength(text, i) {
-    if (text[i + 1] === '[') {
-      let j = i + 2;
-      while (j < text.length && text.charCodeAt(j) >= 0x20 && text.charCodeAt(j) <= 0x3f) ++j;
-      return j + 1 - i;
-    }
-    return text[i + 1] === 'O' ? 3 : 2;
-  }
-
-  // Text at the terminal: typed, pasted, or the page's own answers.
+  // Text at the terminal: typed, pasted, or the page's own answers. An
+  // answer remembers whether it answered an overwrite question, which a
+  // replay may not meet.
   function typeInto(current, text) {
     if (current.inputEnded || current.interruption !== 0 || pageState.state === 'ended') return;
-    let echo = '';
-    for (let i = 0; i < text.length;) {
-      if (text[i] === '\x1b') {
-        i += escapeLength(text, i);
-        continue;
-      }
-      const codePoint = text.codePointAt(i);
-      i += codePoint > 0xffff ? 2 : 1;
-      if (codePoint === 0x0d || codePoint === 0x0a) {
-        if (codePoint === 0x0d && text[i] === '\n') ++i;  // CR LF is one line end
-        echo += '\r\n';
-        const bytes = Uint8Array.from([...current.line, kLineFeed]);
-        current.queue.push(bytes);
-        current.answers.push({bytes, ended: false, overwrite: question(current) === 'overwrite'});
-        current.line = [];
-      } else if (codePoint === 0x7f || codePoint === 0x08) {
-        if (current.line.length > 0) {
-          current.line.pop();
-          echo += '\b \b';
-        }
-      } else if (codePoint === 0x03) {
-        echo += '^C\r\n';
-        interrupt(current, kInterrupt);
-        break;
-      } else if (codePoint === 0x04) {
-        const bytes = Uint8Array.from(current.line);
-        if (bytes.length > 0) current.queue.push(bytes);
-        current.answers.push({bytes, ended: true});
-        current.line = [];
-        current.inputEnded = true;
-        break;
-      } else if (codePoint >= 0x20) {
-        // The echo is what the program will read: "?" for a character that
-        // code page 852 lacks.
-        const byte = codec.byteOf(codePoint);
-        current.line.push(byte);
-        echo += codec.decode([byte]);
-      }
-    }
+    const {echo, lines, interrupted} = editLine(current.line, text, codec);
     if (echo !== '') terminal.write(echo);
+    for (const {bytes, ended} of lines) {
+      if (bytes.length > 0) current.queue.push(bytes);
+      current.answers.push({bytes, ended, overwrite: !ended && current.asked === 'overwrite'});
+      if (ended) current.inputEnded = true;
+    }
+    if (interrupted) interrupt(current, kInterrupt);
     deliverInput(current);
   }
 
@@ -558,9 +547,19 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
-  // A dropped folder, or a file the browser cannot read, is left out.
+  // A dropped folder, or a file the browser cannot read, is left out; so is
+  // a file whose name the program could not open, having a letter that
+  // code page 852 lacks (typed, it would reach the program as "?").
   async function addFiles(files) {
     for (const file of files) {
+      const lacking = codec.lacking(file.name);
+      if (lacking.length > 0) {
+        statusElement.textContent = 'Nem adható hozzá: ' + file.name + ' – ' +
+            lacking.map((letter) => '„' + letter + '”').join(', ') +
+            (lacking.length === 1 ? ' nincs' : ' nincsenek') +
+            ' a 852-es kódlapban, így a program nem nyithatja meg. Nevezze át a fájlt, és adja hozzá újra.';
+        continue;
+      }
       let bytes;
       try {
         bytes = new Uint8Array(await file.arrayBuffer());
@@ -571,6 +570,7 @@
       const module = run !== null && pageState.state !== 'ended' ? run.module : null;
       folder.add(file.name, bytes, module);
     }
+    keepWork();
     terminal.focus();
   }
 
@@ -605,13 +605,145 @@
   // The keyboard goes to the new run, after the last of the clicks.
   document.getElementById('new-run').addEventListener('click', () => replaceRun().then(() => terminal.focus()));
   stepBackButton.addEventListener('click', () => stepBack().then(() => terminal.focus()));
+  backHereButton.addEventListener('click', () => backTo(view.shownStep()).then(() => terminal.focus()));
 
-  // Closing or reloading the page loses its files.
+  // Closing or reloading the page loses its files where they are not kept.
   window.addEventListener('beforeunload', (event) => {
-    if (!folder.holdsWrittenFiles()) return;
+    if (keeper !== null || !folder.holdsWrittenFiles()) return;
     event.preventDefault();
     event.returnValue = '';
   });
 
+  // --- The tableau entered in a grid ------------------------------------------
+
+  // The grid's tableau as a data file of the working folder (the first
+  // tabla-N.txt not there yet), and a new run whose questions up to the
+  // display are answered as the student would type them: the run, its
+  // transcript and its record are those of the typed answers.
+  const grid = gridEntry({
+    dialog: document.getElementById('grid-dialog'),
+    onStart: ({cells, arithmetic, transcript, comment}) => {
+      let number = 1;
+      while (folder.has('tabla-' + number + '.txt')) number += 1;
+      const name = 'tabla-' + number + '.txt';
+      folder.add(name, codec.encode(dataFileText(cells)), null);
+      const line = (text) => ({bytes: Uint8Array.from([...codec.encode(text), 0x0a]), ended: false});
+      const answers = {
+        'printer': line('n'),
+        'transcript': line(transcript === '' ? 'n' : 'i'),
+        'data-from-file': line('i'),
+        'data-file-name': line(name),
+        'arithmetic': line(arithmetic === 'rational' ? 'r' : 't'),
+      };
+      if (transcript !== '') {
+        answers['transcript-name'] = line(transcript);
+        answers['overwrite'] = line('i');
+        answers['comment'] = line(comment);
+      }
+      replaceRun(() => answeringScript(answers, 'display', {
+        reached: 'Táblázat: a(z) ' + name + ' beolvasva; a program a kijelzést kérdezi.',
+        short: 'Táblázat: a válaszok itt megálltak; folytassa a párbeszédben.',
+      })).then(() => terminal.focus());
+    },
+  });
+  document.getElementById('grid-button').addEventListener('click', () => grid.open());
+
+  // --- The work kept in the browser -------------------------------------------
+
+  let keeper = null;   // this tab's keeper (keeping.js), while the browser keeps the work
+  let offered = null;  // kept work offered after a reload, until it is taken or dropped
+  let saving = false;
+  let saveAgain = false;
+  const keepingNote = document.getElementById('keeping-note');
+  const offer = document.getElementById('resume');
+
+  function refuseKeeping(error) {
+    keeper = null;
+    pageState.keeping = 'refused';
+    keepingNote.hidden = false;
+    keepingNote.textContent = 'A munka nem marad meg: a böngésző nem engedi tárolni (' +
+        (error && error.name ? error.name : String(error)) + '). Újratöltéskor vagy bezáráskor a mappa és a ' +
+        'futás elvész; töltse le, amit megtartana. A lap ettől még működik.';
+  }
+
+  // Keeps the run's answers, its tableaux and the folder, one keeping at a
+  // time, the last state winning; not while kept work is still offered.
+  function keepWork() {
+    if (keeper === null || offered !== null || run === null || replacing !== null) return;
+    if (saving) {
+      saveAgain = true;
+      return;
+    }
+    saving = true;
+    // The record as a Blob: the browser stores it without copying it
+    // through the keeping's clone.
+    const work = {answers: run.answers.slice(), ...folder.snapshot(), record: new Blob([run.recordText]),
+                  tableaux: run.record.length};
+    keeper.save(work).then(() => {
+      pageState.keptAnswers = work.answers.length;
+      pageState.keptMs = performance.now();
+    }, refuseKeeping).finally(() => {
+      saving = false;
+      if (saveAgain) {
+        saveAgain = false;
+        keepWork();
+      }
+    });
+  }
+
+  // Keeps the work in a task of its own: what the run has shown (its wait,
+  // its end) is drawn first.
+  let keepTimer = null;
+  function keepSoon() {
+    if (keepTimer !== null) return;
+    keepTimer = setTimeout(() => {
+      keepTimer = null;
+      keepWork();
+    }, 0);
+  }
+
+  function offerKept(kept) {
+    offered = kept;
+    pageState.offered = {answers: kept.answers.length, tableaux: kept.tableaux, files: kept.files.length};
+    document.getElementById('resume-text').textContent = 'Az előző munka megmaradt: ' + kept.answers.length +
+        ' válasz, ' + Math.max(0, kept.tableaux - 1) + ' lépés, ' + kept.files.length + ' fájl a mappában.';
+    offer.hidden = false;
+  }
+
+  function closeOffer() {
+    offered = null;
+    pageState.offered = null;
+    offer.hidden = true;
+  }
+
+  // Go on: the kept files back in the folder, and a run that gives the kept
+  // answers again, as Visszalépés does.
+  document.getElementById('resume-go').addEventListener('click', () => {
+    if (offered === null) return;
+    const kept = offered;
+    closeOffer();
+    folder.restore(kept);
+    replaceRun(() => replayScript(kept.answers, null, {
+      reached: 'Folytatás: a megtartott válaszok ismétlése véget ért, innen folytathatja.',
+      short: 'Folytatás: a megtartott válaszok ismétlése véget ért, innen folytathatja.',
+    })).then(() => terminal.focus());
+  });
+  document.getElementById('resume-clean').addEventListener('click', () => {
+    if (offered === null) return;
+    closeOffer();
+    keepWork();
+    terminal.focus();
+  });
+
+  openKeeping().then((opened) => {
+    keeper = opened;
+    pageState.keeping = 'on';
+    // An entry of another shape (a later page's) is not offered.
+    const kept = opened.kept;
+    const whole = kept !== null && [kept.answers, kept.files, kept.added].every(Array.isArray);
+    if (whole && (kept.answers.length > 0 || kept.files.length > 0)) offerKept(kept);
+    else keepWork();
+  }, refuseKeeping);
+
   startRun();
-})();
+}

@@ -6,9 +6,7 @@
 // the step, kvadrix5-assist's report of the shown tableau, its admissible
 // cells outlined and its pick highlighted, which a button types as a click
 // does. The help's settings stay as they are for the runs that follow.
-'use strict';
-
-function studyTools({companions, view, recordText, download}) {
+export function studyTools({companions, view, recordText, download}) {
   const decimalsInput = document.getElementById('decimals');
   const formatSelect = document.getElementById('export-format');
   const scopeSelect = document.getElementById('export-scope');
@@ -17,15 +15,17 @@ function studyTools({companions, view, recordText, download}) {
   const anyOrder = document.getElementById('check-any-order');
   const report = document.getElementById('check-report');
 
-  // The format's options of kvadrix5-export, and the downloaded file's
-  // extension.
+  // The format's options of kvadrix5-export, and how the downloaded file's
+  // name ends: each format a name of its own. The text is the run's
+  // transcript, always the whole run.
   const kFormats = {
-    'latex': [['--format', 'latex'], 'tex'],
-    'latex-standalone': [['--format', 'latex', '--standalone'], 'tex'],
-    'markdown': [['--format', 'markdown'], 'md'],
-    'csv': [['--format', 'csv'], 'csv'],
-    'csv-semicolon': [['--format', 'csv', '--separator', ';'], 'csv'],
-    'html': [['--format', 'html'], 'html'],
+    'latex': {options: ['--format', 'latex'], ending: '.tex'},
+    'latex-standalone': {options: ['--format', 'latex', '--standalone'], ending: '-teljes.tex'},
+    'markdown': {options: ['--format', 'markdown'], ending: '.md'},
+    'csv': {options: ['--format', 'csv'], ending: '.csv'},
+    'csv-semicolon': {options: ['--format', 'csv', '--separator', ';'], ending: '-pontosvesszo.csv'},
+    'html': {options: ['--format', 'html'], ending: '.html'},
+    'text': {options: ['--format', 'text'], ending: '.txt', wholeRun: true},
   };
 
   function decimals() {
@@ -44,15 +44,16 @@ function studyTools({companions, view, recordText, download}) {
       exportNote.textContent = 'Még nincs tábla.';
       return null;
     }
-    const [options, extension] = kFormats[formatSelect.value];
-    const whole = scopeSelect.value === 'all';
-    const answer = (await companions).exportRun(
-        [...options, '--steps', whole ? 'all' : String(step), '--decimals', String(decimals())], recordText());
+    const {options, ending, wholeRun = false} = kFormats[formatSelect.value];
+    const whole = wholeRun || scopeSelect.value === 'all';
+    const arguments_ = wholeRun ? options
+        : [...options, '--steps', whole ? 'all' : String(step), '--decimals', String(decimals())];
+    const answer = (await companions).exportRun(arguments_, recordText());
     if (answer.status !== 0) {
       exportNote.textContent = answer.message;
       return null;
     }
-    return {text: answer.text, name: 'kvadrix5-' + (whole ? 'futas' : 'lepes-' + step) + '.' + extension};
+    return {text: answer.text, name: 'kvadrix5-' + (whole ? 'futas' : 'lepes-' + step) + ending};
   }
 
   async function copyText(text) {

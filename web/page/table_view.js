@@ -8,9 +8,7 @@
 //
 // The cells are one tab stop: the arrow keys, Home and End move within the
 // table, as in a grid.
-'use strict';
-
-function tableauView({stepList, title, table, note, announce, cellTexts, onChoose, onShown = () => {}}) {
+export function tableauView({stepList, title, table, note, announce, cellTexts, onChoose, onShown = () => {}}) {
   let arithmetic = 'decimal';
   let pattern = false;
   let tableaux = [];    // the record's objects, step 0 first
@@ -224,7 +222,9 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
       setAttribute(button, 'tabindex', isCurrent ? '0' : '-1');
       if (isCurrent) current = button;
     }
-    if (current !== null) scrollIntoList(current);
+    // Scrolled in the next frame, whose layout it reads: a batch of steps
+    // is not laid out twice.
+    if (current !== null) requestAnimationFrame(() => scrollIntoList(current));
   }
 
   // Scrolls the list sideways so that the button is in view, without
@@ -280,10 +280,12 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
     showSteps();
     showTable();
     showChoosing();
-    if (shown !== lastShown) {
-      lastShown = shown;
-      onShown(shown);
-    }
+    // Told at every draw: the step shown, the newest, and whether the step
+    // shown is another than at the last draw (noted first: what onShown
+    // does may draw again).
+    const changed = shown !== lastShown;
+    lastShown = shown;
+    onShown(shown, tableaux.length - 1, changed);
   }
   new ResizeObserver(() => {
     if (dirty && !isHidden()) draw();
@@ -385,6 +387,7 @@ function tableauView({stepList, title, table, note, announce, cellTexts, onChoos
       stepList.replaceChildren();
       title.replaceChildren();
       table.replaceChildren();
+      onShown(-1, -1);
       note.textContent = 'A táblák itt jelennek meg, amint a program kiírja őket.';
     },
     // A line of the record: the newest tableau, shown soon.

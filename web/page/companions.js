@@ -3,18 +3,16 @@
 // command lines and the run's record as text. The page reads nothing into
 // a second implementation of theirs: every export, check and rounded cell
 // text is theirs.
-'use strict';
-
 // A promise of a module's WebAssembly: its bytes are in an element of the
 // page, gzipped and as base64 (web/build.py).
-async function wasmBytes(elementId) {
+export async function wasmBytes(elementId) {
   const gzipped = Uint8Array.from(atob(document.getElementById(elementId).textContent), (c) => c.charCodeAt(0));
   const stream = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip'));
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
 // A promise of the calls, once the module is ready.
-async function loadCompanions() {
+export async function loadCompanions() {
   return createKvadrix5Companions({
     wasmBinary: await wasmBytes('kvadrix5-companions-wasm'),
     print: (text) => console.log(text),

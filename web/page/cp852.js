@@ -2,7 +2,7 @@
 // (text/cp852.h; web/build.py hands it over as the code points of the
 // bytes 0x80 to 0xFF). The bytes below 0x80 are ASCII. Every code point of
 // the table lies below 0x10000, so each byte is one UTF-16 unit.
-function cp852Codec(upper) {
+export function cp852Codec(upper) {
   if (upper.length !== 128) throw new Error('code page 852 table: 128 entries expected');
   const unitOfByte = new Uint16Array(256);
   const byteOfCodePoint = new Map();
@@ -29,6 +29,15 @@ function cp852Codec(upper) {
       const byte = byteOfCodePoint.get(codePoint);
       return byte === undefined ? kQuestionMark : byte;
     },
+    // The characters of a text that code page 852 lacks, each once, in
+    // their order.
+    lacking(text) {
+      const found = [];
+      for (const character of text) {
+        if (!byteOfCodePoint.has(character.codePointAt(0)) && !found.includes(character)) found.push(character);
+      }
+      return found;
+    },
     // The code page 852 bytes of a text, "?" for each character it lacks.
     encode(text) {
       const bytes = [];
@@ -38,4 +47,3 @@ function cp852Codec(upper) {
   };
 }
 
-if (typeof module === 'object' && module.exports) module.exports = cp852Codec;

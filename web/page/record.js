@@ -2,22 +2,24 @@
 // tableau as one JSON line (kvadrix5 --record; the layout is in the user's
 // guide) to a device of the page's file system, and each line is taken as
 // soon as its line feed arrives.
-'use strict';
-
 // A reader of the record's bytes, handing each whole line to onLine as its
 // object. A line that is not JSON ends the reading: onError is told once.
-function recordReader(onLine, onError) {
+export function recordReader(onLine, onError) {
   const decoder = new TextDecoder('utf-8');
   let pending = '';
   let broken = false;
   return {
+    // Each piece is searched for line feeds once: what precedes a line's
+    // feed in earlier pieces waits in `pending`.
     take(bytes) {
       if (broken) return;
-      pending += decoder.decode(bytes, {stream: true});
+      const text = decoder.decode(bytes, {stream: true});
+      let start = 0;
       let end;
-      while ((end = pending.indexOf('\n')) >= 0) {
-        const line = pending.slice(0, end);
-        pending = pending.slice(end + 1);
+      while ((end = text.indexOf('\n', start)) >= 0) {
+        const line = pending + text.slice(start, end);
+        pending = '';
+        start = end + 1;
         let object;
         try {
           object = JSON.parse(line);
@@ -28,6 +30,7 @@ function recordReader(onLine, onError) {
         }
         onLine(object, line);
       }
+      pending += text.slice(start);
     },
   };
 }
@@ -36,7 +39,7 @@ function recordReader(onLine, onError) {
 // It opens once, for the program's --record: a name typed in the dialog
 // that reaches it is refused (emscripten's EACCES, "File access denied"),
 // so no file of the user's is ever taken for the record.
-function recordDevice(module, path, reader) {
+export function recordDevice(module, path, reader) {
   const FS = module.FS;
   const kAccessDenied = 2;  // EACCES in emscripten's numbering
   const device = FS.makedev(64, 0);

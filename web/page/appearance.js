@@ -2,9 +2,7 @@
 // the font size, and on a narrow screen which view is shown (the dialog,
 // the tables or the files). Choices are kept for the next visit where the
 // browser lets a file keep them.
-'use strict';
-
-function pageAppearance({terminal, fit, onView}) {
+export function pageAppearance({terminal, fit, onView}) {
   const root = document.documentElement;
   const kSizes = [12, 13, 15, 17, 20, 24, 28];
   const kDark = {background: '#1e1e1e', foreground: '#dddddd', cursor: '#dddddd',
