@@ -12,9 +12,9 @@ namespace kvadrix5 {
 
 namespace {
 
-const OptionSpec* specNamed(const OptionTable& table, std::string_view name) {
+const OptionSpec* optionNamed(const OptionTable& table, std::string_view name) {
   const auto found =
-      std::find_if(table.options.begin(), table.options.end(), [&](const OptionSpec& spec) { return spec.name == name; });
+      std::find_if(table.options.begin(), table.options.end(), [&](const OptionSpec& known) { return known.name == name; });
   return found == table.options.end() ? nullptr : &*found;
 }
 
@@ -55,12 +55,12 @@ ArgumentsRead readArguments(const OptionTable& table, const std::vector<std::str
     }
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
-    const OptionSpec* spec = specNamed(table, name);
-    if (spec == nullptr || (!spec->takesValue && equals != std::string_view::npos)) {
+    const OptionSpec* known = optionNamed(table, name);
+    if (known == nullptr || (!known->takesValue && equals != std::string_view::npos)) {
       return refusedAt(std::move(read), argument, argumentRefusal(table.program, argument));
     }
     std::string_view value;
-    if (spec->takesValue) {
+    if (known->takesValue) {
       if (equals != std::string_view::npos) {
         value = argument.substr(equals + 1);
       } else if (k + 1 < arguments.size()) {
@@ -69,7 +69,7 @@ ArgumentsRead readArguments(const OptionTable& table, const std::vector<std::str
         read.valueRefused = true;
         return refusedAt(std::move(read), argument,
                          usageRefusal(table.program, "option '" + std::string(name) + "' needs " +
-                                                         std::string(spec->valueNeeded)));
+                                                         std::string(known->valueNeeded)));
       }
     }
     if (const std::optional<std::string> what = take(name, value)) {

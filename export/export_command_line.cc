@@ -72,16 +72,16 @@ constexpr OptionSpec kOwnOptions[] = {
 // The program's own options and the assistant's view, for --read-off.
 const std::vector<OptionSpec>& options() {
   static const std::vector<OptionSpec> all = [] {
-    std::vector<OptionSpec> specs(std::begin(kOwnOptions), std::end(kOwnOptions));
-    specs.insert(specs.end(), kAssistViewOptions.begin(), kAssistViewOptions.end());
-    return specs;
+    std::vector<OptionSpec> together(std::begin(kOwnOptions), std::end(kOwnOptions));
+    together.insert(together.end(), kAssistViewOptions.begin(), kAssistViewOptions.end());
+    return together;
   }();
   return all;
 }
 
 bool isViewOption(std::string_view option) {
   return std::any_of(kAssistViewOptions.begin(), kAssistViewOptions.end(),
-                     [&](const OptionSpec& spec) { return spec.name == option; });
+                     [&](const OptionSpec& known) { return known.name == option; });
 }
 
 // Sets the option's value; what the refusal says when the value is not one
