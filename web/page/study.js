@@ -18,6 +18,8 @@ export function studyTools({companions, view, recordText, download}) {
   // The format's options of kvadrix5-export, and how the downloaded file's
   // name ends: each format a name of its own. The text is the run's
   // transcript, always the whole run.
+  // The page is Hungarian: so are the exports' captions and the check's report.
+  const kLanguage = ['--language', 'hu'];
   const kFormats = {
     'latex': {options: ['--format', 'latex'], ending: '.tex'},
     'latex-standalone': {options: ['--format', 'latex', '--standalone'], ending: '-teljes.tex'},
@@ -48,7 +50,7 @@ export function studyTools({companions, view, recordText, download}) {
     const whole = wholeRun || scopeSelect.value === 'all';
     const arguments_ = wholeRun ? options
         : [...options, '--steps', whole ? 'all' : String(step), '--decimals', String(decimals())];
-    const answer = (await companions).exportRun(arguments_, recordText());
+    const answer = (await companions).exportRun([...arguments_, ...kLanguage], recordText());
     if (answer.status !== 0) {
       exportNote.textContent = answer.message;
       return null;
@@ -90,7 +92,7 @@ export function studyTools({companions, view, recordText, download}) {
       report.textContent = 'Még nincs tábla, amivel összevethetné.';
       return;
     }
-    const options = ['--decimals', String(decimals()), ...(anyOrder.checked ? ['--any-row-order'] : [])];
+    const options = ['--decimals', String(decimals()), ...(anyOrder.checked ? ['--any-row-order'] : []), ...kLanguage];
     const answer = (await companions).check(options, step, recordText(), checkInput.value);
     view.markDiffering(step, answer.status === 2 ? [] : answer.differing);
     report.textContent = (step === 0 ? 'A kiinduló táblával' : 'A(z) ' + step + '. lépés utáni táblával') +

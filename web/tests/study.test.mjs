@@ -77,14 +77,14 @@ for (const {name, decimals, shown} of [
       for (const [scope, steps, file] of [['shown', String(shown), `kvadrix5-lepes-${shown}`],
                                           ['all', 'all', 'kvadrix5-futas']]) {
         const expected = nativeCompanion('kvadrix5-export',
-            [...kFormats[format][0], '--steps', steps, '--decimals', String(decimals), record]);
+            [...kFormats[format][0], '--steps', steps, '--decimals', String(decimals), '--language', 'hu', record]);
         assert.equal(expected.status, 0, expected.stderr);
         assert.equal(await pageExport(opened, format, scope, file + kFormats[format][1]), expected.stdout,
                      `${format}, ${scope}`);
       }
     }
     // The text is the whole run's, whichever scope is chosen.
-    const text = nativeCompanion('kvadrix5-export', ['--format', 'text', record]);
+    const text = nativeCompanion('kvadrix5-export', ['--format', 'text', '--language', 'hu', record]);
     assert.equal(text.status, 0, text.stderr);
     for (const scope of ['shown', 'all']) {
       assert.equal(await pageExport(opened, 'text', scope, 'kvadrix5-futas.txt'), text.stdout, `text, ${scope}`);
@@ -99,7 +99,7 @@ for (const {name, decimals, shown} of [
     await pressWithControl(page, 'KeyV');
     assert.equal(await page.$eval('#check-input', (area) => area.value),
                  nativeCompanion('kvadrix5-export', ['--format', 'markdown', '--steps', String(shown),
-                                                     '--decimals', String(decimals), record]).stdout);
+                                                     '--decimals', String(decimals), '--language', 'hu', record]).stdout);
     await closePage(opened);
   });
 }
@@ -169,7 +169,7 @@ test('a tableau of one\'s own is checked as kvadrix5-check checks it, its differ
     await page.waitForFunction(() => document.getElementById('check-report').textContent !== '');
     fs.writeFileSync(mineFile, text);
     const native = nativeCompanion('kvadrix5-check',
-        ['--decimals', '4', ...(anyOrder ? ['--any-row-order'] : []), record, '1', mineFile]);
+        ['--decimals', '4', ...(anyOrder ? ['--any-row-order'] : []), '--language', 'hu', record, '1', mineFile]);
     const said = native.status === 2 ? native.stderr.replace(/^kvadrix5-check: /, '').replace(/\n$/, '') : native.stdout;
     assert.equal(await page.$eval('#check-report', (report) => report.textContent),
                  'A(z) 1. lépés utáni táblával összevetve:\n' + said, text);
