@@ -180,12 +180,16 @@ struct TableauSource {
   std::string_view rowLabel(int i) const { return unpadded(tableau.rowLabels[i]); }
   std::string_view columnLabel(int j) const { return unpadded(tableau.columnLabels[j]); }
   double decimal(int i, int j) const { return tableau.decimalCells[i][j]; }
-  RecordedCell fraction(int i, int j) const {
+  // A step leaves its cells reduced, and most stand over 1: such a cell's
+  // integer is written as it is, without a reduction or a big integer.
+  bool integral(int i, int j, std::int64_t& value) const {
     const Integer& numerator = tableau.numerators[i][j];
-    const Integer& denominator = tableau.denominators[i][j];
-    // A step leaves its cells reduced; most stand over 1.
-    if (denominator == 1 && numerator.isSmall()) return RecordedCell{.numerator = numerator.small()};
-    return recordedCellFraction(numerator, denominator);
+    if (!(tableau.denominators[i][j] == 1) || !numerator.isSmall()) return false;
+    value = numerator.small();
+    return true;
+  }
+  RecordedCell fraction(int i, int j) const {
+    return recordedCellFraction(tableau.numerators[i][j], tableau.denominators[i][j]);
   }
 };
 
@@ -197,6 +201,7 @@ struct ModelSource {
   std::string_view rowLabel(int i) const { return tableau.rowLabels[static_cast<std::size_t>(i - 1)]; }
   std::string_view columnLabel(int j) const { return tableau.columnLabels[static_cast<std::size_t>(j - 1)]; }
   double decimal(int i, int j) const { return tableau.at(i, j).decimal; }
+  bool integral(int, int, std::int64_t&) const { return false; }
   RecordedCell fraction(int i, int j) const { return tableau.at(i, j); }
 };
 
@@ -264,6 +269,11 @@ void appendTableau(RecordLine& line, ArithmeticMode arithmetic, const Source& so
       if (j > 1) *out++ = ',';
       if (arithmetic == ArithmeticMode::Decimal) {
         out = writeShortestDouble(out, source.decimal(i, j));
+      } else if (std::int64_t value = 0; source.integral(i, j, value)) {
+        *out++ = '[';
+        out = writeInteger(out, value);
+        std::memcpy(out, ",1]", 3);
+        out += 3;
       } else {
         const RecordedCell cell = source.fraction(i, j);
         if (!fitsIn64(cell.numerator) || !fitsIn64(cell.denominator)) {
