@@ -172,7 +172,8 @@ std::string answerFileText(const std::vector<PlannedPivot>& pivots, ArithmeticMo
 std::string sheetBody(const ExerciseSheet& sheet) {
   const RunRecord& run = *sheet.run;
   std::string out = heading(sheet, "");
-  ShownTableau entered{0, &run.entered, nullptr, nullptr};
+  ShownTableau entered;
+  entered.tableau = &run.entered;
   if (sheet.pivotsGiven && !run.steps.empty()) entered.nextPivot = &run.steps[0].pivot;
   out += latexTableauBlock(run, entered, kQuizDecimals, true);
   for (std::size_t k = 0; k < run.steps.size(); ++k) {
