@@ -282,7 +282,7 @@ HANDLE lookAt(const std::wstring& name) {
 }  // namespace
 
 bool namesOpenFile(const std::string& name, bool asGiven, Handle handle) {
-  const HANDLE named = lookAt(asGiven ? argumentName(name) : systemName(name));
+  const HANDLE named = lookAt(asGiven ? wideOfUtf8(name) : systemName(name));
   BY_HANDLE_FILE_INFORMATION a;
   BY_HANDLE_FILE_INFORMATION b;
   const bool same = identityOf(named, a) && identityOf(systemHandle(handle), b) &&
@@ -293,7 +293,7 @@ bool namesOpenFile(const std::string& name, bool asGiven, Handle handle) {
 }
 
 bool startOfFileAsGiven(const std::string& name, std::size_t size, std::string& start) {
-  const HANDLE file = ::CreateFileW(argumentName(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  const HANDLE file = ::CreateFileW(wideOfUtf8(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD got = 0;
