@@ -301,8 +301,9 @@ TEST(LongLines, AHundredMegabyteLineIsPassedOverInConstantMemory) {
   EXPECT_NE(run.run.standardOutput.find(toProgramText(" A1|  1.00 \n")), std::string::npos);
   ::testing::Test::RecordProperty("peakResidentKilobytes",
                                   static_cast<int>(run.run.peakResidentKilobytes));
-  // Far below the 100 MiB of a line: the line is never held.
-  EXPECT_LT(run.run.peakResidentKilobytes, 20 * 1024) << "kilobytes";
+  // Far below the 100 MiB of a line: the line is never held. Under wine
+  // the count holds wine's own memory too.
+  EXPECT_LT(run.run.peakResidentKilobytes, (testedProgramIsForWindows() ? 40 : 20) * 1024) << "kilobytes";
 }
 
 }  // namespace
