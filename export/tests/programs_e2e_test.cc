@@ -83,11 +83,14 @@ TEST_F(Programs, ExportEndsWithStatusTwoForARunItCannotRead) {
 TEST_F(Programs, FilesAreOpenedByTheirNamesAsGiven) {
   writeFile(dir.path() / std::filesystem::path(u8"próba ő.jsonl"), kRecord);
   writeFile(dir.path() / std::filesystem::path(u8"Ñandú.txt"), readFile(dir.path() / "right.txt"));
-  const ProgramRun exported = run({KVADRIX5_EXPORT_BINARY, "--format", "csv", "--steps", "0", "próba ő.jsonl"});
+  // The captions' language named, since .ci/windows runs this test under a
+  // Hungarian locale too, whose captions would otherwise be Hungarian.
+  const ProgramRun exported =
+      run({KVADRIX5_EXPORT_BINARY, "--format", "csv", "--steps", "0", "--language", "en", "próba ő.jsonl"});
   EXPECT_EQ(exported.standardOutput,
             "Entered tableau,A1,A2,A3\ne1,2.0000,1.0000,-3.5000\ne2,1.0000,0.1250,10.0000\npivot,1,1\n");
   EXPECT_EQ(exported.exitStatus, 0) << exported.standardError;
-  const ProgramRun checked = run({KVADRIX5_CHECK_BINARY, "próba ő.jsonl", "1", "Ñandú.txt"});
+  const ProgramRun checked = run({KVADRIX5_CHECK_BINARY, "--language", "en", "próba ő.jsonl", "1", "Ñandú.txt"});
   EXPECT_EQ(checked.standardOutput, "all 2 \u00D7 3 cells agree\n");
   EXPECT_EQ(checked.exitStatus, 0) << checked.standardError;
   const ProgramRun missing = run({KVADRIX5_EXPORT_BINARY, "hiányzó ű.jsonl"});
