@@ -16,7 +16,10 @@ constexpr std::string_view kProgram = "kvadrix5-assist";
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  // The system's own form of the arguments (UTF-16 on Windows), so that
+  // every file name reaches the file system as given.
+  const std::vector<std::string> given = kvadrix5::os::commandLineArguments(argc, argv);
+  const std::vector<std::string_view> arguments(given.begin(), given.end());
   const kvadrix5::AssistCommand command = kvadrix5::parseAssistCommandLine(arguments);
   if (!command.run) return kvadrix5::writeReply(command.reply, kProgram);
   kvadrix5::os::ignoreBrokenPipe();

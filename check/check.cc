@@ -171,10 +171,7 @@ CheckOutcome compared(const RunRecord& run, int step, const StudentTableau& mine
   if (step < 0 || step > lastStep) {
     raiseUnusable("there is no step " + std::to_string(step) + ": the run has steps 0 to " + std::to_string(lastStep));
   }
-  if (run.arithmetic == ArithmeticMode::Decimal && run.decimalsKnown >= 0 && options.decimals > run.decimalsKnown) {
-    raiseUnusable("a transcript holds " + std::to_string(run.decimalsKnown) + " decimals, not " +
-                  std::to_string(options.decimals));
-  }
+  refuseDecimalsTheRunLacks(run, options.decimals);
   const RecordedTableau& tableau = step == 0 ? run.entered : run.steps[static_cast<std::size_t>(step - 1)].after;
   const std::string theRuns = step == 0 ? "the entered tableau" : "the tableau after step " + std::to_string(step);
   if (mine.rowCount != tableau.rowCount || mine.columnCount != tableau.columnCount) {
@@ -245,6 +242,13 @@ CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& min
     outcome.report += slipSeen(run, step, mine, options, counts(tableau.rowCount, tableau.columnCount));
   }
   return outcome;
+}
+
+void refuseDecimalsTheRunLacks(const RunRecord& run, int decimals) {
+  if (run.arithmetic == ArithmeticMode::Decimal && run.decimalsKnown >= 0 && decimals > run.decimalsKnown) {
+    raiseUnusable("a transcript holds " + std::to_string(run.decimalsKnown) + " decimals, not " +
+                  std::to_string(decimals));
+  }
 }
 
 }  // namespace kvadrix5

@@ -40,4 +40,8 @@ struct CheckOutcome {
 // UnusableInput.
 CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options);
 
+// Raises UnusableInput when a decimal run read from a transcript holds
+// fewer decimals than asked for: comparing at more would round twice.
+void refuseDecimalsTheRunLacks(const RunRecord& run, int decimals);
+
 }  // namespace kvadrix5

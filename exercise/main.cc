@@ -1,5 +1,6 @@
 // kvadrix5-exercise: a set of exercises with their sheets, solutions and
 // quiz, each solution the run of the kvadrix5 beside it.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,10 @@ constexpr std::string_view kProgram = "kvadrix5-exercise";
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  // The system's own form of the arguments (UTF-16 on Windows), so that
+  // every file name reaches the file system as given.
+  const std::vector<std::string> given = kvadrix5::os::commandLineArguments(argc, argv);
+  const std::vector<std::string_view> arguments(given.begin(), given.end());
   const kvadrix5::ExerciseCommand command = kvadrix5::parseExerciseCommandLine(arguments);
   if (!command.run) return kvadrix5::writeReply(command.reply, kProgram);
   const std::string program = kvadrix5::programBeside(argc > 0 ? argv[0] : "", "kvadrix5");

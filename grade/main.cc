@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/check.h"
 #include "command/reply.h"
 #include "grade/grade_command_line.h"
 #include "grade/grading.h"
@@ -16,18 +17,17 @@ constexpr std::string_view kProgram = "kvadrix5-grade";
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  // The system's own form of the arguments (UTF-16 on Windows), so that
+  // every file name reaches the file system as given.
+  const std::vector<std::string> given = kvadrix5::os::commandLineArguments(argc, argv);
+  const std::vector<std::string_view> arguments(given.begin(), given.end());
   const kvadrix5::GradeCommand command = kvadrix5::parseGradeCommandLine(arguments);
   if (!command.run) return kvadrix5::writeReply(command.reply, kProgram);
   kvadrix5::os::ignoreBrokenPipe();
   try {
     const kvadrix5::RunRecord run = kvadrix5::readRunFile(command.runFile, kProgram).run;
     const std::vector<int> steps = kvadrix5::gradedSteps(command.steps, static_cast<int>(run.steps.size()));
-    if (run.arithmetic == kvadrix5::ArithmeticMode::Decimal && run.decimalsKnown >= 0 &&
-        command.options.check.decimals > run.decimalsKnown) {
-      kvadrix5::raiseUnusable("a transcript holds " + std::to_string(run.decimalsKnown) + " decimals, not " +
-                              std::to_string(command.options.check.decimals));
-    }
+    kvadrix5::refuseDecimalsTheRunLacks(run, command.options.check.decimals);
     std::vector<kvadrix5::SubmissionGrade> grades;
     for (const std::string& path : command.submissions) {
       grades.push_back(kvadrix5::gradeSubmission(run, steps, kvadrix5::readSubmission(path, run.arithmetic),
