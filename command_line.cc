@@ -46,8 +46,9 @@ constexpr OptionSpec kOptions[] = {{"--interactive"}, {"--record", true, kRecord
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
   CommandLine commandLine;
-  // kvadrix5 takes no operands, and "--" is no option of its own.
-  const OptionTable table{"kvadrix5", kOptions, 0, false};
+  // kvadrix5 takes no operands; "--" ends its options as it ends every
+  // program's, so an argument after it is refused as an operand.
+  const OptionTable table{"kvadrix5", kOptions, 0};
   const ArgumentsRead read = readArguments(table, arguments, [&](std::string_view option, std::string_view value)
                                                                  -> std::optional<std::string> {
     if (option == "--interactive") {
@@ -70,7 +71,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
     case ArgumentsEnd::Refused:
       commandLine.action = CommandAction::Refuse;
       commandLine.refused = std::string(read.refused);
-      commandLine.recordFileMissing = read.valueRefused;
+      commandLine.refusal = read.refusal;
       break;
   }
   return commandLine;
@@ -93,10 +94,7 @@ CommandReply replyTo(const CommandLine& commandLine) {
     case CommandAction::Refuse:
       break;
   }
-  if (commandLine.recordFileMissing) {
-    return {usageRefusal("kvadrix5", "option '--record' needs a file name"), true, 2};
-  }
-  return {argumentRefusal("kvadrix5", commandLine.refused), true, 2};
+  return {commandLine.refusal, true, 2};
 }
 
 std::string recordFileRefusal(const std::string& name) {

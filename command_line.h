@@ -25,8 +25,8 @@ struct CommandLine {
   std::string refused;  // the argument that was refused, as given
   // The run record's file, as given (empty: none); the last --record wins.
   std::string recordFile;
-  // The refused argument is --record without the name of a file.
-  bool recordFileMissing = false;
+  // Refuse: the line that says why, as the reader of every program words it.
+  std::string refusal;
 };
 
 // Reads the arguments after the program name, left to right. The first of
@@ -36,7 +36,8 @@ struct CommandLine {
 // answers from standard input only. --record takes the next argument as its
 // file, whatever it is ("--record=FILE" too); none, an empty one or "-"
 // (standard output holds the dialog) is refused. Read by the reader every
-// program shares (command/options.h), with "--" no option of kvadrix5's.
+// program shares (command/options.h): "--" ends the options, and any
+// argument after it is refused as unexpected.
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
 CommandLine parseCommandLine(int argc, const char* const* argv);
 

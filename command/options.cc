@@ -36,7 +36,11 @@ ArgumentsRead readArguments(const OptionTable& table, const std::vector<std::str
     const bool isOption = !optionsEnded && argument.starts_with('-') && argument != "-";
     if (!isOption) {
       if (read.operands.size() == table.operands) {
-        return refusedAt(std::move(read), argument, argumentRefusal(table.program, argument));
+        // Past "--" an argument that looks like an option is an operand too.
+        std::string refusal = optionsEnded ? usageRefusal(table.program, "unexpected argument '" +
+                                                                             std::string(argument) + "'")
+                                           : argumentRefusal(table.program, argument);
+        return refusedAt(std::move(read), argument, std::move(refusal));
       }
       read.operands.push_back(argument);
       continue;

@@ -46,7 +46,11 @@ TEST(CommandLine, ArgumentsDecideTheAction) {
       {{"-hv"}, CommandAction::Refuse, false, "-hv", "", false},
       {{"-V"}, CommandAction::Refuse, false, "-V", "", false},
       {{"-"}, CommandAction::Refuse, false, "-", "", false},
-      {{"--"}, CommandAction::Refuse, false, "--", "", false},
+      // "--" ends the options: what follows is an operand, and there are none.
+      {{"--"}, CommandAction::RunDialog, false, "", "", false},
+      {{"--interactive", "--"}, CommandAction::RunDialog, true, "", "", false},
+      {{"--", "--interactive"}, CommandAction::Refuse, false, "--interactive", "", false},
+      {{"--", "--help"}, CommandAction::Refuse, false, "--help", "", false},
       // The dialog takes no file or word from the command line.
       {{"answers.txt"}, CommandAction::Refuse, false, "answers.txt", "", false},
       {{""}, CommandAction::Refuse, false, "", "", false},
@@ -72,7 +76,8 @@ TEST(CommandLine, ArgumentsDecideTheAction) {
     EXPECT_EQ(commandLine.interactive, c.interactive);
     EXPECT_EQ(commandLine.refused, c.refused);
     EXPECT_EQ(commandLine.recordFile, c.recordFile);
-    EXPECT_EQ(commandLine.recordFileMissing, c.recordFileMissing);
+    EXPECT_EQ(commandLine.refusal.find("needs a file name") != std::string::npos, c.recordFileMissing);
+    EXPECT_EQ(commandLine.refusal.empty(), c.action != CommandAction::Refuse);
   }
 }
 
@@ -84,24 +89,24 @@ TEST(CommandLine, ArgcArgvSkipsTheProgramName) {
 
 TEST(CommandLine, RefusalIsOneLineOnStandardErrorWithStatus2) {
   const struct {
-    std::string refused;
+    std::vector<std::string_view> arguments;
     std::string line;
   } cases[] = {
-      {"--bogus", "kvadrix5: unknown option '--bogus' (try 'kvadrix5 --help')\n"},
-      {"-", "kvadrix5: unknown option '-' (try 'kvadrix5 --help')\n"},
-      {"answers.txt", "kvadrix5: unexpected argument 'answers.txt' (try 'kvadrix5 --help')\n"},
-      {"", "kvadrix5: unexpected argument '' (try 'kvadrix5 --help')\n"},
+      {{"--bogus"}, "kvadrix5: unknown option '--bogus' (try 'kvadrix5 --help')\n"},
+      {{"-"}, "kvadrix5: unknown option '-' (try 'kvadrix5 --help')\n"},
+      {{"answers.txt"}, "kvadrix5: unexpected argument 'answers.txt' (try 'kvadrix5 --help')\n"},
+      {{""}, "kvadrix5: unexpected argument '' (try 'kvadrix5 --help')\n"},
+      {{"--", "--interactive"}, "kvadrix5: unexpected argument '--interactive' (try 'kvadrix5 --help')\n"},
+      {{"--record"}, "kvadrix5: option '--record' needs a file name (try 'kvadrix5 --help')\n"},
+      {{"--record="}, "kvadrix5: option '--record' needs a file name (try 'kvadrix5 --help')\n"},
   };
   for (const auto& c : cases) {
-    const CommandReply reply = replyTo(commandLineOf(CommandAction::Refuse, c.refused));
+    SCOPED_TRACE(c.line);
+    const CommandReply reply = replyTo(parseCommandLine(c.arguments));
     EXPECT_EQ(reply.text, c.line);
     EXPECT_TRUE(reply.toStandardError);
     EXPECT_EQ(reply.exitStatus, 2);
   }
-  const CommandReply missing = replyTo(parseCommandLine({"--record"}));
-  EXPECT_EQ(missing.text, "kvadrix5: option '--record' needs a file name (try 'kvadrix5 --help')\n");
-  EXPECT_TRUE(missing.toStandardError);
-  EXPECT_EQ(missing.exitStatus, 2);
 }
 
 TEST(CommandLine, VersionLineNamesTheProgramAndItsVersion) {

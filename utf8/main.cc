@@ -62,6 +62,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> passedOn;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--") {
+      // The options end here for kvadrix5 too, which is given the rest.
+      passedOn.insert(passedOn.end(), argv + i, argv + argc);
+      break;
+    }
     if (arg == "--help" || arg == "-h") return kvadrix5::writeOwnOutput(kHelp);
     if (arg == "--version") return kvadrix5::writeOwnOutput(kVersion);
     if (arg.starts_with('-') && !isProgramOption(arg)) {

@@ -28,9 +28,9 @@ TEST(ReadArguments, HandsOnOptionsAndOperandsOrRefusesAtTheFirstThatDecides) {
       // A value follows its option whatever it is.
       {{"--size", "--help"}, true, ArgumentsEnd::Run, "--size=--help;", {}, ""},
       {{"--size="}, true, ArgumentsEnd::Run, "--size=;", {}, ""},
-      // "-" is an operand; after "--" every argument is (an operand too
-      // many is refused in the words of its first byte, as every one is).
-      {{"-", "--", "--quiet"}, true, ArgumentsEnd::Refused, "", {"-"}, refused("unknown option '--quiet'")},
+      // "-" is an operand; after "--" every argument is, and an operand too
+      // many is unexpected there whatever its first byte.
+      {{"-", "--", "--quiet"}, true, ArgumentsEnd::Refused, "", {"-"}, refused("unexpected argument '--quiet'")},
       {{"--", "-x"}, true, ArgumentsEnd::Run, "", {"-x"}, ""},
       // Where "--" ends no options it is an unknown one.
       {{"--", "-x"}, false, ArgumentsEnd::Refused, "", {}, refused("unknown option '--'")},

@@ -289,6 +289,8 @@ TEST_F(Companion, PassesTheProgramsOptionsOn) {
       {{"--record", "r.jsonl"}, "--record|r.jsonl|"},
       {{"--record", "-odd name"}, "--record|-odd name|"},
       {{"--record=r.jsonl", "--interactive"}, "--record=r.jsonl|--interactive|"},
+      // "--" ends the companion's options: it and the rest are kvadrix5's.
+      {{"--interactive", "--", "--help", "-x"}, "--interactive|--|--help|-x|"},
   };
   const std::string companion = withStandIn("for a in \"$@\"; do printf '%s|' \"$a\"; done > arguments");
   for (const auto& c : cases) {
