@@ -262,13 +262,15 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
 
   // Whether the table can be seen at all: a narrow screen shows one view
   // at a time, and a hidden one is drawn when it is shown again.
+  // checkVisibility reads the style alone, where getClientRects would lay
+  // out the whole page first, at every draw of a batch.
   const scroller = table.parentElement;
   function isHidden() {
+    if (typeof scroller.checkVisibility === 'function') return !scroller.checkVisibility();
     return scroller.getClientRects().length === 0;
   }
 
   let dirty = false;
-  let lastDrawn = -Infinity;
   function draw() {
     dirty = false;
     if (shown < 0) return;  // not after a reset
@@ -276,7 +278,6 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
       dirty = true;
       return;
     }
-    lastDrawn = performance.now();
     showSteps();
     showTable();
     showChoosing();
@@ -292,8 +293,10 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
   }).observe(scroller);
 
   // A tableau the program adds is drawn at most once in kBatchInterval
-  // while a pasted batch of answers brings many; whatever the user does,
-  // and every wait of the program (settle), is drawn at once.
+  // while a pasted batch of answers brings many, the first of them
+  // kBatchInterval after it came: a batch that ends sooner is drawn once,
+  // at its end. Whatever the user does, and every wait of the program
+  // (settle), is drawn at once.
   const kBatchInterval = 100;
   let drawTimer = null;
   function redrawSoon() {
@@ -302,7 +305,7 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
     drawTimer = setTimeout(() => {
       drawTimer = null;
       if (dirty) draw();
-    }, Math.max(0, lastDrawn + kBatchInterval - performance.now()));
+    }, kBatchInterval);
   }
 
   function show(step) {
@@ -419,10 +422,16 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
     },
     // The assistant's admissible cells of the step, [[row, column], ...],
     // and its pick, [row, column] or null.
+    // Asked again at every wait and every step shown, they draw only when
+    // they change: no hints (the panel closed) draws nothing.
     markHints(step, cells, suggested) {
-      hints = {step, admissible: new Set(cells.map(([row, column]) => row + ',' + column)),
-               suggested: suggested === null ? '' : suggested.join(',')};
-      draw();
+      const next = {step, admissible: new Set(cells.map(([row, column]) => row + ',' + column)),
+                    suggested: suggested === null ? '' : suggested.join(',')};
+      const same = next.step === hints.step && next.suggested === hints.suggested &&
+                   next.admissible.size === hints.admissible.size &&
+                   [...next.admissible].every((key) => hints.admissible.has(key));
+      hints = next;
+      if (!same) draw();
     },
     // The cell chosen as a click chooses it; false when no pivot is asked
     // for on the shown tableau.
