@@ -195,11 +195,15 @@ import {tableauView} from './table_view.js';
   window.addEventListener('afterprint', () => printed.replaceChildren());
 
   // The texts of a tableau's cells, by the exporters' rounding, kept for
-  // the decimals last asked for.
+  // the decimals last asked for: a decimal run's from its doubles, a
+  // rational run's from the record's own text, whose integers may be too
+  // long for a double.
   function cellTexts(tableau, decimals) {
     if (calls === null) return null;
     if (tableau.texts === undefined || tableau.texts.decimals !== decimals) {
-      tableau.texts = {decimals, rows: calls.values(tableau.arithmetic, tableau.cellsText, decimals)};
+      const rows = tableau.arithmetic === 'decimal' ? calls.decimalValues(tableau.cells, decimals)
+          : calls.values(tableau.arithmetic, tableau.cellsText, decimals);
+      tableau.texts = {decimals, rows};
     }
     return tableau.texts.rows;
   }
