@@ -282,8 +282,9 @@ import {tableauView} from './table_view.js';
 
   function deliverInput(current) {
     if (current.pendingRead === null || !hasInput(current)) return;
-    const {size, resolve} = current.pendingRead;
+    const {size, resolve, waited = false} = current.pendingRead;
     current.pendingRead = null;
+    if (waited) lastYield = performance.now();  // the page ran its events while the program waited
     view.setChoosing(false);
     setState('answer', 'Fut…');
     resolve(current.interruption !== 0 ? current.interruption : takeInput(current, size));
@@ -360,6 +361,22 @@ import {tableauView} from './table_view.js';
     });
   }
 
+  // A run that works on answers already given lets the page run everything
+  // that waits (the terminal's text, the tables, what the browser draws) at
+  // most once in kYieldInterval, counted from its last wait for an answer:
+  // a batch that ends sooner gives the page its work once, at its end.
+  // Its pauses between only let the keyboard in (scheduler.yield gives way
+  // to input, not to the page's timers), so that Ctrl-C is taken as soon.
+  // A browser without scheduler.yield runs everything at every pause.
+  const kYieldInterval = 100;
+  let lastYield = -Infinity;  // when the page last ran what waits
+  function pauseForPage() {
+    if (performance.now() - lastYield < kYieldInterval && globalThis.scheduler?.yield) {
+      return globalThis.scheduler.yield();
+    }
+    return afterWaitingEvents().then(() => { lastYield = performance.now(); });
+  }
+
   function consoleFor(current) {
     return {
       read(size) {
@@ -371,6 +388,7 @@ import {tableauView} from './table_view.js';
           deliverInput(current);
           if (current.pendingRead === null) return;  // answered at once
           // The program waits for the user.
+          current.pendingRead.waited = true;
           if (pageState.firstPromptMs === null) {
             pageState.firstPromptMs = performance.now();
             startCompanions();
@@ -388,11 +406,11 @@ import {tableauView} from './table_view.js';
         });
       },
       // Between two pivot steps (after 50 ms of work at most) the program
-      // lets the page run what waits, a typed Ctrl-C among it, then learns
-      // of an interruption.
+      // lets the page take a typed Ctrl-C (pauseForPage), then learns of
+      // an interruption.
       pause() {
         pageState.pauses += 1;
-        return afterWaitingEvents().then(() => current.interruption);
+        return pauseForPage().then(() => current.interruption);
       },
       write(handle, bytes) {
         pageState.outputBytes += bytes.length;
