@@ -332,12 +332,10 @@ import {tableauView} from './table_view.js';
     terminal.focus();
   }
 
-  // A line of the record; its cells as written (the last key of the line)
-  // go to the companions, which read every number exactly: JSON.parse
-  // rounds integers beyond 2^53.
+  // A line of the record; a rational run's cells as written (cellsText)
+  // go to the companions, which read every number exactly.
   function showRecordLine(current, line, text) {
     if (current !== run) return;
-    line.cellsText = text.slice(text.indexOf('"cells":') + '"cells":'.length, -1);
     current.record.push(line);
     current.recordText += text + '\n';
     current.recordedSinceWait = true;
