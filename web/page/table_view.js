@@ -99,6 +99,27 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
     if (target.textContent !== text) target.textContent = text;
   }
 
+  // A cell's marks, as bits: its classes, and the words a screen reader
+  // says for the two that are not seen alone. They are kept on the element
+  // (only setMarks changes them), so that a cell whose marks stay is not
+  // asked of its classes at every update: 900 cells at every draw.
+  const kNextPivot = 1;
+  const kDiffers = 2;
+  const kAdmissible = 4;
+  const kSuggested = 8;
+  const kMarkClasses = [[kNextPivot, 'next-pivot'], [kDiffers, 'differs'], [kAdmissible, 'admissible'],
+                        [kSuggested, 'suggested']];
+  function setMarks(data, marks) {
+    const was = data.marks ?? 0;
+    if (was === marks) return;
+    data.marks = marks;
+    for (const [bit, name] of kMarkClasses) {
+      if ((was & bit) !== (marks & bit)) data.classList.toggle(name, (marks & bit) !== 0);
+    }
+    setAttribute(data, 'aria-description', marks & kDiffers ? 'eltér a saját táblától'
+        : marks & kNextPivot ? 'a következő lépés föeleme' : null);
+  }
+
   // Makes parent hold exactly count children, adding them by make(index)
   // and removing the last ones; the children that stay keep their nodes.
   function fitChildren(parent, count, make) {
@@ -132,6 +153,8 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
       setClass(header, 'in-pivot', next !== null && next.column === j + 1);
     });
     const texts = pattern ? null : cellTexts(tableau, decimals);
+    // Whether a check or the help marks cells of this step at all.
+    const marked = differing.step === step || hints.step === step;
     const body = target.tBodies[0];
     fitChildren(body, tableau.rows, () => {
       const row = element('tr');
@@ -157,14 +180,11 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
           setAttribute(data, 'tabindex', focus.row === i + 1 && focus.column === j + 1 ? '0' : '-1');
         }
         const isNext = next !== null && next.row === i + 1 && next.column === j + 1;
-        const differs = differing.step === step && differing.cells.has((i + 1) + ',' + (j + 1));
-        const key = (i + 1) + ',' + (j + 1);
-        setClass(data, 'next-pivot', isNext);
-        setClass(data, 'differs', differs);
-        setClass(data, 'admissible', hints.step === step && hints.admissible.has(key));
-        setClass(data, 'suggested', hints.step === step && hints.suggested === key);
-        setAttribute(data, 'aria-description', differs ? 'eltér a saját táblától'
-            : isNext ? 'a következő lépés föeleme' : null);
+        const key = marked ? (i + 1) + ',' + (j + 1) : '';
+        const differs = marked && differing.step === step && differing.cells.has(key);
+        setMarks(data, (isNext ? kNextPivot : 0) | (differs ? kDiffers : 0) |
+                       (marked && hints.step === step && hints.admissible.has(key) ? kAdmissible : 0) |
+                       (marked && hints.step === step && hints.suggested === key ? kSuggested : 0));
         const value = texts === null ? null : texts[i][j];
         const content = contentKey(cell, value);
         if (data.contentKey !== content) {
