@@ -251,6 +251,8 @@ import {tableauView} from './table_view.js';
       answers: [],       // every line given to the program: {bytes, ended, overwrite}
       record: [],        // the record's lines as objects, step 0 first
       recordText: '',    // the record as the program wrote it
+      recordKept: [],    // the record in Blobs, one for each keeping that found new lines
+      recordKeptLength: 0,   // the length of recordText those Blobs hold
       script: null,      // {lines, until, done, replay}: answers the page types, one a wait
       notice: null,      // what the status says at the next wait, once a script is done
     };
@@ -696,8 +698,15 @@ import {tableauView} from './table_view.js';
     }
     saving = true;
     // The record as a Blob: the browser stores it without copying it
-    // through the keeping's clone.
-    const work = {answers: run.answers.slice(), ...folder.snapshot(), record: new Blob([run.recordText]),
+    // through the keeping's clone. Each keeping makes a Blob of the lines
+    // that are new since the last alone, and the record one Blob of them
+    // all, so that the waits of a long run do not encode its record again
+    // and again.
+    if (run.recordKeptLength < run.recordText.length) {
+      run.recordKept.push(new Blob([run.recordText.slice(run.recordKeptLength)]));
+      run.recordKeptLength = run.recordText.length;
+    }
+    const work = {answers: run.answers.slice(), ...folder.snapshot(), record: new Blob(run.recordKept),
                   tableaux: run.record.length};
     keeper.save(work).then(() => {
       pageState.keptAnswers = work.answers.length;
