@@ -139,7 +139,7 @@ EMSCRIPTEN_KEEPALIVE const char* kvadrix5Values(const char* arithmetic, const ch
 // ('-' or '+'), the form ('d' digits, 's' scientific), the digits, and for
 // the scientific form a space and the exponent. The page's tables ask for
 // 900 of them at a time: no JSON value a cell, whose building and freeing
-// cost ten times the rounding in WebAssembly.
+// cost forty times the rounding in WebAssembly.
 EMSCRIPTEN_KEEPALIVE const char* kvadrix5DecimalValues(const double* cells, int count, int decimals) {
   answer.clear();
   RecordedCell cell;
