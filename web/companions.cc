@@ -7,6 +7,8 @@
 //   kvadrix5Check   {"status":0 or 1,"report":...,"differing":[[row,column],...]}, or status 2
 //   kvadrix5Assist  {"status":0,"text":...} (the text or the --json object), or status 2
 //   kvadrix5Values  the cells' texts of a tableau, for the page's tables
+//   kvadrix5DecimalValues  the same for a decimal run's cells given as doubles
+//                   (not JSON: one line a cell, see below)
 // The texts are kept until the next call.
 #include <emscripten.h>
 
@@ -129,6 +131,31 @@ EMSCRIPTEN_KEEPALIVE const char* kvadrix5Values(const char* arithmetic, const ch
     return unusable(input);
   }
   return answered(rows);
+}
+
+// cells: count doubles, a decimal run's cells row by row as its record holds
+// them (a reader of the record's shortest texts has each exactly); the
+// texts of kvadrix5Values, rounded the same way, one line a cell: the sign
+// ('-' or '+'), the form ('d' digits, 's' scientific), the digits, and for
+// the scientific form a space and the exponent. The page's tables ask for
+// 900 of them at a time: no JSON value a cell, whose building and freeing
+// cost forty times the rounding in WebAssembly.
+EMSCRIPTEN_KEEPALIVE const char* kvadrix5DecimalValues(const double* cells, int count, int decimals) {
+  answer.clear();
+  RecordedCell cell;
+  for (int i = 0; i < count; ++i) {
+    cell.decimal = cells[i];
+    const ValueText value = valueText(ArithmeticMode::Decimal, cell, decimals);
+    answer += value.negative ? '-' : '+';
+    answer += value.form == ValueForm::Scientific ? 's' : 'd';
+    answer += value.digits;
+    if (value.form == ValueForm::Scientific) {
+      answer += ' ';
+      answer += std::to_string(value.exponent);
+    }
+    answer += '\n';
+  }
+  return answer.c_str();
 }
 
 }  // extern "C"

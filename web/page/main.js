@@ -195,11 +195,15 @@ import {tableauView} from './table_view.js';
   window.addEventListener('afterprint', () => printed.replaceChildren());
 
   // The texts of a tableau's cells, by the exporters' rounding, kept for
-  // the decimals last asked for.
+  // the decimals last asked for: a decimal run's from its doubles, a
+  // rational run's from the record's own text, whose integers may be too
+  // long for a double.
   function cellTexts(tableau, decimals) {
     if (calls === null) return null;
     if (tableau.texts === undefined || tableau.texts.decimals !== decimals) {
-      tableau.texts = {decimals, rows: calls.values(tableau.arithmetic, tableau.cellsText, decimals)};
+      const rows = tableau.arithmetic === 'decimal' ? calls.decimalValues(tableau.cells, decimals)
+          : calls.values(tableau.arithmetic, tableau.cellsText, decimals);
+      tableau.texts = {decimals, rows};
     }
     return tableau.texts.rows;
   }
@@ -247,6 +251,8 @@ import {tableauView} from './table_view.js';
       answers: [],       // every line given to the program: {bytes, ended, overwrite}
       record: [],        // the record's lines as objects, step 0 first
       recordText: '',    // the record as the program wrote it
+      recordKept: [],    // the record in Blobs, one for each keeping that found new lines
+      recordKeptLength: 0,   // the length of recordText those Blobs hold
       script: null,      // {lines, until, done, replay}: answers the page types, one a wait
       notice: null,      // what the status says at the next wait, once a script is done
     };
@@ -278,8 +284,9 @@ import {tableauView} from './table_view.js';
 
   function deliverInput(current) {
     if (current.pendingRead === null || !hasInput(current)) return;
-    const {size, resolve} = current.pendingRead;
+    const {size, resolve, waited = false} = current.pendingRead;
     current.pendingRead = null;
+    if (waited) lastYield = performance.now();  // the page ran its events while the program waited
     view.setChoosing(false);
     setState('answer', 'Fut…');
     resolve(current.interruption !== 0 ? current.interruption : takeInput(current, size));
@@ -327,12 +334,10 @@ import {tableauView} from './table_view.js';
     terminal.focus();
   }
 
-  // A line of the record; its cells as written (the last key of the line)
-  // go to the companions, which read every number exactly: JSON.parse
-  // rounds integers beyond 2^53.
+  // A line of the record; a rational run's cells as written (cellsText)
+  // go to the companions, which read every number exactly.
   function showRecordLine(current, line, text) {
     if (current !== run) return;
-    line.cellsText = text.slice(text.indexOf('"cells":') + '"cells":'.length, -1);
     current.record.push(line);
     current.recordText += text + '\n';
     current.recordedSinceWait = true;
@@ -356,6 +361,22 @@ import {tableauView} from './table_view.js';
     });
   }
 
+  // A run that works on answers already given lets the page run everything
+  // that waits (the terminal's text, the tables, what the browser draws) at
+  // most once in kYieldInterval, counted from its last wait for an answer:
+  // a batch that ends sooner gives the page its work once, at its end.
+  // Its pauses between only let the keyboard in (scheduler.yield gives way
+  // to input, not to the page's timers), so that Ctrl-C is taken as soon.
+  // A browser without scheduler.yield runs everything at every pause.
+  const kYieldInterval = 100;
+  let lastYield = -Infinity;  // when the page last ran what waits
+  function pauseForPage() {
+    if (performance.now() - lastYield < kYieldInterval && globalThis.scheduler?.yield) {
+      return globalThis.scheduler.yield();
+    }
+    return afterWaitingEvents().then(() => { lastYield = performance.now(); });
+  }
+
   function consoleFor(current) {
     return {
       read(size) {
@@ -367,6 +388,7 @@ import {tableauView} from './table_view.js';
           deliverInput(current);
           if (current.pendingRead === null) return;  // answered at once
           // The program waits for the user.
+          current.pendingRead.waited = true;
           if (pageState.firstPromptMs === null) {
             pageState.firstPromptMs = performance.now();
             startCompanions();
@@ -384,11 +406,11 @@ import {tableauView} from './table_view.js';
         });
       },
       // Between two pivot steps (after 50 ms of work at most) the program
-      // lets the page run what waits, a typed Ctrl-C among it, then learns
-      // of an interruption.
+      // lets the page take a typed Ctrl-C (pauseForPage), then learns of
+      // an interruption.
       pause() {
         pageState.pauses += 1;
-        return afterWaitingEvents().then(() => current.interruption);
+        return pauseForPage().then(() => current.interruption);
       },
       write(handle, bytes) {
         pageState.outputBytes += bytes.length;
@@ -676,8 +698,15 @@ import {tableauView} from './table_view.js';
     }
     saving = true;
     // The record as a Blob: the browser stores it without copying it
-    // through the keeping's clone.
-    const work = {answers: run.answers.slice(), ...folder.snapshot(), record: new Blob([run.recordText]),
+    // through the keeping's clone. Each keeping makes a Blob of the lines
+    // that are new since the last alone, and the record one Blob of them
+    // all, so that the waits of a long run do not encode its record again
+    // and again.
+    if (run.recordKeptLength < run.recordText.length) {
+      run.recordKept.push(new Blob([run.recordText.slice(run.recordKeptLength)]));
+      run.recordKeptLength = run.recordText.length;
+    }
+    const work = {answers: run.answers.slice(), ...folder.snapshot(), record: new Blob(run.recordKept),
                   tableaux: run.record.length};
     keeper.save(work).then(() => {
       pageState.keptAnswers = work.answers.length;

@@ -2,15 +2,44 @@
 // tableau as one JSON line (kvadrix5 --record; the layout is in the user's
 // guide) to a device of the page's file system, and each line is taken as
 // soon as its line feed arrives.
+// A line's object. Its cells, the last key the program writes and nearly
+// all of the line's bytes, are read only when they are first asked for: a
+// pasted batch records a tableau at every step and the page draws only a
+// few of them. cellsText is their text as written (integers of any length,
+// which JSON.parse would round beyond 2^53).
+const kCellsKey = '"cells":';
+function lineObject(line) {
+  const at = line.lastIndexOf(kCellsKey);
+  const cellsText = at < 0 ? '' : line.slice(at + kCellsKey.length, -1);
+  // Cells hold numbers and brackets alone: a line laid out otherwise is
+  // read whole (and its cells' text is JSON.parse's).
+  if (at < 0 || !line.endsWith('}') || cellsText.includes('"')) {
+    const whole = JSON.parse(line);
+    Object.defineProperty(whole, 'cellsText', {value: JSON.stringify(whole.cells ?? []), enumerable: false});
+    return whole;
+  }
+  const object = JSON.parse(line.slice(0, at).replace(/,\s*$/, '') + '}');
+  let cells;
+  Object.defineProperty(object, 'cellsText', {value: cellsText, enumerable: false});
+  Object.defineProperty(object, 'cells', {
+    enumerable: true,
+    get: () => (cells ??= JSON.parse(cellsText)),
+  });
+  return object;
+}
+
 // A reader of the record's bytes, handing each whole line to onLine as its
-// object. A line that is not JSON ends the reading: onError is told once.
+// object. A line that is not JSON ends the reading: onError is told once;
+// the text of the cells is read when they are first asked for (a line the
+// program writes has them whole).
 export function recordReader(onLine, onError) {
   const decoder = new TextDecoder('utf-8');
   let pending = '';
   let broken = false;
   return {
     // Each piece is searched for line feeds once: what precedes a line's
-    // feed in earlier pieces waits in `pending`.
+    // feed in earlier pieces waits in `pending`. The bytes are read at once
+    // and not kept: they may be a view of the program's memory.
     take(bytes) {
       if (broken) return;
       const text = decoder.decode(bytes, {stream: true});
@@ -22,7 +51,7 @@ export function recordReader(onLine, onError) {
         start = end + 1;
         let object;
         try {
-          object = JSON.parse(line);
+          object = lineObject(line);
         } catch (error) {
           broken = true;
           onError(error);
@@ -54,7 +83,7 @@ export function recordDevice(module, path, reader) {
       throw new FS.ErrnoError(kAccessDenied);
     },
     write(stream, buffer, offset, length) {
-      reader.take(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length).slice());
+      reader.take(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length));
       return length;
     },
   });

@@ -99,6 +99,27 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
     if (target.textContent !== text) target.textContent = text;
   }
 
+  // A cell's marks, as bits: its classes, and the words a screen reader
+  // says for the two that are not seen alone. They are kept on the element
+  // (only setMarks changes them), so that a cell whose marks stay is not
+  // asked of its classes at every update: 900 cells at every draw.
+  const kNextPivot = 1;
+  const kDiffers = 2;
+  const kAdmissible = 4;
+  const kSuggested = 8;
+  const kMarkClasses = [[kNextPivot, 'next-pivot'], [kDiffers, 'differs'], [kAdmissible, 'admissible'],
+                        [kSuggested, 'suggested']];
+  function setMarks(data, marks) {
+    const was = data.marks ?? 0;
+    if (was === marks) return;
+    data.marks = marks;
+    for (const [bit, name] of kMarkClasses) {
+      if ((was & bit) !== (marks & bit)) data.classList.toggle(name, (marks & bit) !== 0);
+    }
+    setAttribute(data, 'aria-description', marks & kDiffers ? 'eltér a saját táblától'
+        : marks & kNextPivot ? 'a következő lépés föeleme' : null);
+  }
+
   // Makes parent hold exactly count children, adding them by make(index)
   // and removing the last ones; the children that stay keep their nodes.
   function fitChildren(parent, count, make) {
@@ -132,6 +153,8 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
       setClass(header, 'in-pivot', next !== null && next.column === j + 1);
     });
     const texts = pattern ? null : cellTexts(tableau, decimals);
+    // Whether a check or the help marks cells of this step at all.
+    const marked = differing.step === step || hints.step === step;
     const body = target.tBodies[0];
     fitChildren(body, tableau.rows, () => {
       const row = element('tr');
@@ -157,14 +180,11 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
           setAttribute(data, 'tabindex', focus.row === i + 1 && focus.column === j + 1 ? '0' : '-1');
         }
         const isNext = next !== null && next.row === i + 1 && next.column === j + 1;
-        const differs = differing.step === step && differing.cells.has((i + 1) + ',' + (j + 1));
-        const key = (i + 1) + ',' + (j + 1);
-        setClass(data, 'next-pivot', isNext);
-        setClass(data, 'differs', differs);
-        setClass(data, 'admissible', hints.step === step && hints.admissible.has(key));
-        setClass(data, 'suggested', hints.step === step && hints.suggested === key);
-        setAttribute(data, 'aria-description', differs ? 'eltér a saját táblától'
-            : isNext ? 'a következő lépés föeleme' : null);
+        const key = marked ? (i + 1) + ',' + (j + 1) : '';
+        const differs = marked && differing.step === step && differing.cells.has(key);
+        setMarks(data, (isNext ? kNextPivot : 0) | (differs ? kDiffers : 0) |
+                       (marked && hints.step === step && hints.admissible.has(key) ? kAdmissible : 0) |
+                       (marked && hints.step === step && hints.suggested === key ? kSuggested : 0));
         const value = texts === null ? null : texts[i][j];
         const content = contentKey(cell, value);
         if (data.contentKey !== content) {
@@ -262,13 +282,15 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
 
   // Whether the table can be seen at all: a narrow screen shows one view
   // at a time, and a hidden one is drawn when it is shown again.
+  // checkVisibility reads the style alone, where getClientRects would lay
+  // out the whole page first, at every draw of a batch.
   const scroller = table.parentElement;
   function isHidden() {
+    if (typeof scroller.checkVisibility === 'function') return !scroller.checkVisibility();
     return scroller.getClientRects().length === 0;
   }
 
   let dirty = false;
-  let lastDrawn = -Infinity;
   function draw() {
     dirty = false;
     if (shown < 0) return;  // not after a reset
@@ -276,7 +298,6 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
       dirty = true;
       return;
     }
-    lastDrawn = performance.now();
     showSteps();
     showTable();
     showChoosing();
@@ -292,8 +313,10 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
   }).observe(scroller);
 
   // A tableau the program adds is drawn at most once in kBatchInterval
-  // while a pasted batch of answers brings many; whatever the user does,
-  // and every wait of the program (settle), is drawn at once.
+  // while a pasted batch of answers brings many, the first of them
+  // kBatchInterval after it came: a batch that ends sooner is drawn once,
+  // at its end. Whatever the user does, and every wait of the program
+  // (settle), is drawn at once.
   const kBatchInterval = 100;
   let drawTimer = null;
   function redrawSoon() {
@@ -302,7 +325,7 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
     drawTimer = setTimeout(() => {
       drawTimer = null;
       if (dirty) draw();
-    }, Math.max(0, lastDrawn + kBatchInterval - performance.now()));
+    }, kBatchInterval);
   }
 
   function show(step) {
@@ -419,10 +442,16 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
     },
     // The assistant's admissible cells of the step, [[row, column], ...],
     // and its pick, [row, column] or null.
+    // Asked again at every wait and every step shown, they draw only when
+    // they change: no hints (the panel closed) draws nothing.
     markHints(step, cells, suggested) {
-      hints = {step, admissible: new Set(cells.map(([row, column]) => row + ',' + column)),
-               suggested: suggested === null ? '' : suggested.join(',')};
-      draw();
+      const next = {step, admissible: new Set(cells.map(([row, column]) => row + ',' + column)),
+                    suggested: suggested === null ? '' : suggested.join(',')};
+      const same = next.step === hints.step && next.suggested === hints.suggested &&
+                   next.admissible.size === hints.admissible.size &&
+                   [...next.admissible].every((key) => hints.admissible.has(key));
+      hints = next;
+      if (!same) draw();
     },
     // The cell chosen as a click chooses it; false when no pivot is asked
     // for on the shown tableau.

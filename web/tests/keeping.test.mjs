@@ -6,10 +6,11 @@
 //
 //   KVADRIX5_WEB_BUILD=build-web KVADRIX5_NATIVE=build/kvadrix5 node --test web/tests/
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import {test} from 'node:test';
 
 import {
-  closePage, download, expectEnded, kFirstStepLines, kTimeout, nativeFile, openPage, pageState, sessionInput,
+  closePage, download, expectEnded, kFirstStepLines, kTimeout, nativeFile, nativeRecord, openPage, pageState, sessionInput,
   typeLines, utf8Of, readSession,
 } from './driver.mjs';
 import {codec} from './support.mjs';
@@ -50,6 +51,42 @@ test('after a reload "Folytatás" replays the kept answers in the kept folder, a
   const transcript = await download(opened, 'r.txt', 'cp852', 'r.txt');
   assert.ok(transcript.equals(nativeFile(Buffer.from(codec.encode(lines.join('\n') + '\n')), [], 'r.txt')));
   assert.deepEqual(await download(opened, 'r.txt', 'utf8', 'r-utf8.txt'), utf8Of(readSession(kName, 'expected_files/r.txt')));
+  await closePage(opened);
+});
+
+// The record of the tab's newest kept entry, as text.
+function keptRecord(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const opening = indexedDB.open('kvadrix5');
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const reading = opening.result.transaction('work').objectStore('work').getAll();
+      reading.onerror = () => reject(reading.error);
+      reading.onsuccess = () => {
+        const [newest] = reading.result.sort((a, b) => b.savedAt - a.savedAt);
+        opening.result.close();
+        newest.record.text().then(resolve, reject);
+      };
+    };
+  }));
+}
+
+// Each keeping adds the record's new lines to what it kept: at every wait,
+// and at the end, the kept record is the run's, byte for byte.
+test('the kept record is the run\'s record at every keeping, added to as the run goes', async () => {
+  const lines = sessionInput(kName);
+  const input = (some) => Buffer.from(codec.encode(some.join('\n') + '\n'));
+  const opened = await openPage();
+  const {page} = opened;
+  await typeLines(page, lines.slice(0, kFirstStepLines));
+  await keptAnswers(page, kFirstStepLines);
+  const first = fs.readFileSync(nativeRecord(input(lines.slice(0, kFirstStepLines))), 'utf8');
+  assert.equal(first.trimEnd().split('\n').length, 2, 'the entered tableau and the first step');
+  assert.equal(await keptRecord(page), first);
+  await typeLines(page, lines.slice(kFirstStepLines));
+  await expectEnded(page, 0);
+  await keptAnswers(page, lines.length);
+  assert.equal(await keptRecord(page), fs.readFileSync(nativeRecord(input(lines)), 'utf8'));
   await closePage(opened);
 });
 

@@ -34,3 +34,21 @@ test('a line that is not JSON is reported once, and nothing after it is read', (
   assert.equal(read.errors.length, 1);
   assert.ok(read.errors[0] instanceof SyntaxError);
 });
+
+test('a line\'s cells are read from their own text, which keeps integers of any length', () => {
+  const numerator = '1234567890123456789012345678901234567890';
+  const cellsText = `[[[${numerator},7],[-3,1]],[[0,1],[5,2]]]`;
+  const line = `{"arithmetic":"rational","step":2,"rowLabels":["e1","A2"],"cells":${cellsText}}`;
+  const read = reader();
+  read.take(Buffer.from(line + '\n'));
+  const [[object, text]] = read.lines;
+  assert.equal(text, line);
+  assert.equal(object.cellsText, cellsText);
+  assert.deepEqual(object, {arithmetic: 'rational', step: 2, rowLabels: ['e1', 'A2'],
+                            cells: [[[Number(numerator), 7], [-3, 1]], [[0, 1], [5, 2]]]});
+  // A line laid out otherwise is read whole.
+  const other = reader();
+  other.take(Buffer.from('{"cells":[[1,2]],"step":0}\n'));
+  assert.deepEqual(other.lines[0][0], {cells: [[1, 2]], step: 0});
+  assert.equal(other.lines[0][0].cellsText, '[[1,2]]');
+});
