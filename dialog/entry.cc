@@ -7,6 +7,7 @@
 #include "dialog/question.h"
 #include "os/os.h"
 #include "output/number_text.h"
+#include "read/data_file.h"
 #include "text/dialog_texts.h"
 
 namespace kvadrix5 {
@@ -108,31 +109,39 @@ void enterRationalCells(DialogIo& io, Tableau& tableau) {
   }
 }
 
-// The data file's format, whichever way its items are read: the row count
-// and the column count, each with the rest of its line, then the rows of
-// values, the rest of the line skipped after each row. Each value is kept
-// in both arithmetics, the one not chosen reset afterwards. False as soon
-// as an item gives nothing: the data are refused.
+// The data file's items (read/data_file.h) into the tableau, whichever way
+// they are read: count and value read one item each, count with the rest of
+// its line; the rest of the line is skipped after each row. Each value is
+// kept in both arithmetics, the one not chosen reset afterwards.
 template <typename Count, typename Value>
-bool readDataItems(ByteSource& source, Tableau& tableau, Count count, Value value) {
-  const std::optional<std::int32_t> rows = count();
-  if (!rows) return false;
-  const std::optional<std::int32_t> columns = count();
-  if (!columns) return false;
-  tableau.rowCount = *rows;
-  tableau.columnCount = *columns;
-  for (int i = 1; i <= tableau.rowCount; ++i) {
-    if (tableau.columnCount <= 0) break;
-    for (int j = 1; j <= tableau.columnCount; ++j) {
-      std::optional<DataValue> cell = value();
-      if (!cell) return false;
-      tableau.decimalCells[i][j] = cell->decimal;
-      tableau.numerators[i][j] = std::move(cell->numerator);
-      tableau.denominators[i][j] = std::move(cell->denominator);
-    }
-    skipLine(source);
+struct TableauItems {
+  ByteSource& source;
+  Tableau& tableau;
+  Count readCount;
+  Value readValue;
+
+  std::optional<std::int32_t> count(DataCount) { return readCount(); }
+  void counts(std::int32_t rows, std::int32_t columns) {
+    tableau.rowCount = rows;
+    tableau.columnCount = columns;
   }
-  return true;
+  bool beginRow(int) { return true; }
+  bool value(int i, int j) {
+    std::optional<DataValue> cell = readValue();
+    if (!cell) return false;
+    tableau.decimalCells[i][j] = cell->decimal;
+    tableau.numerators[i][j] = std::move(cell->numerator);
+    tableau.denominators[i][j] = std::move(cell->denominator);
+    return true;
+  }
+  void endRow(int) { skipLine(source); }
+};
+
+// False as soon as an item gives nothing: the data are refused.
+template <typename Count, typename Value>
+bool readTableauItems(ByteSource& source, Tableau& tableau, Count count, Value value) {
+  TableauItems<Count, Value> items{source, tableau, count, value};
+  return readDataItems(items);
 }
 
 // The data typed at a keyboard after an empty name: each item is asked for
@@ -140,7 +149,7 @@ bool readDataItems(ByteSource& source, Tableau& tableau, Count count, Value valu
 void readTypedData(DialogIo& io, Tableau& tableau) {
   const auto count = [&] { return std::optional{askCount(io, std::nullopt)}; };
   const auto value = [&] { return std::optional{askUntilAnswered(io, readTypedValue)}; };
-  readDataItems(io.input, tableau, count, value);
+  readTableauItems(io.input, tableau, count, value);
 }
 
 // Reads the row count, the column count and the rows of values into
@@ -165,7 +174,7 @@ bool readDataFile(Question& question, const std::string& fileName, Tableau& tabl
   DataFile data{question, fileName.empty() ? io.input : file, fileName};
   const auto count = [&] { return readFileCount(data); };
   const auto value = [&] { return readFileValue(data); };
-  if (!readDataItems(data.source, tableau, count, value)) return false;
+  if (!readTableauItems(data.source, tableau, count, value)) return false;
   closeSource(file);
   return true;
 }

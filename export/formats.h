@@ -39,6 +39,12 @@ std::string transcriptAsUtf8(std::string_view transcript, bool crlf);
 // neither the file names nor the comment of the lines before.
 std::string transcriptOfRun(const RunRecord& run);
 
+// The same one tableau at a time: from the arithmetic line to the entered
+// rows, and one step's pivot record and rows, so that a run's text may be
+// written as it is read.
+std::string transcriptOfEntered(ArithmeticMode arithmetic, const RecordedTableau& entered);
+std::string transcriptOfStep(ArithmeticMode arithmetic, const RecordedStep& step);
+
 // The tableaux in one of the tableau formats, with LF line ends.
 std::string latexTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
                           const ExportOptions& options);

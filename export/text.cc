@@ -1,46 +1,16 @@
 // The text format: the transcript itself, or what a transcript of a
 // recorded run holds, in UTF-8.
-#include <cstdint>
 #include <string>
 
 #include "core/big_integer.h"
-#include "core/failure.h"
-#include "core/run_options.h"
 #include "core/tableau.h"
 #include "export/formats.h"
-#include "io/streams.h"
-#include "io/text_sink.h"
-#include "output/cell_text.h"
 #include "output/transcript.h"
 #include "text/cp852.h"
-#include "text/dialog_texts.h"
 
 namespace kvadrix5 {
 
 namespace {
-
-// The program's transcript writer written into a string: its standard
-// output is the string, and there is nothing to read or to open.
-class StringOutput final : public Streams {
- public:
-  explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
-  std::size_t readSome(os::Handle, char*, std::size_t, FailureSite) override { return 0; }
-  int writeAll(os::Handle, const char* data, std::size_t size, std::size_t* written) override {
-    bytes_.append(data, size);
-    if (written != nullptr) *written = size;
-    return 0;
-  }
-  int closeHandle(os::Handle) override { return 0; }
-  os::Opened openForReading(const std::string&) override { return noFile(); }
-  os::Opened openForWriting(const std::string&) override { return noFile(); }
-  os::Opened openForWritingAsGiven(const std::string&) override { return noFile(); }
-  bool holdsSomething(const std::string&) override { return false; }
-  bool namesOpenFile(const std::string&, os::Handle) override { return false; }
-
- private:
-  static os::Opened noFile() { return {-1, "File not found"}; }
-  std::string& bytes_;
-};
 
 // The dialog's labels are padded to three characters on the left.
 std::string paddedLabel(const std::string& label) {
@@ -83,25 +53,18 @@ std::string transcriptAsUtf8(std::string_view transcript, bool crlf) {
   return lf;
 }
 
-// The program's own header writer, from its arithmetic line on: the lines
-// before it name files and a comment that a record does not hold.
+std::string transcriptOfEntered(ArithmeticMode arithmetic, const RecordedTableau& entered) {
+  return transcriptEnteredText(tableauOf(entered), arithmetic);
+}
+
+std::string transcriptOfStep(ArithmeticMode arithmetic, const RecordedStep& step) {
+  return transcriptStepText(step.pivot.row, step.pivot.column, tableauOf(step.after), arithmetic);
+}
+
 std::string transcriptOfRun(const RunRecord& run) {
-  std::string bytes;
-  {
-    StringOutput output(bytes);
-    TextSink sink = consoleSink(output, os::kStandardOutput, kFileBufferSize);
-    RunOptions options;
-    options.dataFromFile = true;
-    options.arithmeticMode = run.arithmetic;
-    writeTranscriptHeader(sink, tableauOf(run.entered), options);
-    for (const RecordedStep& step : run.steps) {
-      writePivotRecord(sink, step.pivot.row, step.pivot.column);
-      const RowTarget targets[] = {{sink, CellFormat::TranscriptValues}};
-      writeTableauRows(targets, tableauOf(step.after), run.arithmetic);
-    }
-    flushSink(sink);
-  }
-  return bytes.substr(bytes.find(std::string("\r\n") + std::string(kDecimalStart)) + 2);
+  std::string bytes = transcriptOfEntered(run.arithmetic, run.entered);
+  for (const RecordedStep& step : run.steps) bytes += transcriptOfStep(run.arithmetic, step);
+  return bytes;
 }
 
 std::string withCrLf(std::string_view text) {

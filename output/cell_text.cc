@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "output/number_text.h"
+#include "text/transcript_lines.h"
 
 namespace kvadrix5 {
 
@@ -26,7 +27,7 @@ struct ValueFormat {
 };
 
 constexpr ValueFormat kScreenValues{6, 2, 5};
-constexpr ValueFormat kTranscriptValues{10, 4, 6};
+constexpr ValueFormat kTranscriptValues{kTranscriptDecimalField, kTranscriptDecimalPlaces, kTranscriptFractionField};
 
 // The longest text of a cell with its blank, and the bytes past a text
 // that its writer may overwrite.
@@ -53,7 +54,7 @@ CellWriter cellWriter(CellFormat format) {
   for (const bool negative : {false, true}) {
     char text[kMaxNumberText];
     std::size_t length = formatFixed(text, negative ? -0.0 : 0.0, writer.value.width, writer.value.decimals);
-    text[length++] = ' ';
+    text[length++] = kCellEnd;
     std::memcpy(writer.zeroText[negative].data(), text, std::min(length, kTextSlack));
     writer.zeroLength[negative] = length;
   }
@@ -64,7 +65,7 @@ CellWriter cellWriter(CellFormat format) {
 // held digits made once for every target; a zero's is made already.
 std::size_t writeDecimalValue(char* out, const CellWriter& writer, const FixedDigits& digits) {
   const std::size_t length = formatFixed(out, digits, writer.value.width, writer.value.decimals);
-  out[length] = ' ';
+  out[length] = kCellEnd;
   return length + 1;
 }
 
@@ -92,9 +93,9 @@ std::size_t writeCell(char* out, const CellWriter& writer, const Tableau& tablea
   // A big cell's row is written by writeWideRow, below.
   assert(tableau.numerators[i][j].isSmall() && tableau.denominators[i][j].isSmall());
   std::size_t length = formatInteger(out, tableau.numerators[i][j].small(), writer.value.fractionField);
-  out[length++] = '/';
+  out[length++] = kFractionBar;
   length += formatInteger(out + length, tableau.denominators[i][j].small(), writer.value.fractionField);
-  out[length++] = ' ';
+  out[length++] = kCellEnd;
   return length;
 }
 
@@ -116,7 +117,7 @@ std::size_t startRow(RowText& row, const std::string& label, bool labelInRow) {
   std::size_t at = 0;
   if (labelInRow) {
     std::memcpy(row.text, label.data(), label.size());
-    row.text[label.size()] = '|';
+    row.text[label.size()] = kRowBar;
     at = label.size() + 1;
   }
   row.ends[0] = at;
@@ -189,8 +190,8 @@ void composeDecimalRows(RowText* rows, const CellWriter* writers, const Tableau&
     std::size_t transcriptLength = 0;
     formatFixedAtTwoAndFour(value, screen, screenLength, kScreenValues.width, transcript, transcriptLength,
                             kTranscriptValues.width);
-    screen[screenLength] = ' ';
-    transcript[transcriptLength] = ' ';
+    screen[screenLength] = kCellEnd;
+    transcript[transcriptLength] = kCellEnd;
     return CellLengths{screenLength + 1, transcriptLength + 1};
   });
 }
@@ -212,9 +213,9 @@ void composeFractionRows(RowText* rows, const CellWriter* writers, const Tableau
     if (std::endian::native == std::endian::little && numerator > -100 && numerator < 100 && denominator > -100 &&
         denominator < 100) [[likely]] {
       const std::uint32_t over =
-          kSignedUnits[numerator < 0][numerator < 0 ? -numerator : numerator] | std::uint32_t{'/'} << 24;
+          kSignedUnits[numerator < 0][numerator < 0 ? -numerator : numerator] | std::uint32_t{kFractionBar} << 24;
       const std::uint32_t under =
-          kSignedUnits[denominator < 0][denominator < 0 ? -denominator : denominator] | std::uint32_t{' '} << 24;
+          kSignedUnits[denominator < 0][denominator < 0 ? -denominator : denominator] | std::uint32_t{kCellEnd} << 24;
       std::memcpy(screen, "                ", 16);
       std::memcpy(screen + 2, &over, 4);
       std::memcpy(screen + 8, &under, 4);
@@ -281,8 +282,8 @@ std::string cellString(const CellWriter& writer, const Tableau& tableau, int i, 
   const Integer& denominator = tableau.denominators[i][j];
   if (writer.format != CellFormat::Pattern && mode == ArithmeticMode::Rational &&
       (!numerator.isSmall() || !denominator.isSmall())) {
-    return inField(numerator.text(), writer.value.fractionField) + "/" +
-           inField(denominator.text(), writer.value.fractionField) + " ";
+    return inField(numerator.text(), writer.value.fractionField) + kFractionBar +
+           inField(denominator.text(), writer.value.fractionField) + kCellEnd;
   }
   char cell[kMaxCellText + kTextSlack];
   return std::string(cell, writeCell(cell, writer, tableau, i, j, mode));
@@ -295,7 +296,7 @@ void writeWideRow(std::span<const RowTarget> targets, const CellWriter* writers,
                   ArithmeticMode mode) {
   for (const RowTarget& target : targets) {
     writeText(target.sink, tableau.rowLabels[i]);
-    writeChar(target.sink, '|');
+    writeChar(target.sink, kRowBar);
   }
   for (int j = 1; j <= n; ++j) {
     for (std::size_t t = 0; t < targets.size(); ++t) {
@@ -337,7 +338,7 @@ void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau
     if (!labelInRow) {
       for (std::size_t t = 0; t < count; ++t) {
         writeText(targets[t].sink, tableau.rowLabels[i]);
-        writeChar(targets[t].sink, '|');
+        writeChar(targets[t].sink, kRowBar);
       }
     }
     char* const room = inPlace ? roomFor(targets[0].sink, kMaxLabelInRow + 1 + kMaxRowText) : nullptr;
@@ -365,6 +366,30 @@ void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau
       }
     }
   }
+}
+
+std::string tableauRowsText(const Tableau& tableau, ArithmeticMode mode, CellFormat format) {
+  const int m = shownCount(tableau.rowCount);
+  const int n = shownCount(tableau.columnCount);
+  const CellWriter writer = cellWriter(format);
+  RowText row;
+  row.text = row.buffer.data();
+  std::string text;
+  for (int i = 1; i <= m; ++i) {
+    const bool labelInRow = !hasWideCell(tableau, i, n, mode) && tableau.rowLabels[i].size() <= kMaxLabelInRow;
+    if (!labelInRow) {
+      text += tableau.rowLabels[i];
+      text += kRowBar;
+    }
+    if (hasWideCell(tableau, i, n, mode)) {
+      for (int j = 1; j <= n; ++j) text += cellString(writer, tableau, i, j, mode);
+      text += "\r\n";
+      continue;
+    }
+    composeRow<1>(&row, &writer, tableau, i, n, mode, labelInRow);
+    text.append(row.text, row.ends[static_cast<std::size_t>(n) + 1]);
+  }
+  return text;
 }
 
 std::string cellText(const Tableau& tableau, int i, int j, ArithmeticMode mode, CellFormat format) {

@@ -30,12 +30,16 @@ struct RowTarget {
 
 // Rows 1 to m of the tableau (m its shown row count) on one or two
 // targets, each row as rowLabels[i], "|", the cells of columns 1..n and the
-// line end. The targets take each piece of a row in turn (label and bar,
+// line end (the transcript's row, text/transcript_lines.h; the screen's
+// rows have its form too). The targets take each piece of a row in turn (label and bar,
 // then cell by cell, then the line ends), so that when two targets are one
 // sink, as when the transcript goes to standard output, the pieces
 // interleave there, and when a write of one fails, the other holds the
 // pieces before it and no more.
 void writeTableauRows(std::span<const RowTarget> targets, const Tableau& tableau, ArithmeticMode mode);
+
+// The bytes writeTableauRows writes on one target of the format, as a text.
+std::string tableauRowsText(const Tableau& tableau, ArithmeticMode mode, CellFormat format);
 
 // The text of cell (i, j), both within 0..kMaxDim, in the given format.
 std::string cellText(const Tableau& tableau, int i, int j, ArithmeticMode mode, CellFormat format);

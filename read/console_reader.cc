@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "read/data_file.h"
 
 namespace kvadrix5 {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr std::size_t kIntegerItemLimit = 32;
 constexpr std::size_t kRealItemLimit = 64;
 
-bool isControl(int c) { return c >= 0 && c <= 32; }
+bool isControl(int c) { return c >= 0 && isItemSeparator(static_cast<unsigned char>(c)); }
 
 // A number item: the run of bytes after the skipped control bytes, at most
 // `limit` of them. Empty when the input ended while skipping.

@@ -7,6 +7,7 @@
 #include "core/failure.h"
 #include "core/big_integer.h"
 #include "core/decimal_conversion.h"
+#include "read/data_file.h"
 
 namespace kvadrix5 {
 
@@ -184,9 +185,9 @@ void exactDecimal(const RealParts& parts, Integer& numerator, Integer& denominat
   denominator = integerOf(std::move(under));
 }
 
-DataValue fractionValue(std::string_view text, std::size_t slash) {
-  const IntegerItem over = parseIntegerItem(text.substr(0, slash));
-  const IntegerItem under = parseIntegerItem(text.substr(slash + 1));
+DataValue fractionValue(const FractionParts& fraction) {
+  const IntegerItem over = parseIntegerItem(fraction.numerator);
+  const IntegerItem under = parseIntegerItem(fraction.denominator);
   if (over.fault != ItemFault::None || under.fault != ItemFault::None || under.value == 0) {
     return {0.0, 0, 1, ItemFault::NotANumber};
   }
@@ -198,7 +199,7 @@ DataValue fractionValue(std::string_view text, std::size_t slash) {
 }  // namespace
 
 DataValue parseDataValue(std::string_view text) {
-  if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) return fractionValue(text, slash);
+  if (const std::optional<FractionParts> fraction = fractionParts(text)) return fractionValue(*fraction);
   const RealItem real = parseRealItem(text);
   DataValue value{real.value, 0, 1, real.fault};
   if (real.fault == ItemFault::None && real.value != 0.0) {

@@ -1,6 +1,7 @@
 #include "record/transcript_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "core/tableau.h"
 #include "text/cp852.h"
 #include "text/dialog_texts.h"
+#include "text/transcript_lines.h"
 
 namespace kvadrix5 {
 
@@ -79,10 +81,6 @@ void expectLine(Lines& lines, std::string_view text, const std::string& what) {
   if (line != text) refuseLine(lines, what, line);
 }
 
-void expectEmptyLines(Lines& lines, int count) {
-  for (int k = 0; k < count; ++k) expectLine(lines, {}, "an empty line");
-}
-
 // The rest of the next line, which must begin with `start`.
 std::string_view lineAfter(Lines& lines, std::string_view start, const std::string& what) {
   const std::string_view line = nextLine(lines, what);
@@ -132,8 +130,8 @@ bool readInteger(std::string_view text, Integer& value) {
 }
 
 // A decimal cell's value: "-" when the sign bit is set, then either the
-// integer digits, a point and four decimals, or the scientific form
-// d.dE+dddd of magnitudes from 2^120 on.
+// integer digits, a point and the transcript's decimals, or the scientific
+// form d.dE+dddd of magnitudes from 2^120 on.
 bool decimalOf(std::string_view text, double& value) {
   std::string_view rest = text.starts_with('-') ? text.substr(1) : text;
   const bool scientific = rest.size() == 9 && rest[1] == '.' && rest[3] == 'E' &&
@@ -144,7 +142,10 @@ bool decimalOf(std::string_view text, double& value) {
     }
   } else {
     const std::size_t point = rest.find('.');
-    if (point == std::string_view::npos || point == 0 || rest.size() != point + 5) return false;
+    if (point == std::string_view::npos || point == 0 ||
+        rest.size() != point + 1 + kTranscriptDecimalPlaces) {
+      return false;
+    }
     if (point > 1 && rest[0] == '0') return false;
     for (std::size_t k = 0; k < rest.size(); ++k) {
       if (k != point && !isDigit(rest[k])) return false;
@@ -163,20 +164,24 @@ bool decimalOf(std::string_view text, double& value) {
 
 // One cell of a row, taken off its text with the blank that ends it.
 bool takeCell(std::string_view& row, ArithmeticMode arithmetic, RecordedCell& cell) {
+  constexpr std::string_view kEnd(&kCellEnd, 1);
   if (arithmetic == ArithmeticMode::Decimal) {
-    const std::string_view field = takeField(row, 10, ' ');
+    const std::string_view field = takeField(row, kTranscriptDecimalField, kCellEnd);
     if (field.empty() || !decimalOf(field, cell.decimal)) return false;
     cell.shown = std::string(field);
-    return takePart(row, " ");
+    return takePart(row, kEnd);
   }
   Integer numerator = 0;
   Integer denominator = 0;
-  const std::string_view numeratorField = takeField(row, 6, '/');
-  if (numeratorField.empty() || !readInteger(numeratorField, numerator) || !takePart(row, "/")) return false;
-  const std::string_view denominatorField = takeField(row, 6, ' ');
+  const std::string_view numeratorField = takeField(row, kTranscriptFractionField, kFractionBar);
+  if (numeratorField.empty() || !readInteger(numeratorField, numerator) ||
+      !takePart(row, std::string_view(&kFractionBar, 1))) {
+    return false;
+  }
+  const std::string_view denominatorField = takeField(row, kTranscriptFractionField, kCellEnd);
   if (denominatorField.empty() || !readInteger(denominatorField, denominator) || denominator == 0) return false;
   cell = recordedCellFraction(numerator, denominator);
-  return takePart(row, " ");
+  return takePart(row, kEnd);
 }
 
 // The shape of the run, fixed by the header: the arithmetic, the counts and
@@ -200,7 +205,7 @@ RecordedTableau readRows(Lines& lines, const RunShape& shape, const std::vector<
     const std::string& label = rowLabels[static_cast<std::size_t>(i - 1)];
     const std::string what = "row " + std::to_string(i) + " of " + tableauName + ", labelled " + quotedCp852(label);
     std::string_view row = nextLine(lines, what);
-    if (!takePart(row, label) || !takePart(row, "|")) refuseLine(lines, what, row);
+    if (!takePart(row, label) || !takePart(row, std::string_view(&kRowBar, 1))) refuseLine(lines, what, row);
     for (int j = 1; j <= shape.columns; ++j) {
       RecordedCell cell;
       const std::string_view before = row;
@@ -219,34 +224,47 @@ RecordedTableau readRows(Lines& lines, const RunShape& shape, const std::vector<
   return tableau;
 }
 
-// Lines 1 to 23: the opening, the title, the remark, the data source, the
-// arithmetic, the counts and the column header.
-RunShape readHeader(Lines& lines) {
-  lineAfter(lines, kTranscriptFileNameStart, "a transcript's first line, " + quotedCp852(kTranscriptFileNameStart) +
-                                                 " and the file's name");
-  expectLine(lines, kTranscriptProgramLine, quotedCp852(kTranscriptProgramLine));
-  expectEmptyLines(lines, 1);
-  expectLine(lines, kTranscriptTitle, quotedCp852(kTranscriptTitle));
-  expectEmptyLines(lines, 1);
-  nextLine(lines, "the credit line");  // its wording may change between versions
-  expectEmptyLines(lines, 4);
-  nextLine(lines, "the remark");
-  expectEmptyLines(lines, 3);
-  lineAfter(lines, kDataFileStart, "the data source, " + quotedCp852(kDataFileStart) + " and a name");
+// Whether lines holds no line of the given form.
+template <std::size_t N>
+constexpr bool holdsNo(const std::array<TranscriptLine, N>& lines, TranscriptLine form) {
+  for (const TranscriptLine line : lines) {
+    if (line == form) return false;
+  }
+  return true;
+}
 
-  RunShape shape;
+// A line of a fixed text; false for a line form that holds more, which its
+// own reader takes.
+bool expectFixedLine(Lines& lines, TranscriptLine line) {
+  switch (line) {
+    case TranscriptLine::Empty:
+      expectLine(lines, {}, "an empty line");
+      return true;
+    case TranscriptLine::Program:
+      expectLine(lines, kTranscriptProgramLine, quotedCp852(kTranscriptProgramLine));
+      return true;
+    case TranscriptLine::Title:
+      expectLine(lines, kTranscriptTitle, quotedCp852(kTranscriptTitle));
+      return true;
+    case TranscriptLine::EnteredTitle:
+      expectLine(lines, kEnteredTableauTitle, quotedCp852(kEnteredTableauTitle));
+      return true;
+    default:
+      return false;
+  }
+}
+
+ArithmeticMode readArithmetic(Lines& lines) {
   const std::string arithmeticLine = "the arithmetic, " + quotedCp852(std::string(kDecimalStart) + std::string(kDecimalTrue)) +
                                      " or " + quotedCp852(kDecimalFalse);
   const std::string_view arithmetic = lineAfter(lines, kDecimalStart, arithmeticLine);
-  if (arithmetic == kDecimalTrue) {
-    shape.arithmetic = ArithmeticMode::Decimal;
-  } else if (arithmetic == kDecimalFalse) {
-    shape.arithmetic = ArithmeticMode::Rational;
-  } else {
-    refuse(lines.number, "expected " + arithmeticLine + ", found " + quotedCp852(arithmetic));
-  }
-  expectEmptyLines(lines, 1);
+  if (arithmetic == kDecimalTrue) return ArithmeticMode::Decimal;
+  if (arithmetic != kDecimalFalse) refuse(lines.number, "expected " + arithmeticLine + ", found " + quotedCp852(arithmetic));
+  return ArithmeticMode::Rational;
+}
 
+// The counts, and with them the labels every tableau starts from.
+void readCounts(Lines& lines, RunShape& shape) {
   const std::string countsLine = "the counts, " + quotedCp852(kCountsStart) + " then the rows, " + quotedCp852(kCountsBetween) +
                                  " and the columns, at most 30 each";
   const std::string_view counts = lineAfter(lines, kCountsStart, countsLine);
@@ -259,43 +277,99 @@ RunShape readHeader(Lines& lines) {
   }
   shape.rows = shownCount(rows);
   shape.columns = shownCount(columns);
-  expectEmptyLines(lines, 1);
-  expectLine(lines, kEnteredTableauTitle, quotedCp852(kEnteredTableauTitle));
-  expectEmptyLines(lines, 1);
-
   resetTableau(shape.labels);
   buildLabels(shape.labels);
-  std::string columnHeader = "  ";
-  for (int j = 1; j <= shape.columns; ++j) columnHeader += "        " + shape.labels.columnLabels[j];
-  expectLine(lines, columnHeader, "the labels of " + std::to_string(shape.columns) + " columns");
-  expectLine(lines, std::string(static_cast<std::size_t>(11 * shape.columns), '-'), "the rule under the labels");
+}
+
+void readHeaderLine(Lines& lines, TranscriptLine line, RunShape& shape) {
+  if (expectFixedLine(lines, line)) return;
+  switch (line) {
+    case TranscriptLine::FileName:
+      lineAfter(lines, kTranscriptFileNameStart,
+                "a transcript's first line, " + quotedCp852(kTranscriptFileNameStart) + " and the file's name");
+      break;
+    case TranscriptLine::Credit:
+      nextLine(lines, "the credit line");  // its wording may change between versions
+      break;
+    case TranscriptLine::Remark:
+      nextLine(lines, "the remark");
+      break;
+    case TranscriptLine::DataSource:
+      lineAfter(lines, kDataFileStart, "the data source, " + quotedCp852(kDataFileStart) + " and a name");
+      break;
+    case TranscriptLine::Arithmetic:
+      shape.arithmetic = readArithmetic(lines);
+      break;
+    case TranscriptLine::Counts:
+      readCounts(lines, shape);
+      break;
+    case TranscriptLine::ColumnLabels: {
+      std::string columnHeader(kColumnLabelsStart);
+      for (int j = 1; j <= shape.columns; ++j) columnHeader += std::string(kColumnLabelGap) + shape.labels.columnLabels[j];
+      expectLine(lines, columnHeader, "the labels of " + std::to_string(shape.columns) + " columns");
+      break;
+    }
+    case TranscriptLine::Rule:
+      expectLine(lines, std::string(static_cast<std::size_t>(kRuleWidth * shape.columns), kRuleChar),
+                 "the rule under the labels");
+      break;
+    case TranscriptLine::Empty:
+    case TranscriptLine::Program:
+    case TranscriptLine::Title:
+    case TranscriptLine::EnteredTitle:
+    case TranscriptLine::PivotRecord:  // none in the header
+      break;
+  }
+}
+
+static_assert(holdsNo(kTranscriptOpening, TranscriptLine::PivotRecord) &&
+              holdsNo(kTranscriptTitleLines, TranscriptLine::PivotRecord) &&
+              holdsNo(kTranscriptShapeLines, TranscriptLine::PivotRecord));
+
+// Lines 1 to 23: the opening, the title, the remark, the data source, the
+// arithmetic, the counts and the column header.
+RunShape readHeader(Lines& lines) {
+  RunShape shape;
+  for (const TranscriptLine line : kTranscriptOpening) readHeaderLine(lines, line, shape);
+  for (const TranscriptLine line : kTranscriptTitleLines) readHeaderLine(lines, line, shape);
+  for (const TranscriptLine line : kTranscriptShapeLines) readHeaderLine(lines, line, shape);
   return shape;
 }
 
-// A pivot record's row or column: an integer in a field of 2 within 1..count.
+// A pivot record's row or column: an integer in its field within 1..count.
 bool pivotIndexOf(std::string_view& text, int count, int& index) {
-  const std::string_view field = takeField(text, 2, ' ');
+  const std::string_view field = takeField(text, kPivotIndexField, ' ');
   std::int32_t value = 0;
   if (field.empty() || !integerOf(field, value) || value < 1 || value > count) return false;
   index = value;
   return true;
 }
 
-// A step: its pivot record, then the rows after it. The pivot row's label
-// becomes the pivot column's.
-RecordedStep readStep(Lines& lines, const RunShape& shape, std::vector<std::string>& rowLabels, int step) {
-  expectEmptyLines(lines, 1);
+RecordedPivot readPivotRecord(Lines& lines, const RunShape& shape, int step) {
   const std::string what = "the pivot of step " + std::to_string(step) + ", " + quotedCp852(kPivotRecordStart) +
                            " then a row and a column of the tableau";
   std::string_view text = lineAfter(lines, kPivotRecordStart, what);
   const std::string_view afterStart = text;
-  RecordedStep recorded;
-  RecordedPivot& pivot = recorded.pivot;
+  RecordedPivot pivot;
   if (!pivotIndexOf(text, shape.rows, pivot.row) || !takePart(text, kPivotRecordBetween) ||
       !pivotIndexOf(text, shape.columns, pivot.column) || !text.empty()) {
     refuse(lines.number, "expected " + what + ", found " + quotedCp852(afterStart));
   }
-  expectEmptyLines(lines, 1);
+  return pivot;
+}
+
+// A step: its pivot record, then the rows after it. The pivot row's label
+// becomes the pivot column's.
+RecordedStep readStep(Lines& lines, const RunShape& shape, std::vector<std::string>& rowLabels, int step) {
+  RecordedStep recorded;
+  RecordedPivot& pivot = recorded.pivot;
+  for (const TranscriptLine line : kTranscriptStepLines) {
+    if (line == TranscriptLine::PivotRecord) {
+      pivot = readPivotRecord(lines, shape, step);
+    } else {
+      expectFixedLine(lines, line);
+    }
+  }
   std::string& pivotRowLabel = rowLabels[static_cast<std::size_t>(pivot.row - 1)];
   pivot.rowLabel = recordedLabel(pivotRowLabel);
   pivot.columnLabel = recordedLabel(shape.labels.columnLabels[pivot.column]);
@@ -312,7 +386,7 @@ void readRun(Lines& lines, TranscriptReading& reading) {
   for (int i = 1; i <= shape.rows; ++i) rowLabels.push_back(shape.labels.rowLabels[i]);
   record.entered = readRows(lines, shape, rowLabels, "the entered tableau");
   reading.tableaux = 1;
-  expectEmptyLines(lines, 1);
+  for (const TranscriptLine line : kTranscriptAfterEnteredRows) expectFixedLine(lines, line);
   while (!lines.rest.empty()) {
     record.steps.push_back(readStep(lines, shape, rowLabels, reading.tableaux));
     ++reading.tableaux;
@@ -323,7 +397,7 @@ void readRun(Lines& lines, TranscriptReading& reading) {
 
 TranscriptReading readTranscript(std::string_view bytes) {
   TranscriptReading reading;
-  reading.record.decimalsKnown = 4;
+  reading.record.decimalsKnown = kTranscriptDecimalPlaces;
   Lines lines{bytes};
   try {
     readRun(lines, reading);

@@ -2,17 +2,19 @@
 
 #include <cctype>
 
+#include "read/data_file.h"
 #include "read/number_item.h"
 #include "run/exact_number.h"
 #include "run/quoted.h"
 #include "run/run_input.h"
 #include "run/unusable.h"
+#include "text/transcript_lines.h"
 
 namespace kvadrix5 {
 
 namespace {
 
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool isBlank(char c) { return isItemSeparator(static_cast<unsigned char>(c)); }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigits(std::string_view text) {
   if (text.empty()) return false;
@@ -26,7 +28,7 @@ bool isDigits(std::string_view text) {
 // "-", up to byte 26 (Ctrl-Z), as the program reads a data file.
 std::string plainTextOf(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  text = text.substr(0, text.find('\x1A'));
+  text = text.substr(0, text.find(static_cast<char>(kEndOfFileByte)));
   std::string plain;
   plain.reserve(text.size());
   for (std::size_t k = 0; k < text.size(); ++k) {
@@ -70,7 +72,7 @@ class ItemReader {
   // The item from here to the next blank, or up to "|" for a label.
   std::string_view item(bool label = false) {
     const std::size_t start = position_;
-    while (position_ < text_.size() && !isBlank(text_[position_]) && !(label && text_[position_] == '|')) {
+    while (position_ < text_.size() && !isBlank(text_[position_]) && !(label && text_[position_] == kRowBar)) {
       ++position_;
     }
     return text_.substr(start, position_ - start);
@@ -154,9 +156,9 @@ bool isValue(std::string_view text, ArithmeticMode arithmetic) {
     return fault == ItemFault::None || fault == ItemFault::TooLarge || isNotANumber(text);
   }
   RecordedInteger ignored;
-  const std::size_t slash = text.find('/');
-  return wholeNumber(text.substr(0, slash), ignored) &&
-         (slash == std::string_view::npos || wholeNumber(text.substr(slash + 1), ignored));
+  const std::optional<FractionParts> fraction = fractionParts(text);
+  if (!fraction) return wholeNumber(text, ignored);
+  return wholeNumber(fraction->numerator, ignored) && wholeNumber(fraction->denominator, ignored);
 }
 
 StudentCell cellOf(std::string text, ArithmeticMode arithmetic, const ItemReader& reader) {
@@ -173,10 +175,10 @@ StudentCell cellOf(std::string text, ArithmeticMode arithmetic, const ItemReader
     if (!exactOf(cell.text, exact)) reader.refuse(quoted + " has more digits or a larger exponent than 1000");
     return cell;
   }
-  const std::size_t slash = cell.text.find('/');
-  const std::string_view whole = cell.text;
-  const bool fraction = wholeNumber(whole.substr(0, slash), cell.numerator) &&
-                        (slash == std::string_view::npos || wholeNumber(whole.substr(slash + 1), cell.denominator));
+  const std::optional<FractionParts> parts = fractionParts(cell.text);
+  const bool fraction = parts ? wholeNumber(parts->numerator, cell.numerator) &&
+                                    wholeNumber(parts->denominator, cell.denominator)
+                              : wholeNumber(cell.text, cell.numerator);
   if (!fraction || cell.denominator == 0) {
     reader.refuse(quoted + " is not a whole number or a fraction p/q with q not 0");
   }
@@ -192,9 +194,9 @@ StudentCell cellOf(std::string text, ArithmeticMode arithmetic, const ItemReader
 std::string valueText(ItemReader& reader, ArithmeticMode arithmetic) {
   std::string text(reader.item());
   if (arithmetic != ArithmeticMode::Rational) return text;
-  if (text.ends_with('/') && reader.skipBlanksOnLine()) {
+  if (text.ends_with(kDataFractionBar) && reader.skipBlanksOnLine()) {
     text += reader.item();
-  } else if (text.find('/') == std::string::npos && reader.nextOnLine().starts_with('/')) {
+  } else if (!fractionParts(text) && reader.nextOnLine().starts_with(kDataFractionBar)) {
     reader.skipBlanksOnLine();
     text += reader.item();
   }
@@ -211,46 +213,78 @@ std::string ordinal(int n) {
   return std::to_string(n) + suffix;
 }
 
-StudentRow rowOf(ItemReader& reader, int columns, ArithmeticMode arithmetic, int rowNumber) {
-  StudentRow row;
-  if (columns == 0) return row;
-  const std::string name = "row " + std::to_string(rowNumber);
-  if (!reader.skipBlanks()) {
-    raiseUnusable("the text ends before " + name + " of the counts given");
-  }
-  row.line = reader.line();
-  const std::string where = name + " (line " + std::to_string(row.line) + ")";
-  if (isLetter(reader.peek()) && !(arithmetic == ArithmeticMode::Decimal && isNotANumber(reader.nextOnLine()))) {
-    row.label = std::string(reader.item(true));
-    // "A 1": the letters and the number of a label typed apart.
-    const std::string_view next = reader.nextOnLine();
-    const bool lettersOnly = row.label.find_first_of("0123456789") == std::string::npos;
-    const std::string_view digits = next.substr(0, next.find('|'));
-    if (lettersOnly && isDigits(digits) && row.label.size() + digits.size() <= 3) {
-      reader.skipBlanksOnLine();
-      row.label += reader.item(true);
+// The items of a student's tableau in the data file's order; every refusal
+// raises, naming the row and line.
+struct StudentItems {
+  ItemReader& reader;
+  ArithmeticMode arithmetic;
+  StudentTableau& tableau;
+  std::string name;  // of the row being read, and where it begins
+  std::string where;
+
+  std::optional<std::int32_t> count(DataCount which) {
+    if (which == DataCount::Rows) {
+      const int rows = countOf(reader, "row count");
+      endRowCountLine(reader, rows);
+      return rows;
     }
-    if (reader.skipBlanksOnLine() && reader.peek() == '|') reader.take();
+    const int columns = countOf(reader, "column count");
+    reader.skipLine();
+    return columns;
   }
-  for (int j = 1; j <= columns; ++j) {
+
+  void counts(std::int32_t rows, std::int32_t columns) {
+    tableau.rowCount = rows;
+    tableau.columnCount = columns;
+  }
+
+  StudentRow& row() { return tableau.rows.back(); }
+
+  bool beginRow(int i) {
+    tableau.rows.emplace_back();
+    name = "row " + std::to_string(i);
+    if (!reader.skipBlanks()) {
+      raiseUnusable("the text ends before " + name + " of the counts given");
+    }
+    row().line = reader.line();
+    where = name + " (line " + std::to_string(row().line) + ")";
+    if (isLetter(reader.peek()) && !(arithmetic == ArithmeticMode::Decimal && isNotANumber(reader.nextOnLine()))) {
+      row().label = std::string(reader.item(true));
+      // "A 1": the letters and the number of a label typed apart.
+      const std::string_view next = reader.nextOnLine();
+      const bool lettersOnly = row().label.find_first_of("0123456789") == std::string::npos;
+      const std::string_view digits = next.substr(0, next.find(kRowBar));
+      if (lettersOnly && isDigits(digits) && row().label.size() + digits.size() <= 3) {
+        reader.skipBlanksOnLine();
+        row().label += reader.item(true);
+      }
+      if (reader.skipBlanksOnLine() && reader.peek() == kRowBar) reader.take();
+    }
+    return true;
+  }
+
+  bool value(int, int j) {
     const bool onLine = reader.skipBlanksOnLine();
-    if (!onLine && !row.label.empty()) {
-      reader.refuse(name + " has " + std::to_string(j - 1) + " values, not " + std::to_string(columns));
+    if (!onLine && !row().label.empty()) {
+      reader.refuse(name + " has " + std::to_string(j - 1) + " values, not " + std::to_string(tableau.columnCount));
     }
     if (!onLine && !reader.skipBlanks()) {
       raiseUnusable("the text ends in " + where + ", before its " + ordinal(j) + " value of " +
-                    std::to_string(columns));
+                    std::to_string(tableau.columnCount));
     }
-    row.cells.push_back(cellOf(valueText(reader, arithmetic), arithmetic, reader));
+    row().cells.push_back(cellOf(valueText(reader, arithmetic), arithmetic, reader));
+    return true;
   }
-  const std::string_view after = reader.nextOnLine();
-  if (!after.empty() && isValue(after, arithmetic)) {
-    reader.refuse(name + " has more than " + std::to_string(columns) + " values: '" + quotedInput(after) +
-                  "' follows its last");
+
+  void endRow(int) {
+    const std::string_view after = reader.nextOnLine();
+    if (!after.empty() && isValue(after, arithmetic)) {
+      reader.refuse(name + " has more than " + std::to_string(tableau.columnCount) + " values: '" +
+                    quotedInput(after) + "' follows its last");
+    }
+    reader.skipLine();
   }
-  reader.skipLine();
-  return row;
-}
+};
 
 }  // namespace
 
@@ -258,13 +292,10 @@ StudentTableau readStudentTableau(std::string_view text, ArithmeticMode arithmet
   const std::string plain = plainTextOf(text);
   ItemReader reader(plain);
   StudentTableau tableau;
-  tableau.rowCount = countOf(reader, "row count");
-  endRowCountLine(reader, tableau.rowCount);
-  tableau.columnCount = countOf(reader, "column count");
-  reader.skipLine();
-  for (int i = 1; i <= tableau.rowCount; ++i) {
-    tableau.rows.push_back(rowOf(reader, tableau.columnCount, arithmetic, i));
-  }
+  StudentItems items{reader, arithmetic, tableau, {}, {}};
+  readDataItems(items);
+  // A tableau of no columns has its rows all the same, each empty.
+  tableau.rows.resize(static_cast<std::size_t>(tableau.rowCount));
   if (reader.skipBlanks()) {
     reader.refuse("a " + ordinal(tableau.rowCount + 1) + " row, where the counts give " +
                   std::to_string(tableau.rowCount) + " rows of " + std::to_string(tableau.columnCount) + " values");

@@ -1,13 +1,14 @@
-// A student's own tableau for kvadrix5-check, in the data-file format: the
-// row count and the column count, each on a line of its own (the rest of
-// those lines is a remark), then the rows of values separated by blanks (a
-// row may go on over lines; what follows a row's last value on its line is
-// a remark, unless it is one more value). A row may begin with its label
-// ("A1 0.5 1 -2", "A 1 0.5 1 -2", or "A1| ..." as the transcript and the
-// screen write it); a labelled row ends with its line. In a Rational run a
-// value is a whole number or a fraction p/q of integers of any size, also
-// as the transcript writes it ("    1/    2"). The text may be UTF-8 with a
-// byte order mark, and its minus signs U+2212 as the exports write them.
+// A student's own tableau for kvadrix5-check, in the data-file format and
+// order (read/data_file.h): the row count and the column count, each on a
+// line of its own (the rest of those lines is a remark), then the rows of
+// values separated by blanks (a row may go on over lines; what follows a
+// row's last value on its line is a remark, unless it is one more value). A
+// row may begin with its label ("A1 0.5 1 -2", "A 1 0.5 1 -2", or "A1| ..."
+// as the transcript and the screen write it); a labelled row ends with its
+// line. In a Rational run a value is a whole number or a fraction p/q of
+// integers of any size, also as the transcript writes it ("    1/    2").
+// The text may be UTF-8 with a byte order mark, and its minus signs U+2212
+// as the exports write them.
 #pragma once
 
 #include <string>

@@ -96,6 +96,36 @@ TEST(CellText, IntegersBeyond64BitsAreWrittenWhole) {
                  " e2|    0/    1     0/    1 " + twoTo64 + "/    3    -1/" + square + " \r\n");
 }
 
+// The rows as a text are the bytes the rows' writer writes on one target,
+// in every format: rows of small cells, a row with an integer beyond 64
+// bits and a label too long for a row's own room.
+TEST(CellText, RowsAsATextAreWhatTheWriterWrites) {
+  Tableau tableau;
+  resetTableau(tableau);
+  buildLabels(tableau);
+  tableau.rowCount = 3;
+  tableau.columnCount = 2;
+  tableau.decimalCells[1][1] = -0.0;
+  tableau.decimalCells[1][2] = 1.5e36;
+  tableau.decimalCells[2][1] = 123456.125;
+  tableau.numerators[1][2] = -7;
+  tableau.denominators[1][2] = 2;
+  tableau.numerators[2][1] = integerOf(BigInt("18446744073709551616"));
+  tableau.denominators[2][1] = 3;
+  tableau.rowLabels[3] = std::string(20, 'L');
+  for (const ArithmeticMode mode : {kDecimal, kRational}) {
+    for (const CellFormat format : {CellFormat::Pattern, CellFormat::ScreenValues, CellFormat::TranscriptValues}) {
+      std::string rows;
+      testing::MemoryStreams streams("", rows);
+      TextSink sink = streams.outputSink(64);
+      const RowTarget targets[] = {{sink, format}};
+      writeTableauRows(targets, tableau, mode);
+      flushSink(sink);
+      EXPECT_EQ(tableauRowsText(tableau, mode, format), rows) << static_cast<int>(mode) << static_cast<int>(format);
+    }
+  }
+}
+
 // A decimal counts as zero up to a magnitude of 1e-10, a fraction by its
 // numerator alone; the pattern cell has no blank after it.
 TEST(CellText, PatternTellsZeroFromTheRest) {

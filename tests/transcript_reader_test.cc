@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/big_integer.h"
+#include "output/transcript.h"
+#include "tests/output_test_text.h"
 #include "tests/session_files.h"
 #include "tests/test_support.h"
 
@@ -64,6 +67,43 @@ TEST(TranscriptReader, ReadsFractionsReduced) {
   EXPECT_EQ(record.steps[1].pivot, (RecordedPivot{2, 2, "e2", "A2"}));
   EXPECT_EQ(record.steps[1].after.at(1, 3), recordedFraction(-53, 36));
   EXPECT_EQ(record.steps[1].after.at(2, 3), recordedFraction(5, 216));
+}
+
+// What the writer writes of each line form, the opening to a second step,
+// read back as the tableaux it was written from: in a Decimal run values
+// that four decimals or the scientific form hold exactly, in a Rational run
+// fractions beyond 64 bits too.
+TEST(TranscriptReader, ReadsBackEveryLineFormTheWriterWrites) {
+  for (const ArithmeticMode arithmetic : {ArithmeticMode::Decimal, ArithmeticMode::Rational}) {
+    SCOPED_TRACE(arithmetic == ArithmeticMode::Decimal ? "Decimal" : "Rational");
+    RunOptions options;
+    options.arithmeticMode = arithmetic;
+    options.comment = "a remark";
+    const Tableau entered = testing::enteredExample();
+    const Tableau first = testing::firstStepExample();
+    Tableau second = first;
+    second.rowLabels[2] = second.columnLabels[2];
+    second.decimalCells[1][2] = 1.5e36;
+    second.decimalCells[2][1] = -0.0;
+    second.numerators[1][2] = integerOf(-BigInt("340282366920938463463374607431768211457"));
+    second.denominators[1][2] = integerOf(BigInt("18446744073709551616"));
+
+    const std::string bytes = testing::written([&](TextSink& sink) {
+                                writeTranscriptOpening(sink, "t.txt");
+                                writeTranscriptHeader(sink, entered, options);
+                              }) +
+                              transcriptStepText(1, 1, first, arithmetic) + transcriptStepText(2, 2, second, arithmetic);
+    const TranscriptReading reading = readTranscript(bytes);
+    EXPECT_EQ(reading.error, "");
+    ASSERT_EQ(reading.tableaux, 3);
+    EXPECT_EQ(reading.record.arithmetic, arithmetic);
+    EXPECT_EQ(reading.record.entered, recordedTableau(entered, arithmetic));
+    ASSERT_EQ(reading.record.steps.size(), 2u);
+    EXPECT_EQ(reading.record.steps[0].pivot, (RecordedPivot{1, 1, "e1", "A1"}));
+    EXPECT_EQ(reading.record.steps[0].after, recordedTableau(first, arithmetic));
+    EXPECT_EQ(reading.record.steps[1].pivot, (RecordedPivot{2, 2, "e2", "A2"}));
+    EXPECT_EQ(reading.record.steps[1].after, recordedTableau(second, arithmetic));
+  }
 }
 
 // Lines 1 to 23 of a transcript, up to the rule, with the given arithmetic
