@@ -190,13 +190,19 @@ class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
   std::size_t next_ = 0;
 };
 
+}  // namespace
+
 // The line being read, for the messages.
-struct Line {
+struct RecordLines::Line {
   int number = 0;
   [[noreturn]] void refuse(const std::string& what) const {
     raiseUnusable("line " + std::to_string(number) + ": " + what);
   }
 };
+
+namespace {
+
+using Line = RecordLines::Line;
 
 const JsonValue& member(const JsonValue& object, const char* key, const Line& line) {
   const JsonValue* found = object.find(key);
@@ -345,58 +351,11 @@ JsonValue parseLine(std::string_view text, const Line& line) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Reads the lines one by one into the run; a line that breaks a rule raises
-// UnusableInput naming it.
-class RecordLines {
- public:
-  explicit RecordLines(RunRecord& run) : run_(run) {}
-
-  void read(std::string_view text) {
-    ++line_.number;
-    if (text.ends_with('\r')) text.remove_suffix(1);  // CR LF
-    if (text.empty()) line_.refuse("an empty line");
-    const JsonValue object = parseLine(text, line_);
-    if (textOf(object, "format", line_) != "kvadrix5-record") {
-      line_.refuse("\"format\" is not \"kvadrix5-record\"");
-    }
-    if (integerOf(member(object, "version", line_)) != 1) line_.refuse("only version 1 of the record is known");
-    const std::string arithmetic = textOf(object, "arithmetic", line_);
-    if (line_.number == 1) {
-      if (arithmetic != "decimal" && arithmetic != "rational") {
-        line_.refuse("\"arithmetic\" must be \"decimal\" or \"rational\"");
-      }
-      arithmetic_ = arithmetic;
-      run_.arithmetic = arithmetic == "decimal" ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
-    } else if (arithmetic != arithmetic_) {
-      line_.refuse("\"arithmetic\" is not the first line's \"" + arithmetic_ + "\"");
-    }
-    const int step = line_.number - 1;
-    if (integerOf(member(object, "step", line_)) != step) line_.refuse("\"step\" must be " + std::to_string(step));
-
-    RecordedTableau tableau = tableauOf(object, run_.arithmetic, line_);
-    if (step == 0) {
-      if (object.find("pivot") != nullptr) line_.refuse("the entered tableau has no pivot");
-      run_.entered = std::move(tableau);
-      return;
-    }
-    if (tableau.rowCount != run_.entered.rowCount || tableau.columnCount != run_.entered.columnCount ||
-        tableau.columnLabels != run_.entered.columnLabels) {
-      line_.refuse("a step keeps the counts and the column labels of the entered tableau");
-    }
-    const RecordedTableau& before = run_.steps.empty() ? run_.entered : run_.steps.back().after;
-    RecordedPivot pivot = pivotOf(object, before, tableau, line_);
-    run_.steps.push_back({std::move(pivot), std::move(tableau)});
-  }
-
-  int linesRead() const { return line_.number; }
-
- private:
-  RunRecord& run_;
-  Line line_;
-  std::string arithmetic_;
-};
-
 }  // namespace
+
+RecordLines::RecordLines() : line_(new Line) {}
+RecordLines::~RecordLines() = default;
+int RecordLines::linesRead() const { return line_->number; }
 
 std::vector<std::vector<RecordedCell>> readRecordCells(std::string_view cells, ArithmeticMode arithmetic) {
   const Line line{1};
@@ -412,6 +371,48 @@ std::vector<std::vector<RecordedCell>> readRecordCells(std::string_view cells, A
   return read;
 }
 
+void RecordLines::read(std::string_view text) {
+  ++line_->number;
+  if (text.ends_with('\r')) text.remove_suffix(1);  // CR LF
+  if (text.empty()) line_->refuse("an empty line");
+  const JsonValue object = parseLine(text, *line_);
+  if (textOf(object, "format", *line_) != "kvadrix5-record") {
+    line_->refuse("\"format\" is not \"kvadrix5-record\"");
+  }
+  if (integerOf(member(object, "version", *line_)) != 1) line_->refuse("only version 1 of the record is known");
+  const std::string arithmetic = textOf(object, "arithmetic", *line_);
+  if (line_->number == 1) {
+    if (arithmetic != "decimal" && arithmetic != "rational") {
+      line_->refuse("\"arithmetic\" must be \"decimal\" or \"rational\"");
+    }
+    arithmeticName_ = arithmetic;
+    arithmetic_ = arithmetic == "decimal" ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
+  } else if (arithmetic != arithmeticName_) {
+    line_->refuse("\"arithmetic\" is not the first line's \"" + arithmeticName_ + "\"");
+  }
+  const int step = line_->number - 1;
+  if (integerOf(member(object, "step", *line_)) != step) line_->refuse("\"step\" must be " + std::to_string(step));
+
+  RecordedTableau tableau = tableauOf(object, arithmetic_, *line_);
+  if (step == 0) {
+    if (object.find("pivot") != nullptr) line_->refuse("the entered tableau has no pivot");
+    enteredColumnLabels_ = tableau.columnLabels;
+    tableau_ = std::move(tableau);
+    return;
+  }
+  if (tableau.rowCount != tableau_.rowCount || tableau.columnCount != tableau_.columnCount ||
+      tableau.columnLabels != enteredColumnLabels_) {
+    line_->refuse("a step keeps the counts and the column labels of the entered tableau");
+  }
+  pivot_ = pivotOf(object, tableau_, tableau, *line_);
+  tableau_ = std::move(tableau);
+}
+
+void RecordLines::refuseLongLine() {
+  ++line_->number;
+  line_->refuse("longer than any record line (" + std::to_string(kLongestRecordLine) + " bytes)");
+}
+
 bool isRunRecord(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   const std::size_t start = bytes.find_first_not_of(" \t\r\n");
@@ -420,13 +421,14 @@ bool isRunRecord(std::string_view bytes) {
 
 RecordReading readRunRecord(std::string_view bytes) {
   RecordReading reading;
+  RunRecord& run = reading.run;
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   // Blank lines after the last object are no damage: a tool's last line end.
   while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r' || bytes.back() == ' ')) {
     bytes.remove_suffix(1);
   }
   if (bytes.empty()) raiseUnusable("the record is empty");
-  RecordLines lines(reading.run);
+  RecordLines lines;
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     const std::string_view text = bytes.substr(0, end);
@@ -437,6 +439,12 @@ RecordReading readRunRecord(std::string_view bytes) {
       if (lines.linesRead() == 1) throw;
       reading.stoppedAt = unusable.message;
       break;
+    }
+    if (lines.linesRead() == 1) {
+      run.arithmetic = lines.arithmetic();
+      run.entered = lines.tableau();
+    } else {
+      run.steps.push_back({lines.pivot(), lines.tableau()});
     }
   }
   return reading;
