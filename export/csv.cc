@@ -24,36 +24,36 @@ std::string field(std::string_view text, char separator) {
   return quoted + "\"";
 }
 
-}  // namespace
+std::string nothing(const RunRecord&, const ExportOptions&) { return {}; }
 
 // A semicolon separates the fields where the decimal sign is a comma.
-std::string csvTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
-                        const ExportOptions& options) {
+std::string csvBlock(const RunRecord& run, const ShownTableau& one, const ExportOptions& options) {
   const char separator = options.separator;
   const char decimalSign = separator == ';' ? ',' : '.';
   std::string out;
-  for (const ShownTableau& one : shown) {
-    if (!out.empty()) out += "\n";
-    const RecordedTableau& tableau = *one.tableau;
-    out += field(captionOf(one, options.language), separator);
-    for (const std::string& label : tableau.columnLabels) out += separator + field(label, separator);
+  const RecordedTableau& tableau = *one.tableau;
+  out += field(captionOf(one, options.language), separator);
+  for (const std::string& label : tableau.columnLabels) out += separator + field(label, separator);
+  out += "\n";
+  for (int i = 1; i <= tableau.rowCount; ++i) {
+    out += field(tableau.rowLabels[static_cast<std::size_t>(i - 1)], separator);
+    for (int j = 1; j <= tableau.columnCount; ++j) {
+      const ValueText value = valueText(run.arithmetic, tableau.at(i, j), options.decimals);
+      out += separator + field(plainText(value, decimalSign), separator);
+    }
     out += "\n";
-    for (int i = 1; i <= tableau.rowCount; ++i) {
-      out += field(tableau.rowLabels[static_cast<std::size_t>(i - 1)], separator);
-      for (int j = 1; j <= tableau.columnCount; ++j) {
-        const ValueText value = valueText(run.arithmetic, tableau.at(i, j), options.decimals);
-        out += separator + field(plainText(value, decimalSign), separator);
-      }
-      out += "\n";
-    }
-    // The pivot of the next step as the block's last record, where the
-    // other formats mark its cell.
-    if (one.nextPivot != nullptr) {
-      out += "pivot" + std::string(1, separator) + std::to_string(one.nextPivot->row) + separator +
-             std::to_string(one.nextPivot->column) + "\n";
-    }
+  }
+  // The pivot of the next step as the block's last record, where the
+  // other formats mark its cell.
+  if (one.nextPivot != nullptr) {
+    out += "pivot" + std::string(1, separator) + std::to_string(one.nextPivot->row) + separator +
+           std::to_string(one.nextPivot->column) + "\n";
   }
   return out;
 }
+
+}  // namespace
+
+const TableauRenderer kCsvRenderer = {nothing, csvBlock, nothing, "\n"};
 
 }  // namespace kvadrix5

@@ -22,7 +22,7 @@ std::string reasonOf(int error) {
 RunInput wholeRun(RunStream stream) {
   RunInput input;
   if (stream.isTranscript()) stream.keepPassedBytes();
-  input.run = restOfRun(stream);
+  input.run = runOfStream(stream);
   input.stoppedAt = stream.stoppedAt();
   if (stream.isTranscript()) {
     input.transcript = stream.passedBytes();
@@ -34,7 +34,7 @@ RunInput wholeRun(RunStream stream) {
 
 }  // namespace
 
-RunRecord restOfRun(RunStream& stream) {
+RunRecord runOfStream(RunStream& stream, int lastStep) {
   RunRecord run;
   run.arithmetic = stream.arithmetic();
   run.decimalsKnown = stream.decimalsKnown();
@@ -44,6 +44,7 @@ RunRecord restOfRun(RunStream& stream) {
     } else {
       run.steps.push_back({stream.pivot(), stream.tableau()});
     }
+    if (stream.step() >= lastStep) break;
   }
   return run;
 }

@@ -3,6 +3,7 @@
 // input, read through RunStream (run/run_stream.h) to its end.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,9 @@ std::string readInputFile(const std::string& name);
 // program's name.
 RunInput readRunFile(const std::string& name, std::string_view program);
 
-// The rest of a stream's run, from the tableau it read last, into the model.
-RunRecord restOfRun(RunStream& stream);
+// The tableaux a stream hands on, up to step lastStep or to the end of the
+// run, in the model of a run.
+RunRecord runOfStream(RunStream& stream, int lastStep = std::numeric_limits<int>::max());
 
 // What a message calls the file: its name, or "standard input" for "-".
 std::string inputName(const std::string& name);
