@@ -26,7 +26,8 @@ namespace {
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
   Kind kind = Kind::Null;
-  std::string text;  // a String's characters, a Number's text as written
+  std::string text;         // a String's characters
+  std::string_view number;  // a Number's text as written, in the line read
   std::vector<JsonValue> items;
   std::vector<std::string> names;  // an Object's keys, in order
   std::vector<JsonValue> values;   // and their values
@@ -74,14 +75,18 @@ bool isJsonNumber(std::string_view text) {
   return k == text.size();
 }
 
+bool isNumberCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
 // A line with each number that the parser would round or refuse as too
 // large for a double (more than 17 characters, or an exponent) written as
 // "0" and blanks, so that the parser keeps its offsets, and every number's
-// own text in the order of the line. RapidJSON checks the structure; the
-// numbers' texts are read here, exactly.
+// own text in the order of the line (views of the line given). RapidJSON
+// checks the structure; the numbers' texts are read here, exactly.
 struct NumbersSetApart {
   std::string line;
-  std::vector<std::string> numbers;
+  std::vector<std::string_view> numbers;
 };
 
 NumbersSetApart numbersSetApart(std::string_view text) {
@@ -102,15 +107,22 @@ NumbersSetApart numbersSetApart(std::string_view text) {
       continue;
     }
     if (c != '-' && (c < '0' || c > '9')) continue;
-    const std::size_t end = text.find_first_not_of("+-.0123456789eE", k);
-    const std::string_view number = text.substr(k, end == std::string_view::npos ? end : end - k);
+    std::size_t end = k + 1;
+    bool exponent = false;
+    while (end < text.size() && isNumberCharacter(text[end])) {
+      exponent = exponent || text[end] == 'e' || text[end] == 'E';
+      ++end;
+    }
+    const std::string_view number = text.substr(k, end - k);
     if (isJsonNumber(number)) {
-      result.numbers.emplace_back(number);
-      if (number.size() > 17 || number.find_first_of("eE") != std::string_view::npos) {
-        result.line.replace(k, number.size(), "0" + std::string(number.size() - 1, ' '));
+      result.numbers.push_back(number);
+      if (number.size() > 17 || exponent) {
+        result.line[k] = '0';
+        std::fill(result.line.begin() + static_cast<std::ptrdiff_t>(k + 1),
+                  result.line.begin() + static_cast<std::ptrdiff_t>(end), ' ');
       }
     }
-    k += number.size() - 1;
+    k = end - 1;
   }
   return result;
 }
@@ -120,7 +132,7 @@ NumbersSetApart numbersSetApart(std::string_view text) {
 // parse with the reason kept.
 class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ValueBuilder> {
  public:
-  explicit ValueBuilder(std::vector<std::string> numbers) : numbers_(std::move(numbers)) {}
+  explicit ValueBuilder(std::vector<std::string_view> numbers) : numbers_(std::move(numbers)) {}
 
   JsonValue root;
   std::string refusal;
@@ -130,7 +142,10 @@ class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
   // The numbers come in the order of the line, each as set apart.
   bool RawNumber(const char*, rapidjson::SizeType, bool) {
     if (next_ == numbers_.size()) return refuse("not JSON");
-    return add(JsonValue::of(JsonValue::Kind::Number, std::move(numbers_[next_++])));
+    JsonValue number;
+    number.kind = JsonValue::Kind::Number;
+    number.number = numbers_[next_++];
+    return add(std::move(number));
   }
   bool String(const char* text, rapidjson::SizeType length, bool) {
     return add(JsonValue::of(JsonValue::Kind::String, std::string(text, length)));
@@ -186,7 +201,7 @@ class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
 
   std::vector<JsonValue*> open_;  // the containers not yet closed, outermost first
   std::string key_;
-  std::vector<std::string> numbers_;
+  std::vector<std::string_view> numbers_;
   std::size_t next_ = 0;
 };
 
@@ -213,8 +228,8 @@ const JsonValue& member(const JsonValue& object, const char* key, const Line& li
 // A JSON number that is an integer as written: no point, no exponent.
 std::optional<RecordedInteger> integerOf(const JsonValue& value) {
   if (!value.is(JsonValue::Kind::Number)) return std::nullopt;
-  if (value.text.find_first_of(".eE") != std::string::npos) return std::nullopt;
-  return RecordedInteger(value.text);
+  if (value.number.find_first_of(".eE") != std::string_view::npos) return std::nullopt;
+  return RecordedInteger(std::string(value.number));
 }
 
 int integerIn(const JsonValue& value, int low, int high, const std::string& what, const Line& line) {
@@ -256,13 +271,13 @@ RecordedCell cellOf(const JsonValue& value, ArithmeticMode arithmetic, const Lin
   if (arithmetic == ArithmeticMode::Decimal) {
     if (!value.is(JsonValue::Kind::Number)) line.refuse("a decimal cell must be a number");
     const std::from_chars_result read =
-        decimalToDouble(value.text.data(), value.text.data() + value.text.size(), cell.decimal);
+        decimalToDouble(value.number.data(), value.number.data() + value.number.size(), cell.decimal);
     if (read.ec == std::errc::result_out_of_range) {
       // Below the least subnormal is a zero with its sign, as JSON readers
       // take it; beyond the largest double is no value a run holds.
-      cell.decimal = std::strtod(value.text.c_str(), nullptr);
+      cell.decimal = std::strtod(std::string(value.number).c_str(), nullptr);
       if (std::isinf(cell.decimal)) {
-        line.refuse("the decimal cell " + quotedInput(value.text) + " is beyond the range of a double");
+        line.refuse("the decimal cell " + quotedInput(value.number) + " is beyond the range of a double");
       }
     }
     return cell;
@@ -289,6 +304,7 @@ RecordedTableau tableauOf(const JsonValue& object, ArithmeticMode arithmetic, co
   if (!rows.is(JsonValue::Kind::Array) || rows.items.size() != static_cast<std::size_t>(tableau.rowCount)) {
     line.refuse(shape);
   }
+  tableau.cells.reserve(static_cast<std::size_t>(tableau.rowCount) * static_cast<std::size_t>(tableau.columnCount));
   for (const JsonValue& row : rows.items) {
     if (!row.is(JsonValue::Kind::Array) || row.items.size() != static_cast<std::size_t>(tableau.columnCount)) {
       line.refuse(shape);
