@@ -14,6 +14,8 @@
 #include "export/formats.h"
 #include "run/record_reader.h"
 #include "run/run_input.h"
+#include "run/run_stream.h"
+#include "record/transcript_reader.h"
 #include "run/unusable.h"
 #include "tests/process_support.h"
 #include "tests/session_files.h"
@@ -122,6 +124,121 @@ TEST(Sessions, TheRecordHoldsTheTableauxOfTheTranscript) {
       ExportOptions options;
       options.format = format;
       EXPECT_EQ(exportRun(fromTranscript, options), exportRun(fromRecord, options));
+    }
+    ++compared;
+  }
+  EXPECT_GE(compared, 3) << "sessions with a transcript";
+}
+
+// What a reader made of a run: its tableaux with their pivots, where it
+// stopped, or its refusal.
+struct Reading {
+  RunRecord run;
+  std::string stoppedAt;
+  friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+// The whole-text readers, which take the bytes apart themselves.
+Reading wholeReading(const std::string& bytes) {
+  try {
+    if (isRunRecord(bytes)) {
+      RecordReading reading = readRunRecord(bytes);
+      return {std::move(reading.run), std::move(reading.stoppedAt)};
+    }
+    TranscriptReading reading = readTranscript(bytes);
+    if (reading.tableaux == 0) return {{}, "refused"};
+    return {std::move(reading.record), std::move(reading.error)};
+  } catch (const UnusableInput&) {
+    return {{}, "refused"};
+  }
+}
+
+Reading streamReading(RunStream stream) {
+  Reading reading;
+  reading.run = runOfStream(stream);
+  reading.stoppedAt = stream.stoppedAt();
+  return reading;
+}
+
+Reading streamReadingOf(const std::string& bytes) {
+  try {
+    return streamReading(RunStream::ofBytes(bytes));
+  } catch (const UnusableInput&) {
+    return {{}, "refused"};
+  }
+}
+
+// Every session's record and transcript, whole and cut short at many
+// places (inside lines and at their ends), one line of each longer than the
+// pieces the stream reads a file in: the stream hands on the tableaux the
+// whole-text readers read, stops where they stop, and refuses what they
+// refuse, from bytes in memory and from a file; and every export of the
+// stream is the export of the whole run.
+TEST(Sessions, TheStreamReadsWhatTheWholeReadersRead) {
+  int compared = 0;
+  for (const std::string& name : sessionNames()) {
+    const fs::path session = kSessions / name;
+    const std::vector<std::string> transcripts = transcriptsOf(session);
+    if (transcripts.size() != 1) continue;
+    SCOPED_TRACE(name);
+    ScratchDirectory scratch;
+    placeSessionFiles(session, scratch.path());
+    std::vector<std::string> argv{KVADRIX5_BINARY, "--record", "run.jsonl"};
+    for (const std::string& argument : sessionArguments(session)) argv.push_back(argument);
+    runProcess({.argv = argv, .directory = scratch.path(), .inputBytes = readFile(session / "input")});
+    const std::string transcript = readFile(scratch.path() / transcripts[0]);
+    const std::string record = readFile(scratch.path() / "run.jsonl");
+    if (record.empty()) continue;
+    // JSON allows blanks between values, and a transcript's remark (its
+    // eleventh line) is any text: both made longer than a piece of 64 KiB.
+    std::string paddedRecord = record;
+    paddedRecord.insert(1, std::string(70000, ' '));
+    std::string longRemark = transcript;
+    std::size_t remark = 0;
+    for (int line = 1; line < 11; ++line) remark = longRemark.find("\r\n", remark) + 2;
+    longRemark.insert(remark, std::string(70000, 'x'));
+    for (const std::string& whole : {record, paddedRecord, transcript, longRemark}) {
+      std::vector<std::size_t> cuts;
+      for (std::size_t end = 0; end <= whole.size(); end += 1 + whole.size() / 61) cuts.push_back(end);
+      for (std::size_t end = whole.find('\n'); end != std::string::npos; end = whole.find('\n', end + 1)) {
+        cuts.push_back(end);
+        cuts.push_back(end + 1);
+      }
+      cuts.push_back(whole.size());
+      for (const std::size_t end : cuts) {
+        const std::string bytes = whole.substr(0, end);
+        SCOPED_TRACE(end);
+        const Reading expected = wholeReading(bytes);
+        EXPECT_EQ(streamReadingOf(bytes), expected);
+      }
+      writeFile(scratch.path() / "run.file", whole);
+      EXPECT_EQ(streamReading(RunStream::ofFile((scratch.path() / "run.file").string(), "")), wholeReading(whole));
+      const RunInput input = readOrRefusal(whole);
+      ASSERT_FALSE(input.stoppedAt.starts_with("refused")) << input.stoppedAt;
+      for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Latex, ExportFormat::Markdown,
+                                        ExportFormat::Csv, ExportFormat::Html}) {
+        for (const std::string steps : {"all", "0", "1-", "1,0", "0,0-1"}) {
+          ExportOptions options;
+          options.format = format;
+          options.steps = format == ExportFormat::Text ? "all" : steps;
+          options.standalone = format == ExportFormat::Latex;
+          std::string expected;
+          try {
+            expected = exportRun(input, options);
+          } catch (const UnusableInput& unusable) {
+            expected = "refused: " + unusable.message;
+          }
+          std::string streamed;
+          try {
+            RunStream stream = RunStream::ofBytes(whole);
+            exportStream(stream, options, [&](std::string_view piece) { streamed += piece; });
+          } catch (const UnusableInput& unusable) {
+            EXPECT_EQ(streamed, "") << "written before the refusal";
+            streamed = "refused: " + unusable.message;
+          }
+          EXPECT_EQ(streamed, expected) << steps;
+        }
+      }
     }
     ++compared;
   }
