@@ -13,12 +13,18 @@
 #include <rapidjson/reader.h>
 
 #include "core/decimal_conversion.h"
+#include "record/record_format.h"
 #include "run/quoted.h"
 #include "run/unusable.h"
 
 namespace kvadrix5 {
 
 namespace {
+
+using namespace record_format;
+
+// A key as the messages name it: in quotes.
+std::string quotedKey(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
 // One JSON value of a line, numbers kept as their texts so that integers of
 // any length and decimals beyond the double range reach the checks below
@@ -219,9 +225,9 @@ namespace {
 
 using Line = RecordLines::Line;
 
-const JsonValue& member(const JsonValue& object, const char* key, const Line& line) {
+const JsonValue& member(const JsonValue& object, std::string_view key, const Line& line) {
   const JsonValue* found = object.find(key);
-  if (found == nullptr) line.refuse(std::string("no \"") + key + "\"");
+  if (found == nullptr) line.refuse("no " + quotedKey(key));
   return *found;
 }
 
@@ -240,9 +246,9 @@ int integerIn(const JsonValue& value, int low, int high, const std::string& what
   return integer->convert_to<int>();
 }
 
-std::string textOf(const JsonValue& object, const char* key, const Line& line) {
+std::string textOf(const JsonValue& object, std::string_view key, const Line& line) {
   const JsonValue& value = member(object, key, line);
-  if (!value.is(JsonValue::Kind::String)) line.refuse(std::string("\"") + key + "\" must be a string");
+  if (!value.is(JsonValue::Kind::String)) line.refuse(quotedKey(key) + " must be a string");
   return value.text;
 }
 
@@ -256,10 +262,10 @@ std::string labelOf(const JsonValue& value, const Line& line) {
   return label;
 }
 
-std::vector<std::string> labelsOf(const JsonValue& object, const char* key, int count, const Line& line) {
+std::vector<std::string> labelsOf(const JsonValue& object, std::string_view key, int count, const Line& line) {
   const JsonValue& value = member(object, key, line);
   if (!value.is(JsonValue::Kind::Array) || value.items.size() != static_cast<std::size_t>(count)) {
-    line.refuse(std::string("\"") + key + "\" must be an array of " + std::to_string(count) + " labels");
+    line.refuse(quotedKey(key) + " must be an array of " + std::to_string(count) + " labels");
   }
   std::vector<std::string> labels;
   for (const JsonValue& label : value.items) labels.push_back(labelOf(label, line));
@@ -294,12 +300,12 @@ RecordedCell cellOf(const JsonValue& value, ArithmeticMode arithmetic, const Lin
 
 RecordedTableau tableauOf(const JsonValue& object, ArithmeticMode arithmetic, const Line& line) {
   RecordedTableau tableau;
-  tableau.rowCount = integerIn(member(object, "rows", line), 0, kMaxDim, "\"rows\"", line);
-  tableau.columnCount = integerIn(member(object, "columns", line), 0, kMaxDim, "\"columns\"", line);
-  tableau.rowLabels = labelsOf(object, "rowLabels", tableau.rowCount, line);
-  tableau.columnLabels = labelsOf(object, "columnLabels", tableau.columnCount, line);
-  const JsonValue& rows = member(object, "cells", line);
-  const std::string shape = "\"cells\" must be " + std::to_string(tableau.rowCount) + " rows of " +
+  tableau.rowCount = integerIn(member(object, kRowsKey, line), 0, kMaxDim, quotedKey(kRowsKey), line);
+  tableau.columnCount = integerIn(member(object, kColumnsKey, line), 0, kMaxDim, quotedKey(kColumnsKey), line);
+  tableau.rowLabels = labelsOf(object, kRowLabelsKey, tableau.rowCount, line);
+  tableau.columnLabels = labelsOf(object, kColumnLabelsKey, tableau.columnCount, line);
+  const JsonValue& rows = member(object, kCellsKey, line);
+  const std::string shape = quotedKey(kCellsKey) + " must be " + std::to_string(tableau.rowCount) + " rows of " +
                             std::to_string(tableau.columnCount) + " cells";
   if (!rows.is(JsonValue::Kind::Array) || rows.items.size() != static_cast<std::size_t>(tableau.rowCount)) {
     line.refuse(shape);
@@ -317,13 +323,13 @@ RecordedTableau tableauOf(const JsonValue& object, ArithmeticMode arithmetic, co
 // The pivot of a step, checked against the tableau before it and after it.
 RecordedPivot pivotOf(const JsonValue& object, const RecordedTableau& before, const RecordedTableau& after,
                       const Line& line) {
-  const JsonValue& value = member(object, "pivot", line);
-  if (!value.is(JsonValue::Kind::Object)) line.refuse("\"pivot\" must be an object");
+  const JsonValue& value = member(object, kPivotKey, line);
+  if (!value.is(JsonValue::Kind::Object)) line.refuse(quotedKey(kPivotKey) + " must be an object");
   RecordedPivot pivot;
-  pivot.row = integerIn(member(value, "row", line), 1, before.rowCount, "the pivot row", line);
-  pivot.column = integerIn(member(value, "column", line), 1, before.columnCount, "the pivot column", line);
-  pivot.rowLabel = labelOf(member(value, "rowLabel", line), line);
-  pivot.columnLabel = labelOf(member(value, "columnLabel", line), line);
+  pivot.row = integerIn(member(value, kRowKey, line), 1, before.rowCount, "the pivot row", line);
+  pivot.column = integerIn(member(value, kColumnKey, line), 1, before.columnCount, "the pivot column", line);
+  pivot.rowLabel = labelOf(member(value, kRowLabelKey, line), line);
+  pivot.columnLabel = labelOf(member(value, kColumnLabelKey, line), line);
   const std::string& rowLabel = before.rowLabels[static_cast<std::size_t>(pivot.row - 1)];
   const std::string& columnLabel = before.columnLabels[static_cast<std::size_t>(pivot.column - 1)];
   if (pivot.rowLabel != rowLabel || pivot.columnLabel != columnLabel) {
@@ -375,12 +381,12 @@ int RecordLines::linesRead() const { return line_->number; }
 
 std::vector<std::vector<RecordedCell>> readRecordCells(std::string_view cells, ArithmeticMode arithmetic) {
   const Line line{1};
-  const std::string object = "{\"cells\":" + std::string(cells) + "}";
-  const JsonValue rows = member(parseLine(object, line), "cells", line);
-  if (!rows.is(JsonValue::Kind::Array)) line.refuse("\"cells\" must be rows of cells");
+  const std::string object = "{" + quotedKey(kCellsKey) + ":" + std::string(cells) + "}";
+  const JsonValue rows = member(parseLine(object, line), kCellsKey, line);
+  if (!rows.is(JsonValue::Kind::Array)) line.refuse(quotedKey(kCellsKey) + " must be rows of cells");
   std::vector<std::vector<RecordedCell>> read;
   for (const JsonValue& row : rows.items) {
-    if (!row.is(JsonValue::Kind::Array)) line.refuse("\"cells\" must be rows of cells");
+    if (!row.is(JsonValue::Kind::Array)) line.refuse(quotedKey(kCellsKey) + " must be rows of cells");
     read.emplace_back();
     for (const JsonValue& cell : row.items) read.back().push_back(cellOf(cell, arithmetic, line));
   }
@@ -392,26 +398,30 @@ void RecordLines::read(std::string_view text) {
   if (text.ends_with('\r')) text.remove_suffix(1);  // CR LF
   if (text.empty()) line_->refuse("an empty line");
   const JsonValue object = parseLine(text, *line_);
-  if (textOf(object, "format", *line_) != "kvadrix5-record") {
-    line_->refuse("\"format\" is not \"kvadrix5-record\"");
+  if (textOf(object, kFormatKey, *line_) != kFormatName) {
+    line_->refuse(quotedKey(kFormatKey) + " is not " + quotedKey(kFormatName));
   }
-  if (integerOf(member(object, "version", *line_)) != 1) line_->refuse("only version 1 of the record is known");
-  const std::string arithmetic = textOf(object, "arithmetic", *line_);
+  if (integerOf(member(object, kVersionKey, *line_)) != kVersion) {
+    line_->refuse("only version " + std::to_string(kVersion) + " of the record is known");
+  }
+  const std::string arithmetic = textOf(object, kArithmeticKey, *line_);
   if (line_->number == 1) {
-    if (arithmetic != "decimal" && arithmetic != "rational") {
-      line_->refuse("\"arithmetic\" must be \"decimal\" or \"rational\"");
+    if (arithmetic != kDecimal && arithmetic != kRational) {
+      line_->refuse(quotedKey(kArithmeticKey) + " must be " + quotedKey(kDecimal) + " or " + quotedKey(kRational));
     }
     arithmeticName_ = arithmetic;
-    arithmetic_ = arithmetic == "decimal" ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
+    arithmetic_ = arithmetic == kDecimal ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
   } else if (arithmetic != arithmeticName_) {
-    line_->refuse("\"arithmetic\" is not the first line's \"" + arithmeticName_ + "\"");
+    line_->refuse(quotedKey(kArithmeticKey) + " is not the first line's " + quotedKey(arithmeticName_));
   }
   const int step = line_->number - 1;
-  if (integerOf(member(object, "step", *line_)) != step) line_->refuse("\"step\" must be " + std::to_string(step));
+  if (integerOf(member(object, kStepKey, *line_)) != step) {
+    line_->refuse(quotedKey(kStepKey) + " must be " + std::to_string(step));
+  }
 
   RecordedTableau tableau = tableauOf(object, arithmetic_, *line_);
   if (step == 0) {
-    if (object.find("pivot") != nullptr) line_->refuse("the entered tableau has no pivot");
+    if (object.find(kPivotKey) != nullptr) line_->refuse("the entered tableau has no pivot");
     enteredColumnLabels_ = tableau.columnLabels;
     tableau_ = std::move(tableau);
     return;
