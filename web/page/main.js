@@ -50,7 +50,7 @@ import {tableauView} from './table_view.js';
 
 // The code points of code page 852's bytes 0x80..0xFF, put in by the build
 // from the program's own table.
-/* global kvadrix5Cp852Upper, createKvadrix5 */
+/* global kvadrix5Cp852Upper, kvadrix5Constants, createKvadrix5 */
 
 {
   const codec = cp852Codec(kvadrix5Cp852Upper);
@@ -170,6 +170,7 @@ import {tableauView} from './table_view.js';
   // The study tools, made after the view they mark.
   let study = null;
   const view = tableauView({
+    zeroTolerance: kvadrix5Constants.zeroTolerance,
     stepList: document.getElementById('step-list'),
     title: document.getElementById('tableau-title'),
     table: document.getElementById('tableau'),
@@ -207,6 +208,8 @@ import {tableauView} from './table_view.js';
   study = studyTools({
     companions,
     view,
+    maxDecimals: kvadrix5Constants.maxDecimals,
+    extensions: kvadrix5Constants.exportExtensions,
     recordText: () => (run === null ? '' : run.recordText),
     download,
   });
@@ -332,7 +335,8 @@ import {tableauView} from './table_view.js';
   // rounds integers beyond 2^53.
   function showRecordLine(current, line, text) {
     if (current !== run) return;
-    line.cellsText = text.slice(text.indexOf('"cells":') + '"cells":'.length, -1);
+    const cellsKey = JSON.stringify(kvadrix5Constants.record.kCellsKey) + ':';
+    line.cellsText = text.slice(text.indexOf(cellsKey) + cellsKey.length, -1);
     current.record.push(line);
     current.recordText += text + '\n';
     current.recordedSinceWait = true;
