@@ -23,12 +23,11 @@ int main(int argc, char** argv) {
   kvadrix5::os::ignoreBrokenPipe();
   try {
     // The run is read up to the step asked for and no further: what lies
-    // after it is not checked, and no note is made of it.
+    // after it is not checked, and no note is made of it. The lines of a
+    // record before the step are only counted (RunStream::skipTo).
     kvadrix5::RunStream run = kvadrix5::RunStream::ofFile(command.runFile, kProgram);
     const kvadrix5::StudentTableau mine = kvadrix5::readStudentFile(command.mineFile, run.arithmetic());
-    while (run.next() && run.step() < command.step) {
-    }
-    if (command.step < 0 || run.step() != command.step) kvadrix5::refuseMissingStep(command.step, run.step());
+    if (!run.skipTo(command.step)) kvadrix5::refuseMissingStep(command.step, run.step());
     const kvadrix5::CheckOutcome outcome = kvadrix5::checkTableau(
         {run.arithmetic(), run.decimalsKnown(), run.step(), run.tableau()}, mine, command.options);
     return kvadrix5::writeReply({outcome.report, false, outcome.agrees ? 0 : 1}, kProgram);

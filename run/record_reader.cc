@@ -320,9 +320,11 @@ RecordedTableau tableauOf(const JsonValue& object, ArithmeticMode arithmetic, co
   return tableau;
 }
 
-// The pivot of a step, checked against the tableau before it and after it.
-RecordedPivot pivotOf(const JsonValue& object, const RecordedTableau& before, const RecordedTableau& after,
-                      const Line& line) {
+// The pivot of a step, checked against the tableau before it and after it;
+// against the row labels before it only where they are known (a line after
+// lines skipped has the counts and the column labels of every line).
+RecordedPivot pivotOf(const JsonValue& object, const RecordedTableau& before, bool rowLabelsKnown,
+                      const RecordedTableau& after, const Line& line) {
   const JsonValue& value = member(object, kPivotKey, line);
   if (!value.is(JsonValue::Kind::Object)) line.refuse(quotedKey(kPivotKey) + " must be an object");
   RecordedPivot pivot;
@@ -330,7 +332,8 @@ RecordedPivot pivotOf(const JsonValue& object, const RecordedTableau& before, co
   pivot.column = integerIn(member(value, kColumnKey, line), 1, before.columnCount, "the pivot column", line);
   pivot.rowLabel = labelOf(member(value, kRowLabelKey, line), line);
   pivot.columnLabel = labelOf(member(value, kColumnLabelKey, line), line);
-  const std::string& rowLabel = before.rowLabels[static_cast<std::size_t>(pivot.row - 1)];
+  const std::string& rowLabel =
+      rowLabelsKnown ? before.rowLabels[static_cast<std::size_t>(pivot.row - 1)] : pivot.rowLabel;
   const std::string& columnLabel = before.columnLabels[static_cast<std::size_t>(pivot.column - 1)];
   if (pivot.rowLabel != rowLabel || pivot.columnLabel != columnLabel) {
     line.refuse("the pivot's labels " + pivot.rowLabel + "/" + pivot.columnLabel + " are not those of (" +
@@ -430,8 +433,14 @@ void RecordLines::read(std::string_view text) {
       tableau.columnLabels != enteredColumnLabels_) {
     line_->refuse("a step keeps the counts and the column labels of the entered tableau");
   }
-  pivot_ = pivotOf(object, tableau_, tableau, *line_);
+  pivot_ = pivotOf(object, tableau_, !skipped_, tableau, *line_);
   tableau_ = std::move(tableau);
+  skipped_ = false;
+}
+
+void RecordLines::skipLine() {
+  ++line_->number;
+  skipped_ = true;
 }
 
 void RecordLines::refuseLongLine() {

@@ -58,6 +58,10 @@ class RecordLines {
   // Raises the refusal of a next line longer than kLongestRecordLine,
   // which its reader need not hold whole.
   [[noreturn]] void refuseLongLine();
+  // Counts a line after the first without taking it apart: the line after
+  // it is then checked against the entered tableau alone (its counts and
+  // column labels), not against the row labels of the line skipped.
+  void skipLine();
   int linesRead() const;
   ArithmeticMode arithmetic() const { return arithmetic_; }
   const RecordedTableau& tableau() const { return tableau_; }  // the last line's
@@ -72,6 +76,7 @@ class RecordLines {
   std::vector<std::string> enteredColumnLabels_;
   RecordedTableau tableau_;
   RecordedPivot pivot_;
+  bool skipped_ = false;
 };
 
 // The rows of a record line's "cells" as written there, read exactly as

@@ -188,6 +188,28 @@ class LineBuffer {
     return true;
   }
 
+  // Takes the next line without holding it, if it opens as a record's line
+  // does, with "{"; false at the end, for any other line, and where the
+  // bytes end without a line feed (a line cut short): those are left for
+  // nextLine, as is a line longer than `longest`, for its refusal.
+  bool skipLine(std::size_t longest) {
+    if (ahead(1) != "{") return false;
+    std::size_t searched = start_;
+    for (;;) {
+      const char* found = static_cast<const char*>(
+          std::memchr(buffer_.data() + searched, '\n', buffer_.size() - searched));
+      if (found != nullptr) {
+        start_ = static_cast<std::size_t>(found - buffer_.data()) + 1;
+        return true;
+      }
+      searched = buffer_.size();
+      if (searched - start_ > longest) return false;
+      const std::size_t kept = start_;
+      if (!fill()) return false;
+      searched -= kept - start_;
+    }
+  }
+
   // Every byte not yet taken, a piece a call; false at the end.
   bool nextPiece(std::string& piece) {
     if (start_ == buffer_.size() && !fill()) return false;
@@ -460,6 +482,24 @@ const RecordedPivot& RunStream::pivot() const {
 }
 
 const std::string& RunStream::stoppedAt() const { return state_->stoppedAt; }
+
+bool RunStream::skipTo(int step) {
+  State& state = *state_;
+  if (state.firstPending && !next()) return false;
+  if (!state.transcript && !state.ended) {
+    throughReadFailure([&] {
+      while (state.step + 2 < step && state.buffer.skipLine(kLongestRecordLine + 1)) {
+        state.record->skipLine();
+        ++state.step;
+      }
+      return true;
+    });
+  }
+  while (state.step < step) {
+    if (!next()) return false;
+  }
+  return state.step == step;
+}
 
 void RunStream::keepPassedBytes() { state_->passing = true; }
 

@@ -41,6 +41,13 @@ class RunStream {
   const RecordedPivot& pivot() const;      // the pivot of its step; none for step 0
   const std::string& stoppedAt() const;
 
+  // Reads on to the tableau of `step` (as next() would, when the stream is
+  // before it) and no further; false where the run ends before it. A
+  // record's lines before the step's line and the one before that are only
+  // counted by their line feeds, not taken apart: the step's line is
+  // checked in full against the entered tableau and the line before it.
+  bool skipTo(int step);
+
   // A transcript's bytes as the program writes them (code page 852, CR
   // LF), for passing the transcript on as it is read. Once asked for,
   // passedBytes gives what the reading has taken since the last call; and

@@ -172,8 +172,9 @@ Reading streamReadingOf(const std::string& bytes) {
 // places (inside lines and at their ends), one line of each longer than the
 // pieces the stream reads a file in: the stream hands on the tableaux the
 // whole-text readers read, stops where they stop, and refuses what they
-// refuse, from bytes in memory and from a file; and every export of the
-// stream is the export of the whole run.
+// refuse, from bytes in memory and from a file; skipped to a step, it holds
+// that step's tableau; and every export of the stream is the export of the
+// whole run.
 TEST(Sessions, TheStreamReadsWhatTheWholeReadersRead) {
   int compared = 0;
   for (const std::string& name : sessionNames()) {
@@ -197,7 +198,9 @@ TEST(Sessions, TheStreamReadsWhatTheWholeReadersRead) {
     std::size_t remark = 0;
     for (int line = 1; line < 11; ++line) remark = longRemark.find("\r\n", remark) + 2;
     longRemark.insert(remark, std::string(70000, 'x'));
-    for (const std::string& whole : {record, paddedRecord, transcript, longRemark}) {
+    // A tool's blank lines after the last line are no steps.
+    const std::string blankTail = record + "\n \r\n\n";
+    for (const std::string& whole : {record, paddedRecord, blankTail, transcript, longRemark}) {
       std::vector<std::size_t> cuts;
       for (std::size_t end = 0; end <= whole.size(); end += 1 + whole.size() / 61) cuts.push_back(end);
       for (std::size_t end = whole.find('\n'); end != std::string::npos; end = whole.find('\n', end + 1)) {
@@ -210,6 +213,19 @@ TEST(Sessions, TheStreamReadsWhatTheWholeReadersRead) {
         SCOPED_TRACE(end);
         const Reading expected = wholeReading(bytes);
         EXPECT_EQ(streamReadingOf(bytes), expected);
+        if (expected.stoppedAt == "refused") continue;
+        // Skipped to a step, the stream has the tableau read to it.
+        const int last = static_cast<int>(expected.run.steps.size());
+        for (const int step : {0, 1, 2, 3, last - 1, last, last + 1}) {
+          if (step < 0) continue;
+          RunStream stream = RunStream::ofBytes(bytes);
+          const bool reached = stream.skipTo(step);
+          EXPECT_EQ(reached, step <= last) << step;
+          if (!reached) continue;
+          EXPECT_EQ(stream.tableau(), step == 0 ? expected.run.entered
+                                                : expected.run.steps[static_cast<std::size_t>(step - 1)].after);
+          if (step > 0) EXPECT_EQ(stream.pivot(), expected.run.steps[static_cast<std::size_t>(step - 1)].pivot);
+        }
       }
       writeFile(scratch.path() / "run.file", whole);
       EXPECT_EQ(streamReading(RunStream::ofFile((scratch.path() / "run.file").string(), "")), wholeReading(whole));
