@@ -17,7 +17,7 @@ namespace kvadrix5 {
 
 namespace {
 
-constexpr std::size_t kPiece = std::size_t{1} << 16;
+constexpr std::size_t kPiece = std::size_t{1} << 17;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Typed at a console, Ctrl-Z at the start of a line ends the input, as it
@@ -85,33 +85,27 @@ class ByteOrigin {
     if (owned_) os::closeHandle(handle_);
   }
 
-  // Up to size bytes appended to `to`; 0 at the end.
-  std::size_t readInto(std::string& to, std::size_t size) {
+  // Up to size bytes into `to`; 0 at the end.
+  std::size_t read(char* to, std::size_t size) {
     if (ended_) return 0;
-    if (handle_ < 0) {
-      const std::size_t got = std::min(size, memory_.size() - memoryAt_);
-      to.append(memory_, memoryAt_, got);
-      memoryAt_ += got;
-      ended_ = got == 0;
-      return got;
-    }
-    const std::size_t from = to.size();
-    to.resize(from + size);
     std::size_t got = 0;
-    if (owned_) {
+    if (handle_ < 0) {
+      got = std::min(size, memory_.size() - memoryAt_);
+      memory_.copy(to, got, memoryAt_);
+      memoryAt_ += got;
+    } else if (owned_) {
       int error = 0;
-      got = os::readPiece(handle_, to.data() + from, size, error);
+      got = os::readPiece(handle_, to, size, error);
       if (error != 0) throw ReadFailure{name_ + ": cannot be read (" + reasonOf(error) + ")"};
     } else {
       try {
-        got = os::readSome(handle_, to.data() + from, size, FailureSite::SourceRead);
+        got = os::readSome(handle_, to, size, FailureSite::SourceRead);
       } catch (const Failure& failure) {
         throw ReadFailure{"standard input: " + failure.message};
       }
-      if (console_) got = beforeCtrlZ(to.data() + from, got);
+      if (console_) got = beforeCtrlZ(to, got);
     }
-    to.resize(from + got);
-    ended_ = got == 0;
+    ended_ = ended_ || got == 0;
     return got;
   }
 
@@ -141,22 +135,24 @@ class ByteOrigin {
   char lastByte_ = '\n';
 };
 
-// The bytes of the origin as lines: buffer_[start_, end) holds what is read
-// and not yet taken; a line's view stays valid until the next call.
+// The bytes of the origin as lines: data_[start_, size_) holds what is read
+// and not yet taken, in room of capacity_ bytes that is never filled with
+// zeros first; a line's view stays valid until the next call.
 class LineBuffer {
  public:
-  explicit LineBuffer(ByteOrigin origin) : origin_(std::move(origin)) {}
+  explicit LineBuffer(ByteOrigin origin)
+      : origin_(std::move(origin)), data_(new char[kPiece]), capacity_(kPiece) {}
 
   // At least `size` bytes ahead, or as many as are left.
   std::string_view ahead(std::size_t size) {
-    while (buffer_.size() - start_ < size && fill()) {
+    while (size_ - start_ < size && fill()) {
     }
-    return std::string_view(buffer_).substr(start_, size);
+    return view().substr(start_, size);
   }
 
-  void skip(std::size_t size) { start_ += std::min(size, buffer_.size() - start_); }
+  void skip(std::size_t size) { start_ += std::min(size, size_ - start_); }
 
-  bool atEnd() { return start_ == buffer_.size() && !fill(); }
+  bool atEnd() { return start_ == size_ && !fill(); }
 
   // The next line without its LF, and whether an LF ended it; false at the
   // end. A line longer than `longest` bytes is not taken: tooLong is set.
@@ -164,15 +160,15 @@ class LineBuffer {
     std::size_t searched = start_;
     for (;;) {
       const char* found = static_cast<const char*>(
-          std::memchr(buffer_.data() + searched, '\n', buffer_.size() - searched));
+          std::memchr(data_.get() + searched, '\n', size_ - searched));
       if (found != nullptr) {
-        const auto end = static_cast<std::size_t>(found - buffer_.data());
-        line = std::string_view(buffer_).substr(start_, end - start_);
+        const auto end = static_cast<std::size_t>(found - data_.get());
+        line = view().substr(start_, end - start_);
         lineFeed = true;
         start_ = end + 1;
         return true;
       }
-      searched = buffer_.size();
+      searched = size_;
       if (searched - start_ > longest) {
         tooLong = true;
         return false;
@@ -181,10 +177,10 @@ class LineBuffer {
       if (!fill()) break;
       searched -= kept - start_;
     }
-    if (start_ == buffer_.size()) return false;
-    line = std::string_view(buffer_).substr(start_);
+    if (start_ == size_) return false;
+    line = view().substr(start_);
     lineFeed = false;
-    start_ = buffer_.size();
+    start_ = size_;
     return true;
   }
 
@@ -197,12 +193,12 @@ class LineBuffer {
     std::size_t searched = start_;
     for (;;) {
       const char* found = static_cast<const char*>(
-          std::memchr(buffer_.data() + searched, '\n', buffer_.size() - searched));
+          std::memchr(data_.get() + searched, '\n', size_ - searched));
       if (found != nullptr) {
-        start_ = static_cast<std::size_t>(found - buffer_.data()) + 1;
+        start_ = static_cast<std::size_t>(found - data_.get()) + 1;
         return true;
       }
-      searched = buffer_.size();
+      searched = size_;
       if (searched - start_ > longest) return false;
       const std::size_t kept = start_;
       if (!fill()) return false;
@@ -210,26 +206,55 @@ class LineBuffer {
     }
   }
 
+  // Whether the byte after those taken is read already and opens a line as
+  // a record's lines open, with "{"; reads nothing.
+  bool nextIsOpening() const { return start_ < size_ && data_[start_] == '{'; }
+
+  // Whether nothing but blanks, CRs and LFs follows, to the end, looked at
+  // up to `most` bytes ahead; takes nothing.
+  bool onlyBlanksAhead(std::size_t most) {
+    for (std::size_t k = 0; k <= most; ++k) {
+      const std::string_view next = ahead(k + 1);
+      if (next.size() <= k) return true;
+      if (next[k] != ' ' && next[k] != '\r' && next[k] != '\n') return false;
+    }
+    return false;
+  }
+
   // Every byte not yet taken, a piece a call; false at the end.
   bool nextPiece(std::string& piece) {
-    if (start_ == buffer_.size() && !fill()) return false;
-    piece.assign(buffer_, start_, std::string::npos);
-    start_ = buffer_.size();
+    if (start_ == size_ && !fill()) return false;
+    piece.assign(data_.get() + start_, size_ - start_);
+    start_ = size_;
     return true;
   }
 
  private:
   // Reads a piece more, first dropping what was taken; false at the end.
   bool fill() {
-    if (start_ > 0 && start_ >= buffer_.size() / 2) {
-      buffer_.erase(0, start_);
+    if (start_ > 0 && start_ >= size_ / 2) {
+      std::memmove(data_.get(), data_.get() + start_, size_ - start_);
+      size_ -= start_;
       start_ = 0;
     }
-    return origin_.readInto(buffer_, kPiece) > 0;
+    if (capacity_ - size_ < kPiece) {
+      const std::size_t capacity = std::max(2 * capacity_, size_ + kPiece);
+      std::unique_ptr<char[]> data(new char[capacity]);
+      if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+      data_ = std::move(data);
+      capacity_ = capacity;
+    }
+    const std::size_t got = origin_.read(data_.get() + size_, kPiece);
+    size_ += got;
+    return got > 0;
   }
 
+  std::string_view view() const { return {data_.get(), size_}; }
+
   ByteOrigin origin_;
-  std::string buffer_;
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
   std::size_t start_ = 0;
 };
 
@@ -371,6 +396,16 @@ struct RunStream::State {
         buffer.skip(1);
       }
       return false;
+    }
+    // The last line, with only blanks after it, is read without the blanks
+    // and CRs it ends with, as they are no part of its object.
+    if ((text.ends_with(' ') || text.ends_with('\r')) && !buffer.nextIsOpening()) {
+      std::string last(text);
+      if (buffer.onlyBlanksAhead(kLongestRecordLine)) {
+        while (last.ends_with(' ') || last.ends_with('\r')) last.pop_back();
+      }
+      record->read(last);
+      return true;
     }
     record->read(text);
     return true;

@@ -168,6 +168,14 @@ Reading streamReadingOf(const std::string& bytes) {
   }
 }
 
+Reading streamReadingOfFile(const fs::path& file) {
+  try {
+    return streamReading(RunStream::ofFile(file.string(), ""));
+  } catch (const UnusableInput&) {
+    return {{}, "refused"};
+  }
+}
+
 // Every session's record and transcript, whole and cut short at many
 // places (inside lines and at their ends), one line of each longer than the
 // pieces the stream reads a file in: the stream hands on the tableaux the
@@ -191,16 +199,18 @@ TEST(Sessions, TheStreamReadsWhatTheWholeReadersRead) {
     const std::string record = readFile(scratch.path() / "run.jsonl");
     if (record.empty()) continue;
     // JSON allows blanks between values, and a transcript's remark (its
-    // eleventh line) is any text: both made longer than a piece of 64 KiB.
+    // eleventh line) is any text: both made longer than a piece of 128 KiB.
     std::string paddedRecord = record;
-    paddedRecord.insert(1, std::string(70000, ' '));
+    paddedRecord.insert(1, std::string(140000, ' '));
     std::string longRemark = transcript;
     std::size_t remark = 0;
     for (int line = 1; line < 11; ++line) remark = longRemark.find("\r\n", remark) + 2;
-    longRemark.insert(remark, std::string(70000, 'x'));
-    // A tool's blank lines after the last line are no steps.
+    longRemark.insert(remark, std::string(140000, 'x'));
+    // A tool's blank lines after the last line are no steps, and blanks
+    // after a line cut short are no part of it.
     const std::string blankTail = record + "\n \r\n\n";
-    for (const std::string& whole : {record, paddedRecord, blankTail, transcript, longRemark}) {
+    const std::string cutThenBlanks = record.substr(0, record.size() / 2) + std::string(300, ' ');
+    for (const std::string& whole : {record, paddedRecord, blankTail, cutThenBlanks, transcript, longRemark}) {
       std::vector<std::size_t> cuts;
       for (std::size_t end = 0; end <= whole.size(); end += 1 + whole.size() / 61) cuts.push_back(end);
       for (std::size_t end = whole.find('\n'); end != std::string::npos; end = whole.find('\n', end + 1)) {
@@ -228,9 +238,9 @@ TEST(Sessions, TheStreamReadsWhatTheWholeReadersRead) {
         }
       }
       writeFile(scratch.path() / "run.file", whole);
-      EXPECT_EQ(streamReading(RunStream::ofFile((scratch.path() / "run.file").string(), "")), wholeReading(whole));
+      EXPECT_EQ(streamReadingOfFile(scratch.path() / "run.file"), wholeReading(whole));
       const RunInput input = readOrRefusal(whole);
-      ASSERT_FALSE(input.stoppedAt.starts_with("refused")) << input.stoppedAt;
+      if (input.stoppedAt.starts_with("refused")) continue;
       for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Latex, ExportFormat::Markdown,
                                         ExportFormat::Csv, ExportFormat::Html}) {
         for (const std::string steps : {"all", "0", "1-", "1,0", "0,0-1"}) {
