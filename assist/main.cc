@@ -9,6 +9,7 @@
 #include "command/reply.h"
 #include "os/os.h"
 #include "run/run_input.h"
+#include "run/run_stream.h"
 #include "run/unusable.h"
 
 namespace {
@@ -24,9 +25,16 @@ int main(int argc, char** argv) {
   if (!command.run) return kvadrix5::writeReply(command.reply, kProgram);
   kvadrix5::os::ignoreBrokenPipe();
   try {
-    const kvadrix5::RunRecord run = kvadrix5::readRunFile(command.runFile, kProgram).run;
-    const int step = command.step ? *command.step : static_cast<int>(run.steps.size());
-    const kvadrix5::AssistReport report = kvadrix5::assist(run, step, command.options);
+    // The run is kept up to the step asked for; the steps after it are only
+    // counted, for the report's "Step k of n".
+    kvadrix5::RunStream stream = kvadrix5::RunStream::ofFile(command.runFile, kProgram);
+    const kvadrix5::RunRecord run =
+        command.step ? kvadrix5::runOfStream(stream, *command.step) : kvadrix5::runOfStream(stream);
+    int steps = static_cast<int>(run.steps.size());
+    while (stream.next()) ++steps;
+    const int step = command.step ? *command.step : steps;
+    kvadrix5::AssistReport report = kvadrix5::assist(run, step, command.options);
+    report.steps = steps;
     const std::string text = command.json ? kvadrix5::reportJson(report) : kvadrix5::reportText(report, command.options);
     return kvadrix5::writeReply({text, false, 0}, kProgram);
   } catch (const kvadrix5::UnusableInput& unusable) {

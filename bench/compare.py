@@ -4,6 +4,7 @@ bytes written by the same write calls with nothing computed.
 
   python3 bench/compare.py [--runs N] [--keep DIR] [--no-build]
                            [--tmpfs DIR] [--disk DIR] [--cases memory disk]
+                           [--companions]
 
 Builds kvadrix5, kvadrix5_replay, kvadrix5_baseline and kvadrix5_bench in
 release mode in build-bench/ and, where long double is the x87 format (x86),
@@ -53,6 +54,13 @@ session: 30 and 100 steps), and a class's
 checks: 200 runs of kvadrix5-check in a loop from a shell, each on the
 transcript of a 10-step 5 x 5 run, beside the checker's start alone.
 
+The companions on a 10,000-step 30 x 30 Decimal run that kvadrix5 records
+(--companions: that section alone): every format of kvadrix5-export
+against a plain Python script (bench/export_script.py: json and "%.4f"),
+at most 0.2 of its time and 16 MB of peak memory; kvadrix5-check of step
+0 under 10 ms; kvadrix5-check of the last step at most 1.2 times the time
+to read the file once.
+
 Peak memory is reported by GNU time (/usr/bin/time), left out when it is
 missing; the floor needs strace. The generated files live in temporary
 directories, removed at the end unless --keep names one (its memory/ and
@@ -78,6 +86,8 @@ PROGRAM = os.path.join(BUILD, "kvadrix5")
 BASELINE = os.path.join(BUILD, "bench", "baseline", "kvadrix5_baseline")
 REPLAY = os.path.join(BUILD, "bench", "baseline", "kvadrix5_replay")
 CHECK = os.path.join(BUILD, "kvadrix5-check")
+EXPORT = os.path.join(BUILD, "kvadrix5-export")
+EXPORT_SCRIPT = os.path.join(ROOT, "bench", "export_script.py")
 SOFT_BUILD = os.path.join(ROOT, "build-bench-soft")
 SOFT_PROGRAM = os.path.join(SOFT_BUILD, "kvadrix5")
 # Where long double is the x87 format, the default build computes with the
@@ -99,6 +109,16 @@ CHECKS = 200
 TARGETS = {"program": 1.20, "software": 1.30, "5x5": 1.35}
 RATIONAL_MARGIN = 0.05
 RECORD_TARGETS = {"Decimal": 1.15, "Rational": 1.10}
+# The companions on the 10,000-step Decimal run: an export at most this
+# share of the plain script's time and this peak memory; a check of step 0
+# under this many milliseconds; a check of the last step at most this many
+# times the time to read the file once.
+EXPORT_SHARE = 0.2
+EXPORT_PEAK_KB = 16 * 1024
+CHECK_START_MS = 10.0
+CHECK_LAST_SHARE = 1.2
+COMPANION_STEPS = 10000
+EXPORT_FORMATS = ("csv", "markdown", "latex", "html", "text")
 
 
 def dialog_texts():
@@ -430,6 +450,70 @@ def scaling(case):
     return figures
 
 
+def companions(case, runs):
+    """The companions on the 10,000-step Decimal run, its record written by
+    kvadrix5 itself: every export format from the record (and CSV and
+    Markdown from the transcript) against the plain Python script
+    (bench/export_script.py, json and "%.4f"; CSV against its CSV, every
+    other format against its Markdown), each with its peak memory; the
+    check of step 0 (the entered tableau, the session's data file); the
+    check of the last step (its tableau written from the record) against
+    reading the file once (cat from the page cache). Median times over the
+    rounds. Returns the lines to print."""
+    directory = case.decimal
+    record = "record-%d.jsonl" % COMPANION_STEPS
+    run = timed([PROGRAM, "--record", record], directory, answers(COMPANION_STEPS), os.devnull)
+    if run.status != 0:
+        sys.exit("kvadrix5 --record %d steps: exit status %d" % (COMPANION_STEPS, run.status))
+    with open(os.path.join(directory, record), encoding="utf-8") as f:
+        for line in f:
+            last = line
+    cells = json.loads(last)["cells"]
+    with open(os.path.join(directory, "last.txt"), "w") as f:
+        f.write("%d\n%d\n" % (len(cells), len(cells[0])))
+        f.writelines(" ".join(repr(value) for value in row) + "\n" for row in cells)
+
+    def median_seconds(command, output=os.devnull):
+        seconds = []
+        for _ in range(runs):
+            run = timed(command, directory, os.devnull, output)
+            if run.status not in (0, 1):
+                sys.exit("%s: exit status %d: %r" % (" ".join(command), run.status, run.stderr))
+            seconds.append(run.seconds)
+        return statistics.median(seconds)
+
+    script = {form: median_seconds([sys.executable, EXPORT_SCRIPT, form, record]) for form in ("csv", "markdown")}
+    lines = ["The companions on a %d-step 30 x 30 Decimal run (record %.1f MB, transcript %.1f MB; %s case), "
+             "median of %d:" % (COMPANION_STEPS, os.path.getsize(os.path.join(directory, record)) / 1e6,
+                                os.path.getsize(os.path.join(directory, transcript(COMPANION_STEPS))) / 1e6,
+                                case.name, runs),
+             "  the Python script (json, \"%%.4f\"): CSV %.3f s, Markdown %.3f s" %
+             (script["csv"], script["markdown"])]
+    inputs = [(record, form) for form in EXPORT_FORMATS] + [(transcript(COMPANION_STEPS), form)
+                                                            for form in ("csv", "markdown")]
+    for source, form in inputs:
+        command = [EXPORT, "--format", form, source]
+        seconds = median_seconds(command)
+        against = script["csv" if form == "csv" else "markdown"]
+        kb = peak_kb(command, directory, os.devnull)
+        line = "  export %-8s from the %-10s %.3f s, %.3f x the script  %s" % (
+            form, "record" if source == record else "transcript", seconds, seconds / against,
+            verdict(seconds / against, EXPORT_SHARE))
+        if kb is not None:
+            line += "; peak %d KB  %s" % (kb, "target <= %d KB: %s" % (EXPORT_PEAK_KB, "met" if kb <= EXPORT_PEAK_KB
+                                                                       else "NOT met"))
+        lines.append(line)
+    start = 1e3 * median_seconds([CHECK, record, "0", "data.txt"])
+    lines.append("  kvadrix5-check RUN 0: %.2f ms  %s" % (start, "target < %.0f ms: %s" %
+                                                          (CHECK_START_MS, "met" if start < CHECK_START_MS
+                                                           else "NOT met")))
+    read_once = median_seconds(["cat", record])
+    last = median_seconds([CHECK, record, str(COMPANION_STEPS), "last.txt"])
+    lines.append("  kvadrix5-check RUN %d: %.3f s, reading the file once (cat) %.3f s: %.2f x  %s" %
+                 (COMPANION_STEPS, last, read_once, last / read_once, verdict(last / read_once, CHECK_LAST_SHARE)))
+    return lines
+
+
 def checks(case):
     """A class's checks: CHECKS runs of kvadrix5-check in a loop from a
     shell, each comparing the entered tableau (the session's data file, as
@@ -465,7 +549,22 @@ def main():
     parser.add_argument("--disk", metavar="DIR", default=tempfile.gettempdir(),
                         help="where the disk case's sessions go (default %(default)s)")
     parser.add_argument("--cases", nargs="+", choices=("memory", "disk"), default=["memory", "disk"])
+    parser.add_argument("--companions", action="store_true",
+                        help="the companions' figures alone, on the first case (needs no strace)")
     args = parser.parse_args()
+    if args.companions:
+        if not args.no_build:
+            build()
+        directory = tempfile.mkdtemp(prefix="kvadrix5-bench-", dir=args.tmpfs)
+        try:
+            case = Case("memory", directory, screen_to_null=True)
+            subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_sessions.py"), directory,
+                            "--steps", str(COMPANION_STEPS)], check=True, stdout=subprocess.DEVNULL)
+            for line in companions(case, min(args.runs, 5)):
+                print(line)
+        finally:
+            shutil.rmtree(directory, ignore_errors=True)
+        return
     if not STRACE:
         sys.exit("strace is needed to record the floor's write calls")
 
@@ -583,6 +682,10 @@ def main():
                                for name in ("BM_RecordDoubleText", "BM_ToCharsShortestDouble")))
 
         case = cases[0]
+        print("")
+        for line in companions(case, min(args.runs, 5)):
+            print(line)
+
         per_check, per_start, shared = checks(case)
         print("\nA class's checks (%d runs of kvadrix5-check in a loop from a shell, a 10-step 5 x 5 transcript, "
               "%s case): %.2f ms a check; the checker's start alone (--version) %.2f ms; the C++ runtime %s" %

@@ -19,6 +19,10 @@ std::string counts(int rows, int columns) {
 
 bool hungarian(const CheckOptions& options) { return options.language == Language::Hungarian; }
 
+[[noreturn]] void raiseDecimalsLacking(int known, int decimals) {
+  raiseUnusable("a transcript holds " + std::to_string(known) + " decimals, not " + std::to_string(decimals));
+}
+
 // A transcript's text of a cell without the blank a positive value's sign
 // leaves.
 std::string_view shownText(const RecordedCell& cell) {
@@ -29,7 +33,7 @@ std::string_view shownText(const RecordedCell& cell) {
 
 // The run's value exactly as far as it is known: a value read back from a
 // transcript is the decimal text written there, a recorded one its double.
-ExactNumber runValue(const RunRecord& run, const RecordedCell& cell) {
+ExactNumber runValue(const StepOfRun& run, const RecordedCell& cell) {
   if (run.decimalsKnown < 0) return exactOf(cell.decimal);
   ExactNumber exact;
   const std::string text = cell.shown.empty() ? fixedText(cell.decimal, 0, run.decimalsKnown) : cell.shown;
@@ -39,7 +43,7 @@ ExactNumber runValue(const RunRecord& run, const RecordedCell& cell) {
 
 std::string_view withoutPlus(std::string_view text) { return text.starts_with('+') ? text.substr(1) : text; }
 
-bool cellsAgree(const RunRecord& run, const RecordedCell& theirs, const StudentCell& mine, int decimals,
+bool cellsAgree(const StepOfRun& run, const RecordedCell& theirs, const StudentCell& mine, int decimals,
                 const ExactNumber& tolerance) {
   if (run.arithmetic == ArithmeticMode::Rational) {
     return mine.numerator * theirs.denominator == theirs.numerator * mine.denominator;
@@ -114,13 +118,13 @@ std::vector<const StudentRow*> pairedRows(const RecordedTableau& tableau, const 
   return paired;
 }
 
-CheckOutcome compared(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options);
+CheckOutcome compared(const StepOfRun& run, const StudentTableau& mine, const CheckOptions& options);
 
 // Whether the tableau agrees under other options; a refusal there is no
 // agreement.
-bool agreesWith(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options) {
+bool agreesWith(const StepOfRun& run, const StudentTableau& mine, const CheckOptions& options) {
   try {
-    return compared(run, step, mine, options).agrees;
+    return compared(run, mine, options).agrees;
   } catch (const UnusableInput&) {
     return false;
   }
@@ -142,23 +146,23 @@ bool atMostTwoDecimals(const StudentTableau& mine) {
 // The two usual slips, rows in another order and values rounded to two
 // decimals (or copied from the screen): the last line names the option
 // under which the tableau agrees.
-std::string slipSeen(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options,
+std::string slipSeen(const StepOfRun& run, const StudentTableau& mine, const CheckOptions& options,
                      const std::string& all) {
   CheckOptions anyOrder = options;
   anyOrder.anyRowOrder = true;
-  if (!options.anyRowOrder && agreesWith(run, step, mine, anyOrder)) {
+  if (!options.anyRowOrder && agreesWith(run, mine, anyOrder)) {
     return hungarian(options) ? "--any-row-order mellett mind a(z) " + all + " cella egyezik\n"
                               : "with --any-row-order all " + all + " cells agree\n";
   }
   if (run.arithmetic != ArithmeticMode::Decimal || options.decimals <= 2 || !atMostTwoDecimals(mine)) return "";
   CheckOptions two = options;
   two.decimals = 2;
-  if (agreesWith(run, step, mine, two)) {
+  if (agreesWith(run, mine, two)) {
     return hungarian(options) ? "2 tizedesre kerekítve minden cella egyezik (--decimals 2)\n"
                               : "rounded to 2 decimals all cells agree (--decimals 2)\n";
   }
   two.anyRowOrder = true;
-  if (!options.anyRowOrder && agreesWith(run, step, mine, two)) {
+  if (!options.anyRowOrder && agreesWith(run, mine, two)) {
     return hungarian(options)
                ? "2 tizedesre kerekítve és --any-row-order mellett minden cella egyezik (--decimals 2 --any-row-order)\n"
                : "rounded to 2 decimals and with --any-row-order all cells agree (--decimals 2 --any-row-order)\n";
@@ -166,13 +170,12 @@ std::string slipSeen(const RunRecord& run, int step, const StudentTableau& mine,
   return "";
 }
 
-CheckOutcome compared(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options) {
-  const int lastStep = static_cast<int>(run.steps.size());
-  if (step < 0 || step > lastStep) {
-    raiseUnusable("there is no step " + std::to_string(step) + ": the run has steps 0 to " + std::to_string(lastStep));
+CheckOutcome compared(const StepOfRun& run, const StudentTableau& mine, const CheckOptions& options) {
+  if (run.arithmetic == ArithmeticMode::Decimal && run.decimalsKnown >= 0 && options.decimals > run.decimalsKnown) {
+    raiseDecimalsLacking(run.decimalsKnown, options.decimals);
   }
-  refuseDecimalsTheRunLacks(run, options.decimals);
-  const RecordedTableau& tableau = step == 0 ? run.entered : run.steps[static_cast<std::size_t>(step - 1)].after;
+  const int step = run.step;
+  const RecordedTableau& tableau = run.tableau;
   const std::string theRuns = step == 0 ? "the entered tableau" : "the tableau after step " + std::to_string(step);
   if (mine.rowCount != tableau.rowCount || mine.columnCount != tableau.columnCount) {
     raiseUnusable("yours is " + counts(mine.rowCount, mine.columnCount) + "; " + theRuns + " is " +
@@ -236,18 +239,25 @@ CheckOutcome compared(const RunRecord& run, int step, const StudentTableau& mine
 }  // namespace
 
 CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options) {
-  CheckOutcome outcome = compared(run, step, mine, options);
-  if (!outcome.agrees) {
-    const RecordedTableau& tableau = step == 0 ? run.entered : run.steps[static_cast<std::size_t>(step - 1)].after;
-    outcome.report += slipSeen(run, step, mine, options, counts(tableau.rowCount, tableau.columnCount));
-  }
+  const int lastStep = static_cast<int>(run.steps.size());
+  if (step < 0 || step > lastStep) refuseMissingStep(step, lastStep);
+  const RecordedTableau& tableau = step == 0 ? run.entered : run.steps[static_cast<std::size_t>(step - 1)].after;
+  return checkTableau({run.arithmetic, run.decimalsKnown, step, tableau}, mine, options);
+}
+
+CheckOutcome checkTableau(const StepOfRun& run, const StudentTableau& mine, const CheckOptions& options) {
+  CheckOutcome outcome = compared(run, mine, options);
+  if (!outcome.agrees) outcome.report += slipSeen(run, mine, options, counts(run.tableau.rowCount, run.tableau.columnCount));
   return outcome;
+}
+
+void refuseMissingStep(int step, int lastStep) {
+  raiseUnusable("there is no step " + std::to_string(step) + ": the run has steps 0 to " + std::to_string(lastStep));
 }
 
 void refuseDecimalsTheRunLacks(const RunRecord& run, int decimals) {
   if (run.arithmetic == ArithmeticMode::Decimal && run.decimalsKnown >= 0 && decimals > run.decimalsKnown) {
-    raiseUnusable("a transcript holds " + std::to_string(run.decimalsKnown) + " decimals, not " +
-                  std::to_string(decimals));
+    raiseDecimalsLacking(run.decimalsKnown, decimals);
   }
 }
 

@@ -40,6 +40,21 @@ struct CheckOutcome {
 // UnusableInput.
 CheckOutcome checkStep(const RunRecord& run, int step, const StudentTableau& mine, const CheckOptions& options);
 
+// The tableau of one step of a run, as a stream hands it on: the run's
+// arithmetic and the decimals its values are known to (RunRecord's).
+struct StepOfRun {
+  ArithmeticMode arithmetic = ArithmeticMode::Decimal;
+  int decimalsKnown = -1;
+  int step = 0;
+  const RecordedTableau& tableau;
+};
+
+// checkStep of a step the run has.
+CheckOutcome checkTableau(const StepOfRun& run, const StudentTableau& mine, const CheckOptions& options);
+
+// Raises the refusal of a step beyond the run's last.
+[[noreturn]] void refuseMissingStep(int step, int lastStep);
+
 // Raises UnusableInput when a decimal run read from a transcript holds
 // fewer decimals than asked for: comparing at more would round twice.
 void refuseDecimalsTheRunLacks(const RunRecord& run, int decimals);

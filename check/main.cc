@@ -7,7 +7,7 @@
 #include "check/check_command_line.h"
 #include "command/reply.h"
 #include "os/os.h"
-#include "run/run_input.h"
+#include "run/run_stream.h"
 #include "run/student_tableau.h"
 #include "run/unusable.h"
 
@@ -22,9 +22,14 @@ int main(int argc, char** argv) {
   if (!command.run) return kvadrix5::writeReply(command.reply, kProgram);
   kvadrix5::os::ignoreBrokenPipe();
   try {
-    const kvadrix5::RunRecord run = kvadrix5::readRunFile(command.runFile, kProgram).run;
-    const kvadrix5::StudentTableau mine = kvadrix5::readStudentFile(command.mineFile, run.arithmetic);
-    const kvadrix5::CheckOutcome outcome = kvadrix5::checkStep(run, command.step, mine, command.options);
+    // The run is read up to the step asked for and no further: what lies
+    // after it is not checked, and no note is made of it. The lines of a
+    // record before the step are only counted (RunStream::skipTo).
+    kvadrix5::RunStream run = kvadrix5::RunStream::ofFile(command.runFile, kProgram);
+    const kvadrix5::StudentTableau mine = kvadrix5::readStudentFile(command.mineFile, run.arithmetic());
+    if (!run.skipTo(command.step)) kvadrix5::refuseMissingStep(command.step, run.step());
+    const kvadrix5::CheckOutcome outcome = kvadrix5::checkTableau(
+        {run.arithmetic(), run.decimalsKnown(), run.step(), run.tableau()}, mine, command.options);
     return kvadrix5::writeReply({outcome.report, false, outcome.agrees ? 0 : 1}, kProgram);
   } catch (const kvadrix5::UnusableInput& unusable) {
     return kvadrix5::reportUnusable(kProgram, unusable);

@@ -12,48 +12,55 @@ namespace {
 
 // A field that holds the separator, a quote or a line end is quoted, its
 // quotes doubled.
-std::string field(std::string_view text, char separator) {
-  if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string_view::npos) {
-    return std::string(text);
+void appendField(std::string& out, std::string_view text, char separator) {
+  bool plain = true;
+  for (const char c : text) plain = plain && c != separator && c != '"' && c != '\r' && c != '\n';
+  if (plain) {
+    out += text;
+    return;
   }
-  std::string quoted = "\"";
+  out += '"';
   for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+    if (c == '"') out += '"';
+    out += c;
   }
-  return quoted + "\"";
+  out += '"';
+}
+
+std::string nothing(const RunRecord&, const ExportOptions&) { return {}; }
+
+// A semicolon separates the fields where the decimal sign is a comma.
+std::string csvBlock(const RunRecord& run, const ShownTableau& one, const ExportOptions& options) {
+  const char separator = options.separator;
+  const char decimalSign = separator == ';' ? ',' : '.';
+  std::string out;
+  const RecordedTableau& tableau = *one.tableau;
+  appendField(out, captionOf(one, options.language), separator);
+  for (const std::string& label : tableau.columnLabels) {
+    out += separator;
+    appendField(out, label, separator);
+  }
+  out += "\n";
+  for (int i = 1; i <= tableau.rowCount; ++i) {
+    appendField(out, tableau.rowLabels[static_cast<std::size_t>(i - 1)], separator);
+    for (int j = 1; j <= tableau.columnCount; ++j) {
+      const ValueText value = valueText(run.arithmetic, tableau.at(i, j), options.decimals);
+      out += separator;
+      appendField(out, plainText(value, decimalSign), separator);
+    }
+    out += "\n";
+  }
+  // The pivot of the next step as the block's last record, where the
+  // other formats mark its cell.
+  if (one.nextPivot != nullptr) {
+    out += "pivot" + std::string(1, separator) + std::to_string(one.nextPivot->row) + separator +
+           std::to_string(one.nextPivot->column) + "\n";
+  }
+  return out;
 }
 
 }  // namespace
 
-// A semicolon separates the fields where the decimal sign is a comma.
-std::string csvTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
-                        const ExportOptions& options) {
-  const char separator = options.separator;
-  const char decimalSign = separator == ';' ? ',' : '.';
-  std::string out;
-  for (const ShownTableau& one : shown) {
-    if (!out.empty()) out += "\n";
-    const RecordedTableau& tableau = *one.tableau;
-    out += field(captionOf(one, options.language), separator);
-    for (const std::string& label : tableau.columnLabels) out += separator + field(label, separator);
-    out += "\n";
-    for (int i = 1; i <= tableau.rowCount; ++i) {
-      out += field(tableau.rowLabels[static_cast<std::size_t>(i - 1)], separator);
-      for (int j = 1; j <= tableau.columnCount; ++j) {
-        const ValueText value = valueText(run.arithmetic, tableau.at(i, j), options.decimals);
-        out += separator + field(plainText(value, decimalSign), separator);
-      }
-      out += "\n";
-    }
-    // The pivot of the next step as the block's last record, where the
-    // other formats mark its cell.
-    if (one.nextPivot != nullptr) {
-      out += "pivot" + std::string(1, separator) + std::to_string(one.nextPivot->row) + separator +
-             std::to_string(one.nextPivot->column) + "\n";
-    }
-  }
-  return out;
-}
+const TableauRenderer kCsvRenderer = {nothing, csvBlock, nothing, "\n"};
 
 }  // namespace kvadrix5

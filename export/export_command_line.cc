@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kProgram = "kvadrix5-export";
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpStart =
     "Usage: kvadrix5-export [--format F] [--steps LIST] [--decimals N] [--standalone]\n"
     "                       [--crlf] [--separator C] [--language L]\n"
     "                       [--read-off [VIEW]] [FILE]\n"
@@ -23,14 +23,9 @@ constexpr std::string_view kHelp =
     "transcript or a run record (kvadrix5 --record); without FILE, or for -,\n"
     "standard input is read.\n"
     "\n"
-    "Formats (--format F):\n"
-    "  text      the transcript itself in UTF-8 (the default); from a record\n"
-    "            what a transcript holds from its arithmetic line on\n"
-    "  latex     each tableau as an array with its labels, the pivot of the\n"
-    "            next step in a box (\\fbox), fractions as \\frac{p}{q}\n"
-    "  markdown  a heading and a pipe table per tableau, the next pivot in bold\n"
-    "  csv       RFC 4180: one block per tableau, an empty line between blocks\n"
-    "  html      one printable page (A4 landscape), the next pivot highlighted\n"
+    "Formats (--format F):\n";
+
+constexpr std::string_view kHelpOptions =
     "\n"
     "Options:\n"
     "  --steps LIST    the tableaux to write: step numbers (0 is the entered\n"
@@ -53,15 +48,47 @@ constexpr std::string_view kHelp =
     "a wrong command line or a file that is not a readable run.\n"
     "\n";
 
+// The help, its formats from the table: each name in a column of 10, its
+// lines after it.
+std::string helpText() {
+  std::string help(kHelpStart);
+  for (const ExportFormatEntry& entry : kExportFormats) {
+    std::string_view lines = entry.help;
+    std::string name = "  " + std::string(entry.name);
+    name.resize(12, ' ');
+    while (true) {
+      const std::size_t end = lines.find('\n');
+      help += name + std::string(lines.substr(0, end)) + "\n";
+      if (end == std::string_view::npos) break;
+      lines.remove_prefix(end + 1);
+      name = std::string(12, ' ');
+    }
+  }
+  return help + std::string(kHelpOptions);
+}
+
 CommandReply refusal(std::string_view what) { return {usageRefusal(kProgram, what), true, 2}; }
 
-std::optional<ExportFormat> formatNamed(std::string_view name) {
-  if (name == "text") return ExportFormat::Text;
-  if (name == "latex") return ExportFormat::Latex;
-  if (name == "markdown") return ExportFormat::Markdown;
-  if (name == "csv") return ExportFormat::Csv;
-  if (name == "html") return ExportFormat::Html;
-  return std::nullopt;
+// "latex, markdown or html": the names of the formats that take the
+// options, or of every format.
+std::string namesOfFormats(unsigned options) {
+  std::vector<std::string_view> names;
+  for (const ExportFormatEntry& entry : kExportFormats) {
+    if ((entry.options & options) == options) names.push_back(entry.name);
+  }
+  std::string text;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) text += k + 1 == names.size() ? " or " : ", ";
+    text += names[k];
+  }
+  return text;
+}
+
+const ExportFormatEntry* formatNamed(std::string_view name) {
+  for (const ExportFormatEntry& entry : kExportFormats) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
 }
 
 constexpr OptionSpec kOwnOptions[] = {
@@ -88,9 +115,9 @@ bool isViewOption(std::string_view option) {
 // it takes.
 std::optional<std::string> takeOption(ExportOptions& options, std::string_view option, std::string_view value) {
   if (option == "--format") {
-    const std::optional<ExportFormat> format = formatNamed(value);
-    if (!format) return "unknown format '" + std::string(value) + "': text, latex, markdown, csv or html";
-    options.format = *format;
+    const ExportFormatEntry* format = formatNamed(value);
+    if (format == nullptr) return "unknown format '" + std::string(value) + "': " + namesOfFormats(0);
+    options.format = format->format;
   } else if (option == "--steps") {
     options.steps = std::string(value);
   } else if (option == "--decimals") {
@@ -114,15 +141,19 @@ std::optional<std::string> takeOption(ExportOptions& options, std::string_view o
 
 // The options given that the chosen format has no use for.
 std::optional<CommandReply> misplaced(const ExportCommand& command, const std::vector<std::string_view>& given) {
-  const ExportFormat format = command.options.format;
+  const unsigned takes = formatEntry(command.options.format).options;
+  const auto refusedUnless = [&](unsigned option, std::string_view name) -> std::optional<CommandReply> {
+    if ((takes & option) != 0) return std::nullopt;
+    return refusal(std::string(name) + " is for --format " + namesOfFormats(option));
+  };
   for (const std::string_view option : given) {
-    if (option == "--standalone" && format != ExportFormat::Latex) return refusal("--standalone is for --format latex");
-    if (option == "--separator" && format != ExportFormat::Csv) return refusal("--separator is for --format csv");
-    if (option == "--read-off" && (format == ExportFormat::Text || format == ExportFormat::Csv)) {
-      return refusal("--read-off is for --format latex, markdown or html");
-    }
+    std::optional<CommandReply> refused;
+    if (option == "--standalone") refused = refusedUnless(kTakesStandalone, option);
+    if (option == "--separator") refused = refusedUnless(kTakesSeparator, option);
+    if (option == "--read-off") refused = refusedUnless(kTakesReadOff, option);
+    if (refused) return refused;
     if (isViewOption(option) && !command.options.readOff) return refusal(std::string(option) + " is for --read-off");
-    if ((option == "--steps" || option == "--decimals") && format == ExportFormat::Text) {
+    if ((option == "--steps" || option == "--decimals") && (takes & kTakesSteps) == 0) {
       return refusal(std::string(option) + " is for the tableau formats; text is the whole transcript");
     }
   }
@@ -140,7 +171,7 @@ ExportCommand parseExportCommandLine(const std::vector<std::string_view>& argume
     if (isViewOption(option)) return takeViewOption(view, option, value);
     return takeOption(command.options, option, value);
   });
-  if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, helpWithManual(kHelp, kProgram))) {
+  if (std::optional<CommandReply> reply = replyUnlessRun(read, kProgram, helpWithManual(helpText(), kProgram))) {
     command.reply = *std::move(reply);
     return command;
   }

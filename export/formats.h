@@ -45,15 +45,66 @@ std::string transcriptOfRun(const RunRecord& run);
 std::string transcriptOfEntered(ArithmeticMode arithmetic, const RecordedTableau& entered);
 std::string transcriptOfStep(ArithmeticMode arithmetic, const RecordedStep& step);
 
-// The tableaux in one of the tableau formats, with LF line ends.
-std::string latexTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
-                          const ExportOptions& options);
-std::string markdownTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
-                             const ExportOptions& options);
-std::string csvTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
-                        const ExportOptions& options);
-std::string htmlTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
-                         const ExportOptions& options);
+// What a tableau format writes, with LF line ends: its opening, each
+// tableau's block (`between` before every block but the first) and its
+// close. A run's arithmetic is all that the opening and the close read of
+// the run; a block reads the run's arithmetic and the tableau shown.
+struct TableauRenderer {
+  std::string (*start)(const RunRecord& run, const ExportOptions& options);
+  std::string (*block)(const RunRecord& run, const ShownTableau& shown, const ExportOptions& options);
+  std::string (*end)(const RunRecord& run, const ExportOptions& options);
+  std::string_view between;
+};
+
+extern const TableauRenderer kLatexRenderer;
+extern const TableauRenderer kMarkdownRenderer;
+extern const TableauRenderer kCsvRenderer;
+extern const TableauRenderer kHtmlRenderer;
+
+// The options that only some formats take.
+enum FormatOption : unsigned {
+  kTakesSteps = 1u << 0,       // --steps and --decimals: the tableau formats
+  kTakesStandalone = 1u << 1,  // --standalone
+  kTakesSeparator = 1u << 2,   // --separator
+  kTakesReadOff = 1u << 3,     // --read-off and the assistant's view
+};
+
+// One format of kvadrix5-export: its name for --format, how its file's
+// name ends, its lines in --help (after the name, in a column of 10), the
+// options it takes, and its renderer (none for the text, the transcript).
+struct ExportFormatEntry {
+  ExportFormat format;
+  std::string_view name;
+  std::string_view extension;
+  std::string_view help;
+  unsigned options;
+  const TableauRenderer* renderer;
+};
+
+// Every format, in the order the help and the refusals name them. The page
+// takes the names and the extensions from here (web/build.py).
+inline constexpr ExportFormatEntry kExportFormats[] = {
+    {ExportFormat::Text, "text", ".txt",
+     "the transcript itself in UTF-8 (the default); from a record\n"
+     "what a transcript holds from its arithmetic line on",
+     0, nullptr},
+    {ExportFormat::Latex, "latex", ".tex",
+     "each tableau as an array with its labels, the pivot of the\n"
+     "next step in a box (\\fbox), fractions as \\frac{p}{q}",
+     kTakesSteps | kTakesStandalone | kTakesReadOff, &kLatexRenderer},
+    {ExportFormat::Markdown, "markdown", ".md",
+     "a heading and a pipe table per tableau, the next pivot in bold",
+     kTakesSteps | kTakesReadOff, &kMarkdownRenderer},
+    {ExportFormat::Csv, "csv", ".csv",
+     "RFC 4180: one block per tableau, an empty line between blocks",
+     kTakesSteps | kTakesSeparator, &kCsvRenderer},
+    {ExportFormat::Html, "html", ".html",
+     "one printable page (A4 landscape), the next pivot highlighted",
+     kTakesSteps | kTakesReadOff, &kHtmlRenderer},
+};
+
+// The entry of a format.
+const ExportFormatEntry& formatEntry(ExportFormat format);
 
 // The pieces of the LaTeX format, for documents of other programs: a label
 // as math ("A12" as \mathrm{A}_{12}), the beginning of a whole document

@@ -111,10 +111,7 @@ void appendTable(std::string& out, const RunRecord& run, const ShownTableau& sho
          "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table>\n";
 }
 
-}  // namespace
-
-std::string htmlTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
-                         const ExportOptions& options) {
+std::string htmlStart(const RunRecord& run, const ExportOptions& options) {
   const bool decimal = run.arithmetic == ArithmeticMode::Decimal;
   const bool hungarian = options.language == Language::Hungarian;
   const std::string title = hungarian ? std::string("Kvadrix5-futás ") + (decimal ? "tizedes" : "racionális") +
@@ -123,18 +120,23 @@ std::string htmlTableaux(const RunRecord& run, const std::vector<ShownTableau>& 
                                             " arithmetic";
   const std::string note =
       hungarian ? "Kiemelve: a következő módosítás föeleme." : "Highlighted: the pivot of the next step.";
-  std::string out = std::string("<!DOCTYPE html>\n<html lang=\"") + (hungarian ? "hu" : "en") +
-                    "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title + "</title>\n<style>\n" +
-                    std::string(kStyle) + "\n</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n<p>" + note +
-                    "</p>\n";
-  for (const ShownTableau& one : shown) {
-    out += "<section>\n<h2>" + captionOf(one, options.language) + "</h2>\n";
-    appendTable(out, run, one, options.decimals);
-    if (!one.readOff.empty()) out += "<p>" + escaped(one.readOff) + "</p>\n";
-    out += "</section>\n";
-  }
-  out += "</body>\n</html>\n";
+  return std::string("<!DOCTYPE html>\n<html lang=\"") + (hungarian ? "hu" : "en") +
+         "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title + "</title>\n<style>\n" + std::string(kStyle) +
+         "\n</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n<p>" + note + "</p>\n";
+}
+
+std::string htmlBlock(const RunRecord& run, const ShownTableau& one, const ExportOptions& options) {
+  std::string out = "<section>\n<h2>" + captionOf(one, options.language) + "</h2>\n";
+  appendTable(out, run, one, options.decimals);
+  if (!one.readOff.empty()) out += "<p>" + escaped(one.readOff) + "</p>\n";
+  out += "</section>\n";
   return out;
 }
+
+std::string htmlEnd(const RunRecord&, const ExportOptions&) { return "</body>\n</html>\n"; }
+
+}  // namespace
+
+const TableauRenderer kHtmlRenderer = {htmlStart, htmlBlock, htmlEnd, ""};
 
 }  // namespace kvadrix5

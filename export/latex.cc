@@ -106,14 +106,23 @@ std::string latexTableauBlock(const RunRecord& run, const ShownTableau& shown, i
   return out;
 }
 
-std::string latexTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
-                          const ExportOptions& options) {
-  std::string out = options.standalone
-                        ? latexDocumentStart()
-                        : "% Tableaux of a Kvadrix5 run; a box marks the pivot of the next step.\n";
-  for (const ShownTableau& one : shown) out += latexTableauBlock(run, one, options.decimals, options.standalone, options.language);
-  if (options.standalone) out += latexDocumentEnd();
-  return out;
+namespace {
+
+std::string latexStart(const RunRecord&, const ExportOptions& options) {
+  return options.standalone ? latexDocumentStart()
+                            : "% Tableaux of a Kvadrix5 run; a box marks the pivot of the next step.\n";
 }
+
+std::string latexBlock(const RunRecord& run, const ShownTableau& one, const ExportOptions& options) {
+  return latexTableauBlock(run, one, options.decimals, options.standalone, options.language);
+}
+
+std::string latexEnd(const RunRecord&, const ExportOptions& options) {
+  return options.standalone ? latexDocumentEnd() : std::string();
+}
+
+}  // namespace
+
+const TableauRenderer kLatexRenderer = {latexStart, latexBlock, latexEnd, ""};
 
 }  // namespace kvadrix5

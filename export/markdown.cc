@@ -21,31 +21,31 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-}  // namespace
+std::string nothing(const RunRecord&, const ExportOptions&) { return {}; }
 
-std::string markdownTableaux(const RunRecord& run, const std::vector<ShownTableau>& shown,
-                             const ExportOptions& options) {
+std::string markdownBlock(const RunRecord& run, const ShownTableau& one, const ExportOptions& options) {
   std::string out;
-  for (const ShownTableau& one : shown) {
-    if (!out.empty()) out += "\n";
-    const RecordedTableau& tableau = *one.tableau;
-    out += "## " + captionOf(one, options.language) + "\n\n|   |";
-    for (const std::string& label : tableau.columnLabels) out += " " + escaped(label) + " |";
-    out += "\n|:---|";
-    for (int j = 1; j <= tableau.columnCount; ++j) out += "---:|";
-    out += "\n";
-    for (int i = 1; i <= tableau.rowCount; ++i) {
-      out += "| " + escaped(tableau.rowLabels[static_cast<std::size_t>(i - 1)]) + " |";
-      for (int j = 1; j <= tableau.columnCount; ++j) {
-        const std::string text = plainText(valueText(run.arithmetic, tableau.at(i, j), options.decimals));
-        out += " " + (isMarked(one, i, j) ? "**" + text + "**" : text) + " |";
-      }
-      out += "\n";
+  const RecordedTableau& tableau = *one.tableau;
+  out += "## " + captionOf(one, options.language) + "\n\n|   |";
+  for (const std::string& label : tableau.columnLabels) out += " " + escaped(label) + " |";
+  out += "\n|:---|";
+  for (int j = 1; j <= tableau.columnCount; ++j) out += "---:|";
+  out += "\n";
+  for (int i = 1; i <= tableau.rowCount; ++i) {
+    out += "| " + escaped(tableau.rowLabels[static_cast<std::size_t>(i - 1)]) + " |";
+    for (int j = 1; j <= tableau.columnCount; ++j) {
+      const std::string text = plainText(valueText(run.arithmetic, tableau.at(i, j), options.decimals));
+      out += " " + (isMarked(one, i, j) ? "**" + text + "**" : text) + " |";
     }
-    if (one.nextPivot != nullptr) out += "\nIn bold: the pivot of step " + std::to_string(one.step + 1) + ".\n";
-    if (!one.readOff.empty()) out += "\n" + escaped(one.readOff) + "\n";
+    out += "\n";
   }
+  if (one.nextPivot != nullptr) out += "\nIn bold: the pivot of step " + std::to_string(one.step + 1) + ".\n";
+  if (!one.readOff.empty()) out += "\n" + escaped(one.readOff) + "\n";
   return out;
 }
+
+}  // namespace
+
+const TableauRenderer kMarkdownRenderer = {nothing, markdownBlock, nothing, "\n"};
 
 }  // namespace kvadrix5

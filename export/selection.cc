@@ -1,7 +1,6 @@
 #include "export/selection.h"
 
 #include <charconv>
-#include <numeric>
 
 #include "run/unusable.h"
 
@@ -9,43 +8,78 @@ namespace kvadrix5 {
 
 namespace {
 
-int stepNumber(std::string_view text, int lastStep, std::string_view list) {
+// A step number as written, or the refusal of a text that is none.
+StepCheck stepNumber(std::string_view text, std::string_view list) {
   int step = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), step);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    raiseUnusable("the step list '" + std::string(list) + "' is not numbers and ranges such as 0,2-4,7-");
+    return {-1, {}, "the step list '" + std::string(list) + "' is not numbers and ranges such as 0,2-4,7-"};
   }
-  if (step > lastStep) {
-    raiseUnusable("there is no step " + std::string(text) + ": the run has steps 0 to " + std::to_string(lastStep));
-  }
-  return step;
+  return {step, std::string(text), {}};
 }
 
 }  // namespace
 
-std::vector<int> parseStepList(std::string_view list, int lastStep) {
-  std::vector<int> steps;
+StepList readStepList(std::string_view list) {
+  StepList read;
   if (list == "all") {
-    steps.resize(static_cast<std::size_t>(lastStep) + 1);
-    std::iota(steps.begin(), steps.end(), 0);
-    return steps;
+    read.ranges.push_back({0, -1});
+    return read;
   }
+  // Each check in turn; the list is read no further after a refusal.
+  const auto checked = [&](StepCheck check) {
+    const bool refused = !check.refusal.empty();
+    read.checks.push_back(std::move(check));
+    return !refused;
+  };
   std::string_view rest = list;
   while (true) {
     const std::size_t comma = rest.find(',');
     const std::string_view item = rest.substr(0, comma);
     const std::size_t dash = item.find('-');
     if (dash == std::string_view::npos) {
-      steps.push_back(stepNumber(item, lastStep, list));
+      const StepCheck step = stepNumber(item, list);
+      if (!checked(step)) return read;
+      read.ranges.push_back({step.step, step.step});
     } else {
-      const int first = stepNumber(item.substr(0, dash), lastStep, list);
+      const StepCheck first = stepNumber(item.substr(0, dash), list);
+      if (!checked(first)) return read;
       const std::string_view tail = item.substr(dash + 1);
-      const int last = tail.empty() ? lastStep : stepNumber(tail, lastStep, list);
-      if (last < first) raiseUnusable("the range " + std::string(item) + " in the step list runs backwards");
-      for (int step = first; step <= last; ++step) steps.push_back(step);
+      int last = -1;
+      if (!tail.empty()) {
+        const StepCheck end = stepNumber(tail, list);
+        if (!checked(end)) return read;
+        last = end.step;
+        if (last < first.step) {
+          checked({-1, {}, "the range " + std::string(item) + " in the step list runs backwards"});
+          return read;
+        }
+      }
+      read.ranges.push_back({first.step, last});
     }
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
+  }
+  return read;
+}
+
+bool stepListHolds(const StepList& list, int knownUpTo, bool ended) {
+  for (const StepCheck& check : list.checks) {
+    if (!check.refusal.empty()) raiseUnusable(check.refusal);
+    if (check.step <= knownUpTo) continue;
+    if (!ended) return false;
+    raiseUnusable("there is no step " + check.text + ": the run has steps 0 to " + std::to_string(knownUpTo));
+  }
+  return true;
+}
+
+std::vector<int> parseStepList(std::string_view list, int lastStep) {
+  const StepList read = readStepList(list);
+  stepListHolds(read, lastStep, true);
+  std::vector<int> steps;
+  for (const StepRange& range : read.ranges) {
+    const int last = range.last < 0 ? lastStep : range.last;
+    for (int step = range.first; step <= last; ++step) steps.push_back(step);
   }
   return steps;
 }

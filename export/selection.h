@@ -19,6 +19,29 @@ struct ShownTableau {
   std::string readOff;                         // the assistant's line, with --read-off; else empty
 };
 
+// A step list read before the run is known: its ranges in order ("all" is
+// 0-), and the checks that parseStepList makes of them, in its order: a
+// step that must be in the run (its text as written), or a refusal.
+struct StepRange {
+  int first = 0;
+  int last = -1;  // -1: to the run's last step
+};
+struct StepCheck {
+  int step = -1;  // the step that must be in the run; -1: `refusal` stands
+  std::string text;
+  std::string refusal;
+};
+struct StepList {
+  std::vector<StepRange> ranges;
+  std::vector<StepCheck> checks;  // after a refusal, none
+};
+StepList readStepList(std::string_view list);
+
+// The first check that fails for a run known up to step knownUpTo (its
+// last step, when `ended`): the refusal, raised. False while a check waits
+// for a step not yet known; true when every check is passed.
+bool stepListHolds(const StepList& list, int knownUpTo, bool ended);
+
 // The steps of a list such as "0,2-4,7-": numbers, ranges a-b and open
 // ranges a- (to the last step), separated by commas, each within the run's
 // steps 0 to lastStep, in the order given. "all" is every step. Anything

@@ -4,7 +4,9 @@
 // refused with UnusableInput, never anything else; what is read keeps the
 // model's shape; a record read back is written by the record writer and
 // read again to the same run; a check's report says "agree" exactly when
-// the outcome agrees.
+// the outcome agrees. The run is read as the companions read it, through
+// the stream, and must be what the whole-text readers read of the same
+// bytes.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "run/student_tableau.h"
 #include "run/unusable.h"
 #include "record/record_line.h"
+#include "record/transcript_reader.h"
 
 namespace {
 
@@ -70,6 +73,17 @@ void readRun(std::string_view text) {
   }
   requireShape(input.run.entered);
   for (const RecordedStep& step : input.run.steps) requireShape(step.after);
+  if (input.transcript.empty()) {
+    try {
+      const RecordReading whole = readRunRecord(text);
+      require(whole.run == input.run && whole.stoppedAt == input.stoppedAt);
+    } catch (const UnusableInput&) {
+      require(false);
+    }
+  } else {
+    const TranscriptReading whole = readTranscript(input.transcript);
+    require(whole.record == input.run && whole.error == input.stoppedAt);
+  }
   if (!input.transcript.empty() || !labelsAreLettersAndDigits(input.run)) return;
   const std::string rewritten = recordText(input.run);
   const RecordReading again = readRunRecord(rewritten);

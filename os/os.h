@@ -83,6 +83,17 @@ struct WholeFile {
 };
 WholeFile readFileAsGiven(const std::string& name);
 
+// The same file read in pieces, so that a reader holds only what it works
+// on: opened (handle -1 and the system's error number when it cannot be),
+// then readPiece until it gives 0, then closeHandle. A read that fails
+// gives 0 with its error number in `error`, as readFileAsGiven reports it.
+struct OpenedAsGiven {
+  Handle handle = -1;
+  int error = 0;
+};
+OpenedAsGiven openForReadingAsGiven(const std::string& name);
+std::size_t readPiece(Handle handle, char* buffer, std::size_t size, int& error);
+
 // Up to size bytes into buffer; 0 at the end of the input. A failed read
 // raises "I/O error <n>"; an interruption noted before the read, or while
 // it waits, raises an Interrupted failure.

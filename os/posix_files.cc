@@ -101,6 +101,26 @@ WholeFile readFileAsGiven(const std::string& name) {
   return file;
 }
 
+OpenedAsGiven openForReadingAsGiven(const std::string& name) {
+  OpenedAsGiven opened;
+  do {
+    opened.handle = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (opened.handle < 0 && errno == EINTR);
+  if (opened.handle < 0) opened.error = errno;
+  return opened;
+}
+
+std::size_t readPiece(Handle handle, char* buffer, std::size_t size, int& error) {
+  for (;;) {
+    const ssize_t got = ::read(handle, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) {
+      error = errno;
+      return 0;
+    }
+  }
+}
+
 Opened openForWritingWithoutWaiting(const std::string& name) {
   const std::string path = systemName(name);
   Opened opened = openPath(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, false);

@@ -260,6 +260,30 @@ WholeFile readFileAsGiven(const std::string& name) {
   return file;
 }
 
+OpenedAsGiven openForReadingAsGiven(const std::string& name) {
+  OpenedAsGiven opened;
+  const HANDLE handle = ::CreateFileW(wideOfUtf8(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    opened.error = static_cast<int>(::GetLastError());
+  } else {
+    opened.handle = numberFor(handle);
+  }
+  return opened;
+}
+
+std::size_t readPiece(Handle handle, char* buffer, std::size_t size, int& error) {
+  const DWORD wanted = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+  DWORD got = 0;
+  if (::ReadFile(systemHandle(handle), buffer, wanted, &got, nullptr) == 0) {
+    const DWORD failed = ::GetLastError();
+    // The writing end of a pipe has closed: the end of the input.
+    if (failed != ERROR_BROKEN_PIPE) error = static_cast<int>(failed);
+    return 0;
+  }
+  return got;
+}
+
 bool holdsSomething(const std::string& name) {
   WIN32_FILE_ATTRIBUTE_DATA info;
   if (::GetFileAttributesExW(systemName(name).c_str(), GetFileExInfoStandard, &info) == 0) return false;

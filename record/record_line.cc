@@ -1,5 +1,7 @@
 #include "record/record_line.h"
 
+#include "record/record_format.h"
+
 #include <array>
 #include <bit>
 #include <cassert>
@@ -231,19 +233,30 @@ void appendNumber(RecordLine& line, std::string_view key, std::int64_t value) {
 void startLine(RecordLine& line, ArithmeticMode arithmetic, int step) {
   line.used = 0;
   append(line, kRecordLineStart);
-  append(line, ",\"version\":1,\"arithmetic\":");
-  append(line, arithmetic == ArithmeticMode::Decimal ? "\"decimal\"" : "\"rational\"");
-  appendNumber(line, "step", step);
+  appendNumber(line, record_format::kVersionKey, record_format::kVersion);
+  append(line, ",\"");
+  append(line, record_format::kArithmeticKey);
+  append(line, "\":\"");
+  append(line, arithmetic == ArithmeticMode::Decimal ? record_format::kDecimal : record_format::kRational);
+  appendChar(line, '"');
+  appendNumber(line, record_format::kStepKey, step);
 }
 
 void appendPivot(RecordLine& line, const RecordedPivot& pivot) {
-  append(line, ",\"pivot\":{\"row\":");
+  append(line, ",\"");
+  append(line, record_format::kPivotKey);
+  append(line, "\":{\"");
+  append(line, record_format::kRowKey);
+  append(line, "\":");
   appendInteger(line, pivot.row);
-  append(line, ",\"column\":");
-  appendInteger(line, pivot.column);
-  append(line, ",\"rowLabel\":\"");
+  appendNumber(line, record_format::kColumnKey, pivot.column);
+  append(line, ",\"");
+  append(line, record_format::kRowLabelKey);
+  append(line, "\":\"");
   append(line, pivot.rowLabel);
-  append(line, "\",\"columnLabel\":\"");
+  append(line, "\",\"");
+  append(line, record_format::kColumnLabelKey);
+  append(line, "\":\"");
   append(line, pivot.columnLabel);
   append(line, "\"}");
 }
@@ -252,11 +265,13 @@ void appendPivot(RecordLine& line, const RecordedPivot& pivot) {
 // longest cell text and its comma.
 template <typename Source>
 void appendTableau(RecordLine& line, ArithmeticMode arithmetic, const Source& source) {
-  appendNumber(line, "rows", source.rows);
-  appendNumber(line, "columns", source.columns);
-  appendLabels(line, "rowLabels", source.rows, [&](int i) { return source.rowLabel(i); });
-  appendLabels(line, "columnLabels", source.columns, [&](int j) { return source.columnLabel(j); });
-  append(line, ",\"cells\":[");
+  appendNumber(line, record_format::kRowsKey, source.rows);
+  appendNumber(line, record_format::kColumnsKey, source.columns);
+  appendLabels(line, record_format::kRowLabelsKey, source.rows, [&](int i) { return source.rowLabel(i); });
+  appendLabels(line, record_format::kColumnLabelsKey, source.columns, [&](int j) { return source.columnLabel(j); });
+  append(line, ",\"");
+  append(line, record_format::kCellsKey);
+  append(line, "\":[");
   // Each cell's longest text and its comma, and past the last one the room
   // that a double's copies may use beyond its text.
   const std::size_t cellRoom = arithmetic == ArithmeticMode::Decimal ? kMaxDoubleText + 1 : 2 * 20 + 4;

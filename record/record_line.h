@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "record/record_format.h"
 #include "record/run_record.h"
 
 namespace kvadrix5 {
@@ -19,6 +20,8 @@ namespace kvadrix5 {
 // How every line of a record begins, and so the file: what --record may
 // empty without asking.
 constexpr std::string_view kRecordLineStart = R"({"format":"kvadrix5-record")";
+static_assert(kRecordLineStart.substr(2, 6) == record_format::kFormatKey &&
+              kRecordLineStart.substr(11, 15) == record_format::kFormatName);
 
 // The most characters writeShortestDouble writes: "-1.2345678901234567e-308".
 constexpr std::size_t kMaxDoubleText = 24;

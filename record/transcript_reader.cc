@@ -51,7 +51,7 @@ std::string quotedCp852(std::string_view cp852) {
 // The file line by line. A line ends with CR LF; a lone CR, which a typed
 // file name or remark may hold, is part of its line.
 struct Lines {
-  std::string_view rest;
+  TranscriptLines& source;
   int number = 0;  // of the line taken last
 };
 
@@ -59,15 +59,15 @@ struct Lines {
 // there, for the error when the file ends before it or in the middle of it.
 std::string_view nextLine(Lines& lines, const std::string& what) {
   const int number = lines.number + 1;
-  if (lines.rest.empty()) refuse(number, "the file ends where " + what + " should follow");
   // No text of a transcript holds a line feed: the first one ends the line.
-  const std::size_t lineFeed = lines.rest.find('\n');
-  if (lineFeed == std::string_view::npos) refuse(number, "the file ends in the middle of " + what);
-  if (lineFeed == 0 || lines.rest[lineFeed - 1] != '\r') {
+  std::string_view line;
+  bool lineFeed = false;
+  if (!lines.source.nextLine(line, lineFeed)) refuse(number, "the file ends where " + what + " should follow");
+  if (!lineFeed) refuse(number, "the file ends in the middle of " + what);
+  if (line.empty() || line.back() != '\r') {
     refuse(number, "the line ends with a line feed alone; a transcript's lines end with CR LF");
   }
-  const std::string_view line = lines.rest.substr(0, lineFeed - 1);
-  lines.rest.remove_prefix(lineFeed + 1);
+  line.remove_suffix(1);
   lines.number = number;
   return line;
 }
@@ -378,33 +378,97 @@ RecordedStep readStep(Lines& lines, const RunShape& shape, std::vector<std::stri
   return recorded;
 }
 
-void readRun(Lines& lines, TranscriptReading& reading) {
-  const RunShape shape = readHeader(lines);
-  RunRecord& record = reading.record;
-  record.arithmetic = shape.arithmetic;
-  std::vector<std::string> rowLabels;
-  for (int i = 1; i <= shape.rows; ++i) rowLabels.push_back(shape.labels.rowLabels[i]);
-  record.entered = readRows(lines, shape, rowLabels, "the entered tableau");
-  reading.tableaux = 1;
-  for (const TranscriptLine line : kTranscriptAfterEnteredRows) expectFixedLine(lines, line);
-  while (!lines.rest.empty()) {
-    record.steps.push_back(readStep(lines, shape, rowLabels, reading.tableaux));
-    ++reading.tableaux;
+// A transcript in memory, line by line.
+class LinesOfText final : public TranscriptLines {
+ public:
+  explicit LinesOfText(std::string_view bytes) : rest_(bytes) {}
+  bool nextLine(std::string_view& line, bool& lineFeed) override {
+    if (rest_.empty()) return false;
+    const std::size_t end = rest_.find('\n');
+    lineFeed = end != std::string_view::npos;
+    line = rest_.substr(0, end);
+    rest_.remove_prefix(lineFeed ? end + 1 : rest_.size());
+    return true;
   }
-}
+  bool atEnd() override { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
 
 }  // namespace
+
+// The header and the entered tableau on the first call; then the empty
+// line after the entered tableau and each step in turn.
+struct TranscriptStream::State {
+  Lines lines;
+  RunShape shape;
+  std::vector<std::string> rowLabels;
+  RecordedStep last;  // the tableau read last, and the pivot of its step
+  int tableaux = 0;
+  bool stopped = false;
+  std::string error;
+  int errorLine = 0;
+
+  void readNext() {
+    if (tableaux == 0) {
+      shape = readHeader(lines);
+      for (int i = 1; i <= shape.rows; ++i) rowLabels.push_back(shape.labels.rowLabels[i]);
+      last.after = readRows(lines, shape, rowLabels, "the entered tableau");
+      return;
+    }
+    if (tableaux == 1) {
+      for (const TranscriptLine line : kTranscriptAfterEnteredRows) expectFixedLine(lines, line);
+    }
+    if (lines.source.atEnd()) {
+      stopped = true;
+      return;
+    }
+    last = readStep(lines, shape, rowLabels, tableaux);
+  }
+};
+
+TranscriptStream::TranscriptStream(TranscriptLines& lines) : state_(new State{Lines{lines}, {}, {}, {}, 0, false, {}, 0}) {}
+TranscriptStream::~TranscriptStream() = default;
+
+bool TranscriptStream::next() {
+  State& state = *state_;
+  if (state.stopped) return false;
+  try {
+    state.readNext();
+  } catch (const NotATranscript& stop) {
+    state.stopped = true;
+    state.errorLine = stop.line;
+    state.error = "line " + std::to_string(stop.line) + ": " + stop.message;
+  }
+  if (state.stopped) return false;
+  ++state.tableaux;
+  return true;
+}
+
+ArithmeticMode TranscriptStream::arithmetic() const { return state_->shape.arithmetic; }
+int TranscriptStream::tableaux() const { return state_->tableaux; }
+const RecordedTableau& TranscriptStream::tableau() const { return state_->last.after; }
+const RecordedPivot& TranscriptStream::pivot() const { return state_->last.pivot; }
+int TranscriptStream::errorLine() const { return state_->errorLine; }
+const std::string& TranscriptStream::error() const { return state_->error; }
 
 TranscriptReading readTranscript(std::string_view bytes) {
   TranscriptReading reading;
   reading.record.decimalsKnown = kTranscriptDecimalPlaces;
-  Lines lines{bytes};
-  try {
-    readRun(lines, reading);
-  } catch (const NotATranscript& stop) {
-    reading.errorLine = stop.line;
-    reading.error = "line " + std::to_string(stop.line) + ": " + stop.message;
+  LinesOfText lines(bytes);
+  TranscriptStream stream(lines);
+  while (stream.next()) {
+    if (stream.tableaux() == 1) {
+      reading.record.arithmetic = stream.arithmetic();
+      reading.record.entered = stream.tableau();
+    } else {
+      reading.record.steps.push_back({stream.pivot(), stream.tableau()});
+    }
   }
+  reading.tableaux = stream.tableaux();
+  reading.errorLine = stream.errorLine();
+  reading.error = stream.error();
   return reading;
 }
 

@@ -11,6 +11,7 @@
 // it opens no file and raises no failure.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,39 @@ struct TranscriptReading {
 };
 
 TranscriptReading readTranscript(std::string_view bytes);
+
+// Where a transcript's lines come from, in the program's own bytes: each
+// line handed out without its line feed (a CR before it is kept), with
+// whether a line feed ended it. nextLine gives false at the end of the
+// file; atEnd tells whether a byte follows.
+struct TranscriptLines {
+  virtual ~TranscriptLines() = default;
+  virtual bool nextLine(std::string_view& line, bool& lineFeed) = 0;
+  virtual bool atEnd() = 0;
+};
+
+// The same reading one tableau at a time, holding only the tableau read
+// last: next() reads the header and the entered tableau, then one step a
+// call, and gives false at the end of the file or where a line does not
+// fit (errorLine and error then say where, as readTranscript does).
+class TranscriptStream {
+ public:
+  explicit TranscriptStream(TranscriptLines& lines);
+  ~TranscriptStream();
+  TranscriptStream(const TranscriptStream&) = delete;
+  TranscriptStream& operator=(const TranscriptStream&) = delete;
+
+  bool next();
+  ArithmeticMode arithmetic() const;
+  int tableaux() const;                    // read so far, as TranscriptReading counts them
+  const RecordedTableau& tableau() const;  // the one read last
+  const RecordedPivot& pivot() const;      // the step's that made it; none for the entered tableau
+  int errorLine() const;
+  const std::string& error() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace kvadrix5

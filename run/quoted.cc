@@ -43,8 +43,14 @@ void appendEscaped(std::string& out, unsigned char byte) {
 
 }  // namespace
 
+// ASCII, nearly all of a record, is passed over a byte at a time without
+// the sequence's decoding.
 std::size_t firstNonUtf8(std::string_view text) {
   for (std::size_t k = 0; k < text.size();) {
+    if (static_cast<unsigned char>(text[k]) < 0x80) {
+      ++k;
+      continue;
+    }
     const std::size_t length = sequenceLength(text.substr(k));
     if (length == 0) return k;
     k += length;

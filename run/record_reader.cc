@@ -13,6 +13,7 @@
 #include <rapidjson/reader.h>
 
 #include "core/decimal_conversion.h"
+#include "record/record_format.h"
 #include "run/quoted.h"
 #include "run/unusable.h"
 
@@ -20,13 +21,19 @@ namespace kvadrix5 {
 
 namespace {
 
+using namespace record_format;
+
+// A key as the messages name it: in quotes.
+std::string quotedKey(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
 // One JSON value of a line, numbers kept as their texts so that integers of
 // any length and decimals beyond the double range reach the checks below
 // unrounded.
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
   Kind kind = Kind::Null;
-  std::string text;  // a String's characters, a Number's text as written
+  std::string text;         // a String's characters
+  std::string_view number;  // a Number's text as written, in the line read
   std::vector<JsonValue> items;
   std::vector<std::string> names;  // an Object's keys, in order
   std::vector<JsonValue> values;   // and their values
@@ -74,14 +81,18 @@ bool isJsonNumber(std::string_view text) {
   return k == text.size();
 }
 
+bool isNumberCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
 // A line with each number that the parser would round or refuse as too
 // large for a double (more than 17 characters, or an exponent) written as
 // "0" and blanks, so that the parser keeps its offsets, and every number's
-// own text in the order of the line. RapidJSON checks the structure; the
-// numbers' texts are read here, exactly.
+// own text in the order of the line (views of the line given). RapidJSON
+// checks the structure; the numbers' texts are read here, exactly.
 struct NumbersSetApart {
   std::string line;
-  std::vector<std::string> numbers;
+  std::vector<std::string_view> numbers;
 };
 
 NumbersSetApart numbersSetApart(std::string_view text) {
@@ -102,15 +113,22 @@ NumbersSetApart numbersSetApart(std::string_view text) {
       continue;
     }
     if (c != '-' && (c < '0' || c > '9')) continue;
-    const std::size_t end = text.find_first_not_of("+-.0123456789eE", k);
-    const std::string_view number = text.substr(k, end == std::string_view::npos ? end : end - k);
+    std::size_t end = k + 1;
+    bool exponent = false;
+    while (end < text.size() && isNumberCharacter(text[end])) {
+      exponent = exponent || text[end] == 'e' || text[end] == 'E';
+      ++end;
+    }
+    const std::string_view number = text.substr(k, end - k);
     if (isJsonNumber(number)) {
-      result.numbers.emplace_back(number);
-      if (number.size() > 17 || number.find_first_of("eE") != std::string_view::npos) {
-        result.line.replace(k, number.size(), "0" + std::string(number.size() - 1, ' '));
+      result.numbers.push_back(number);
+      if (number.size() > 17 || exponent) {
+        result.line[k] = '0';
+        std::fill(result.line.begin() + static_cast<std::ptrdiff_t>(k + 1),
+                  result.line.begin() + static_cast<std::ptrdiff_t>(end), ' ');
       }
     }
-    k += number.size() - 1;
+    k = end - 1;
   }
   return result;
 }
@@ -120,7 +138,7 @@ NumbersSetApart numbersSetApart(std::string_view text) {
 // parse with the reason kept.
 class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ValueBuilder> {
  public:
-  explicit ValueBuilder(std::vector<std::string> numbers) : numbers_(std::move(numbers)) {}
+  explicit ValueBuilder(std::vector<std::string_view> numbers) : numbers_(std::move(numbers)) {}
 
   JsonValue root;
   std::string refusal;
@@ -130,7 +148,10 @@ class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
   // The numbers come in the order of the line, each as set apart.
   bool RawNumber(const char*, rapidjson::SizeType, bool) {
     if (next_ == numbers_.size()) return refuse("not JSON");
-    return add(JsonValue::of(JsonValue::Kind::Number, std::move(numbers_[next_++])));
+    JsonValue number;
+    number.kind = JsonValue::Kind::Number;
+    number.number = numbers_[next_++];
+    return add(std::move(number));
   }
   bool String(const char* text, rapidjson::SizeType length, bool) {
     return add(JsonValue::of(JsonValue::Kind::String, std::string(text, length)));
@@ -186,29 +207,35 @@ class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
 
   std::vector<JsonValue*> open_;  // the containers not yet closed, outermost first
   std::string key_;
-  std::vector<std::string> numbers_;
+  std::vector<std::string_view> numbers_;
   std::size_t next_ = 0;
 };
 
+}  // namespace
+
 // The line being read, for the messages.
-struct Line {
+struct RecordLines::Line {
   int number = 0;
   [[noreturn]] void refuse(const std::string& what) const {
     raiseUnusable("line " + std::to_string(number) + ": " + what);
   }
 };
 
-const JsonValue& member(const JsonValue& object, const char* key, const Line& line) {
+namespace {
+
+using Line = RecordLines::Line;
+
+const JsonValue& member(const JsonValue& object, std::string_view key, const Line& line) {
   const JsonValue* found = object.find(key);
-  if (found == nullptr) line.refuse(std::string("no \"") + key + "\"");
+  if (found == nullptr) line.refuse("no " + quotedKey(key));
   return *found;
 }
 
 // A JSON number that is an integer as written: no point, no exponent.
 std::optional<RecordedInteger> integerOf(const JsonValue& value) {
   if (!value.is(JsonValue::Kind::Number)) return std::nullopt;
-  if (value.text.find_first_of(".eE") != std::string::npos) return std::nullopt;
-  return RecordedInteger(value.text);
+  if (value.number.find_first_of(".eE") != std::string_view::npos) return std::nullopt;
+  return RecordedInteger(std::string(value.number));
 }
 
 int integerIn(const JsonValue& value, int low, int high, const std::string& what, const Line& line) {
@@ -219,9 +246,9 @@ int integerIn(const JsonValue& value, int low, int high, const std::string& what
   return integer->convert_to<int>();
 }
 
-std::string textOf(const JsonValue& object, const char* key, const Line& line) {
+std::string textOf(const JsonValue& object, std::string_view key, const Line& line) {
   const JsonValue& value = member(object, key, line);
-  if (!value.is(JsonValue::Kind::String)) line.refuse(std::string("\"") + key + "\" must be a string");
+  if (!value.is(JsonValue::Kind::String)) line.refuse(quotedKey(key) + " must be a string");
   return value.text;
 }
 
@@ -235,10 +262,10 @@ std::string labelOf(const JsonValue& value, const Line& line) {
   return label;
 }
 
-std::vector<std::string> labelsOf(const JsonValue& object, const char* key, int count, const Line& line) {
+std::vector<std::string> labelsOf(const JsonValue& object, std::string_view key, int count, const Line& line) {
   const JsonValue& value = member(object, key, line);
   if (!value.is(JsonValue::Kind::Array) || value.items.size() != static_cast<std::size_t>(count)) {
-    line.refuse(std::string("\"") + key + "\" must be an array of " + std::to_string(count) + " labels");
+    line.refuse(quotedKey(key) + " must be an array of " + std::to_string(count) + " labels");
   }
   std::vector<std::string> labels;
   for (const JsonValue& label : value.items) labels.push_back(labelOf(label, line));
@@ -250,13 +277,13 @@ RecordedCell cellOf(const JsonValue& value, ArithmeticMode arithmetic, const Lin
   if (arithmetic == ArithmeticMode::Decimal) {
     if (!value.is(JsonValue::Kind::Number)) line.refuse("a decimal cell must be a number");
     const std::from_chars_result read =
-        decimalToDouble(value.text.data(), value.text.data() + value.text.size(), cell.decimal);
+        decimalToDouble(value.number.data(), value.number.data() + value.number.size(), cell.decimal);
     if (read.ec == std::errc::result_out_of_range) {
       // Below the least subnormal is a zero with its sign, as JSON readers
       // take it; beyond the largest double is no value a run holds.
-      cell.decimal = std::strtod(value.text.c_str(), nullptr);
+      cell.decimal = std::strtod(std::string(value.number).c_str(), nullptr);
       if (std::isinf(cell.decimal)) {
-        line.refuse("the decimal cell " + quotedInput(value.text) + " is beyond the range of a double");
+        line.refuse("the decimal cell " + quotedInput(value.number) + " is beyond the range of a double");
       }
     }
     return cell;
@@ -273,16 +300,17 @@ RecordedCell cellOf(const JsonValue& value, ArithmeticMode arithmetic, const Lin
 
 RecordedTableau tableauOf(const JsonValue& object, ArithmeticMode arithmetic, const Line& line) {
   RecordedTableau tableau;
-  tableau.rowCount = integerIn(member(object, "rows", line), 0, kMaxDim, "\"rows\"", line);
-  tableau.columnCount = integerIn(member(object, "columns", line), 0, kMaxDim, "\"columns\"", line);
-  tableau.rowLabels = labelsOf(object, "rowLabels", tableau.rowCount, line);
-  tableau.columnLabels = labelsOf(object, "columnLabels", tableau.columnCount, line);
-  const JsonValue& rows = member(object, "cells", line);
-  const std::string shape = "\"cells\" must be " + std::to_string(tableau.rowCount) + " rows of " +
+  tableau.rowCount = integerIn(member(object, kRowsKey, line), 0, kMaxDim, quotedKey(kRowsKey), line);
+  tableau.columnCount = integerIn(member(object, kColumnsKey, line), 0, kMaxDim, quotedKey(kColumnsKey), line);
+  tableau.rowLabels = labelsOf(object, kRowLabelsKey, tableau.rowCount, line);
+  tableau.columnLabels = labelsOf(object, kColumnLabelsKey, tableau.columnCount, line);
+  const JsonValue& rows = member(object, kCellsKey, line);
+  const std::string shape = quotedKey(kCellsKey) + " must be " + std::to_string(tableau.rowCount) + " rows of " +
                             std::to_string(tableau.columnCount) + " cells";
   if (!rows.is(JsonValue::Kind::Array) || rows.items.size() != static_cast<std::size_t>(tableau.rowCount)) {
     line.refuse(shape);
   }
+  tableau.cells.reserve(static_cast<std::size_t>(tableau.rowCount) * static_cast<std::size_t>(tableau.columnCount));
   for (const JsonValue& row : rows.items) {
     if (!row.is(JsonValue::Kind::Array) || row.items.size() != static_cast<std::size_t>(tableau.columnCount)) {
       line.refuse(shape);
@@ -292,17 +320,20 @@ RecordedTableau tableauOf(const JsonValue& object, ArithmeticMode arithmetic, co
   return tableau;
 }
 
-// The pivot of a step, checked against the tableau before it and after it.
-RecordedPivot pivotOf(const JsonValue& object, const RecordedTableau& before, const RecordedTableau& after,
-                      const Line& line) {
-  const JsonValue& value = member(object, "pivot", line);
-  if (!value.is(JsonValue::Kind::Object)) line.refuse("\"pivot\" must be an object");
+// The pivot of a step, checked against the tableau before it and after it;
+// against the row labels before it only where they are known (a line after
+// lines skipped has the counts and the column labels of every line).
+RecordedPivot pivotOf(const JsonValue& object, const RecordedTableau& before, bool rowLabelsKnown,
+                      const RecordedTableau& after, const Line& line) {
+  const JsonValue& value = member(object, kPivotKey, line);
+  if (!value.is(JsonValue::Kind::Object)) line.refuse(quotedKey(kPivotKey) + " must be an object");
   RecordedPivot pivot;
-  pivot.row = integerIn(member(value, "row", line), 1, before.rowCount, "the pivot row", line);
-  pivot.column = integerIn(member(value, "column", line), 1, before.columnCount, "the pivot column", line);
-  pivot.rowLabel = labelOf(member(value, "rowLabel", line), line);
-  pivot.columnLabel = labelOf(member(value, "columnLabel", line), line);
-  const std::string& rowLabel = before.rowLabels[static_cast<std::size_t>(pivot.row - 1)];
+  pivot.row = integerIn(member(value, kRowKey, line), 1, before.rowCount, "the pivot row", line);
+  pivot.column = integerIn(member(value, kColumnKey, line), 1, before.columnCount, "the pivot column", line);
+  pivot.rowLabel = labelOf(member(value, kRowLabelKey, line), line);
+  pivot.columnLabel = labelOf(member(value, kColumnLabelKey, line), line);
+  const std::string& rowLabel =
+      rowLabelsKnown ? before.rowLabels[static_cast<std::size_t>(pivot.row - 1)] : pivot.rowLabel;
   const std::string& columnLabel = before.columnLabels[static_cast<std::size_t>(pivot.column - 1)];
   if (pivot.rowLabel != rowLabel || pivot.columnLabel != columnLabel) {
     line.refuse("the pivot's labels " + pivot.rowLabel + "/" + pivot.columnLabel + " are not those of (" +
@@ -345,71 +376,76 @@ JsonValue parseLine(std::string_view text, const Line& line) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Reads the lines one by one into the run; a line that breaks a rule raises
-// UnusableInput naming it.
-class RecordLines {
- public:
-  explicit RecordLines(RunRecord& run) : run_(run) {}
-
-  void read(std::string_view text) {
-    ++line_.number;
-    if (text.ends_with('\r')) text.remove_suffix(1);  // CR LF
-    if (text.empty()) line_.refuse("an empty line");
-    const JsonValue object = parseLine(text, line_);
-    if (textOf(object, "format", line_) != "kvadrix5-record") {
-      line_.refuse("\"format\" is not \"kvadrix5-record\"");
-    }
-    if (integerOf(member(object, "version", line_)) != 1) line_.refuse("only version 1 of the record is known");
-    const std::string arithmetic = textOf(object, "arithmetic", line_);
-    if (line_.number == 1) {
-      if (arithmetic != "decimal" && arithmetic != "rational") {
-        line_.refuse("\"arithmetic\" must be \"decimal\" or \"rational\"");
-      }
-      arithmetic_ = arithmetic;
-      run_.arithmetic = arithmetic == "decimal" ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
-    } else if (arithmetic != arithmetic_) {
-      line_.refuse("\"arithmetic\" is not the first line's \"" + arithmetic_ + "\"");
-    }
-    const int step = line_.number - 1;
-    if (integerOf(member(object, "step", line_)) != step) line_.refuse("\"step\" must be " + std::to_string(step));
-
-    RecordedTableau tableau = tableauOf(object, run_.arithmetic, line_);
-    if (step == 0) {
-      if (object.find("pivot") != nullptr) line_.refuse("the entered tableau has no pivot");
-      run_.entered = std::move(tableau);
-      return;
-    }
-    if (tableau.rowCount != run_.entered.rowCount || tableau.columnCount != run_.entered.columnCount ||
-        tableau.columnLabels != run_.entered.columnLabels) {
-      line_.refuse("a step keeps the counts and the column labels of the entered tableau");
-    }
-    const RecordedTableau& before = run_.steps.empty() ? run_.entered : run_.steps.back().after;
-    RecordedPivot pivot = pivotOf(object, before, tableau, line_);
-    run_.steps.push_back({std::move(pivot), std::move(tableau)});
-  }
-
-  int linesRead() const { return line_.number; }
-
- private:
-  RunRecord& run_;
-  Line line_;
-  std::string arithmetic_;
-};
-
 }  // namespace
+
+RecordLines::RecordLines() : line_(new Line) {}
+RecordLines::~RecordLines() = default;
+int RecordLines::linesRead() const { return line_->number; }
 
 std::vector<std::vector<RecordedCell>> readRecordCells(std::string_view cells, ArithmeticMode arithmetic) {
   const Line line{1};
-  const std::string object = "{\"cells\":" + std::string(cells) + "}";
-  const JsonValue rows = member(parseLine(object, line), "cells", line);
-  if (!rows.is(JsonValue::Kind::Array)) line.refuse("\"cells\" must be rows of cells");
+  const std::string object = "{" + quotedKey(kCellsKey) + ":" + std::string(cells) + "}";
+  const JsonValue rows = member(parseLine(object, line), kCellsKey, line);
+  if (!rows.is(JsonValue::Kind::Array)) line.refuse(quotedKey(kCellsKey) + " must be rows of cells");
   std::vector<std::vector<RecordedCell>> read;
   for (const JsonValue& row : rows.items) {
-    if (!row.is(JsonValue::Kind::Array)) line.refuse("\"cells\" must be rows of cells");
+    if (!row.is(JsonValue::Kind::Array)) line.refuse(quotedKey(kCellsKey) + " must be rows of cells");
     read.emplace_back();
     for (const JsonValue& cell : row.items) read.back().push_back(cellOf(cell, arithmetic, line));
   }
   return read;
+}
+
+void RecordLines::read(std::string_view text) {
+  ++line_->number;
+  if (text.ends_with('\r')) text.remove_suffix(1);  // CR LF
+  if (text.empty()) line_->refuse("an empty line");
+  const JsonValue object = parseLine(text, *line_);
+  if (textOf(object, kFormatKey, *line_) != kFormatName) {
+    line_->refuse(quotedKey(kFormatKey) + " is not " + quotedKey(kFormatName));
+  }
+  if (integerOf(member(object, kVersionKey, *line_)) != kVersion) {
+    line_->refuse("only version " + std::to_string(kVersion) + " of the record is known");
+  }
+  const std::string arithmetic = textOf(object, kArithmeticKey, *line_);
+  if (line_->number == 1) {
+    if (arithmetic != kDecimal && arithmetic != kRational) {
+      line_->refuse(quotedKey(kArithmeticKey) + " must be " + quotedKey(kDecimal) + " or " + quotedKey(kRational));
+    }
+    arithmeticName_ = arithmetic;
+    arithmetic_ = arithmetic == kDecimal ? ArithmeticMode::Decimal : ArithmeticMode::Rational;
+  } else if (arithmetic != arithmeticName_) {
+    line_->refuse(quotedKey(kArithmeticKey) + " is not the first line's " + quotedKey(arithmeticName_));
+  }
+  const int step = line_->number - 1;
+  if (integerOf(member(object, kStepKey, *line_)) != step) {
+    line_->refuse(quotedKey(kStepKey) + " must be " + std::to_string(step));
+  }
+
+  RecordedTableau tableau = tableauOf(object, arithmetic_, *line_);
+  if (step == 0) {
+    if (object.find(kPivotKey) != nullptr) line_->refuse("the entered tableau has no pivot");
+    enteredColumnLabels_ = tableau.columnLabels;
+    tableau_ = std::move(tableau);
+    return;
+  }
+  if (tableau.rowCount != tableau_.rowCount || tableau.columnCount != tableau_.columnCount ||
+      tableau.columnLabels != enteredColumnLabels_) {
+    line_->refuse("a step keeps the counts and the column labels of the entered tableau");
+  }
+  pivot_ = pivotOf(object, tableau_, !skipped_, tableau, *line_);
+  tableau_ = std::move(tableau);
+  skipped_ = false;
+}
+
+void RecordLines::skipLine() {
+  ++line_->number;
+  skipped_ = true;
+}
+
+void RecordLines::refuseLongLine() {
+  ++line_->number;
+  line_->refuse("longer than any record line (" + std::to_string(kLongestRecordLine) + " bytes)");
 }
 
 bool isRunRecord(std::string_view bytes) {
@@ -420,13 +456,14 @@ bool isRunRecord(std::string_view bytes) {
 
 RecordReading readRunRecord(std::string_view bytes) {
   RecordReading reading;
+  RunRecord& run = reading.run;
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   // Blank lines after the last object are no damage: a tool's last line end.
   while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r' || bytes.back() == ' ')) {
     bytes.remove_suffix(1);
   }
   if (bytes.empty()) raiseUnusable("the record is empty");
-  RecordLines lines(reading.run);
+  RecordLines lines;
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     const std::string_view text = bytes.substr(0, end);
@@ -437,6 +474,12 @@ RecordReading readRunRecord(std::string_view bytes) {
       if (lines.linesRead() == 1) throw;
       reading.stoppedAt = unusable.message;
       break;
+    }
+    if (lines.linesRead() == 1) {
+      run.arithmetic = lines.arithmetic();
+      run.entered = lines.tableau();
+    } else {
+      run.steps.push_back({lines.pivot(), lines.tableau()});
     }
   }
   return reading;

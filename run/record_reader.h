@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,41 @@ struct RecordReading {
 // a fraction's integers of any length, kept reduced with a positive
 // denominator; a decimal beyond the range of a double is refused.
 RecordReading readRunRecord(std::string_view bytes);
+
+// The same reading one line at a time, holding the line's tableau alone:
+// read() checks a line (without its LF) against the format and the lines
+// before it and raises UnusableInput naming it ("line 5: not JSON ...").
+class RecordLines {
+ public:
+  RecordLines();
+  ~RecordLines();
+  RecordLines(const RecordLines&) = delete;
+  RecordLines& operator=(const RecordLines&) = delete;
+
+  void read(std::string_view text);
+  // Raises the refusal of a next line longer than kLongestRecordLine,
+  // which its reader need not hold whole.
+  [[noreturn]] void refuseLongLine();
+  // Counts a line after the first without taking it apart: the line after
+  // it is then checked against the entered tableau alone (its counts and
+  // column labels), not against the row labels of the line skipped.
+  void skipLine();
+  int linesRead() const;
+  ArithmeticMode arithmetic() const { return arithmetic_; }
+  const RecordedTableau& tableau() const { return tableau_; }  // the last line's
+  const RecordedPivot& pivot() const { return pivot_; }        // the last line's; none on line 1
+
+  struct Line;
+
+ private:
+  std::unique_ptr<Line> line_;
+  std::string arithmeticName_;
+  ArithmeticMode arithmetic_ = ArithmeticMode::Decimal;
+  std::vector<std::string> enteredColumnLabels_;
+  RecordedTableau tableau_;
+  RecordedPivot pivot_;
+  bool skipped_ = false;
+};
 
 // The rows of a record line's "cells" as written there, read exactly as
 // readRunRecord reads them (the page hands over a line's cells as text, so

@@ -1,13 +1,17 @@
-// A run as the companion programs read it: a run record or a transcript,
-// told apart by the first line, from a named file or standard input.
+// A run as the companion programs read it whole: a run record or a
+// transcript, told apart by the first line, from a named file or standard
+// input, read through RunStream (run/run_stream.h) to its end.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "record/run_record.h"
 
 namespace kvadrix5 {
+
+class RunStream;
 
 struct RunInput {
   RunRecord run;
@@ -29,9 +33,13 @@ RunInput readRunInput(std::string bytes);
 std::string readInputFile(const std::string& name);
 
 // readRunInput of a file (or "-"), its messages naming the file. Where a
-// transcript was read only in part, a line on standard error says so under
-// the program's name.
+// run was read only in part, a line on standard error says so under the
+// program's name.
 RunInput readRunFile(const std::string& name, std::string_view program);
+
+// The tableaux a stream hands on, up to step lastStep or to the end of the
+// run, in the model of a run.
+RunRecord runOfStream(RunStream& stream, int lastStep = std::numeric_limits<int>::max());
 
 // What a message calls the file: its name, or "standard input" for "-".
 std::string inputName(const std::string& name);

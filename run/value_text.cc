@@ -14,7 +14,11 @@ ValueText decimalPieces(std::string text) {
   ValueText result;
   result.negative = text.starts_with('-');
   if (result.negative || text.starts_with(' ')) text.erase(0, 1);
-  if (const std::size_t e = text.find('E'); e != std::string::npos) {
+  // The scientific form from about 1.3E+0036 on (a loop: the text is
+  // short, and a search call costs more than it).
+  std::size_t e = 0;
+  while (e < text.size() && text[e] != 'E') ++e;
+  if (e < text.size()) {
     result.form = ValueForm::Scientific;
     result.exponent = std::atoi(text.c_str() + e + 1);
     text.resize(e);
@@ -32,7 +36,7 @@ ValueText valueText(ArithmeticMode arithmetic, const RecordedCell& cell, int dec
     // A transcript's scientific cell stands for the extended value it was
     // written from, which its double read back may fall short of (1.3E+0036
     // is 2^120 or more, 1.3e36 less): kept as the transcript wrote it.
-    if (cell.shown.find('E') != std::string::npos) return decimalPieces(cell.shown);
+    if (!cell.shown.empty() && cell.shown.find('E') != std::string::npos) return decimalPieces(cell.shown);
     return decimalPieces(fixedText(cell.decimal, 0, decimals));
   }
   ValueText result;
@@ -47,9 +51,12 @@ ValueText valueText(ArithmeticMode arithmetic, const RecordedCell& cell, int dec
 
 std::string plainText(const ValueText& value, char decimalSign) {
   std::string text = value.negative ? "-" : "";
-  std::string digits = value.digits;
-  if (const std::size_t point = digits.find('.'); point != std::string::npos) digits[point] = decimalSign;
-  text += digits;
+  text += value.digits;
+  if (decimalSign != '.') {
+    for (char& c : text) {
+      if (c == '.') c = decimalSign;
+    }
+  }
   switch (value.form) {
     case ValueForm::Digits:
       break;

@@ -49,6 +49,31 @@ def cp852_table(source_path):
     return points
 
 
+def header_constants():
+    """The constants the page shares with the program, read from its C++
+    headers: the record's keys and names (record/record_format.h), the most
+    decimals an export takes (run/value_text.h), the zero tolerance of the
+    Pattern display and the assistant (assist/assist.h), and each export
+    format's name and file extension (export/formats.h)."""
+    def found(pattern, path, many=False):
+        text = read_text(os.path.join(ROOT, path))
+        matches = re.findall(pattern, text)
+        if not matches:
+            sys.exit("%s: no %s" % (path, pattern))
+        return matches if many else matches[0]
+
+    record = dict(found(r'inline constexpr std::string_view (k\w+) = "([^"]*)";', os.path.join("record", "record_format.h"),
+                        many=True))
+    formats = dict(found(r'\{ExportFormat::\w+, "(\w+)", "(\.\w+)",', os.path.join("export", "formats.h"), many=True))
+    return {
+        "record": record,
+        "maxDecimals": int(found(r"constexpr int kMaxDecimals = (\d+);", os.path.join("run", "value_text.h"))),
+        "zeroTolerance": float(found(r"constexpr double kZeroTolerance = ([0-9.e+-]+);",
+                                     os.path.join("assist", "assist.h"))),
+        "exportExtensions": formats,
+    }
+
+
 def script_text(path):
     """A script for an inline <script> element, without its source map link.
     Such an element ends at the first "</script", whatever the JavaScript
@@ -80,12 +105,14 @@ BUNDLE_TARGET = "es2020"
 
 def bundle(modules, table):
     """The page's modules as one script, by the esbuild of the lock file.
-    The code page table is put in for the identifier kvadrix5Cp852Upper."""
+    The code page table is put in for the identifier kvadrix5Cp852Upper,
+    the headers' constants for kvadrix5Constants."""
     esbuild = module_path(modules, ".bin", "esbuild")
     run = subprocess.run(
         [esbuild, os.path.join(WEB, "page", "main.js"), "--bundle", "--format=iife",
          "--target=" + BUNDLE_TARGET, "--charset=utf8", "--legal-comments=none", "--log-level=warning",
-         "--define:kvadrix5Cp852Upper=" + json.dumps(table, separators=(",", ":"))],
+         "--define:kvadrix5Cp852Upper=" + json.dumps(table, separators=(",", ":")),
+         "--define:kvadrix5Constants=" + json.dumps(header_constants(), separators=(",", ":"))],
         capture_output=True, text=True, encoding="utf-8")
     if run.returncode != 0:
         sys.exit("esbuild failed:\n" + run.stderr)

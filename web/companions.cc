@@ -74,7 +74,11 @@ EMSCRIPTEN_KEEPALIVE const char* kvadrix5Export(const char* argumentsJson, const
   const ExportCommand command = parseExportCommandLine(viewsOf(arguments));
   if (!command.run) return refused(command.reply);
   try {
-    return answered({{"status", 0}, {"text", exportRun(readRunInput(record), command.options)}});
+    // The program's own path: the run read as it is exported.
+    RunStream stream = RunStream::ofBytes(record);
+    std::string text;
+    exportStream(stream, command.options, [&](std::string_view piece) { text += piece; });
+    return answered({{"status", 0}, {"text", text}});
   } catch (const UnusableInput& input) {
     return unusable(input);
   }

@@ -131,12 +131,17 @@ TEST_F(Programs, ARecordCutInItsLastLineIsReadUpToItsLastWholeTableau) {
   EXPECT_EQ(exported.standardOutput, "Entered tableau,A1,A2,A3\ne1,2.0000,1.0000,-3.5000\ne2,1.0000,0.1250,10.0000\n");
   EXPECT_TRUE(isNote(exported.standardError, "kvadrix5-export")) << exported.standardError;
   EXPECT_EQ(exported.exitStatus, 0);
+  // The checker of step 0 reads no further than the entered tableau: the
+  // cut line after it is not its business.
   const ProgramRun checked = run({KVADRIX5_CHECK_BINARY, "cut.jsonl", "0", "entered.txt"});
   EXPECT_EQ(checked.standardOutput, "all 2 \u00D7 3 cells agree\n");
-  EXPECT_TRUE(isNote(checked.standardError, "kvadrix5-check")) << checked.standardError;
+  EXPECT_EQ(checked.standardError, "");
   EXPECT_EQ(checked.exitStatus, 0);
+  // Asked for step 1, it reads into the cut line and says so.
   const ProgramRun beyond = run({KVADRIX5_CHECK_BINARY, "cut.jsonl", "1", "right.txt"});
-  EXPECT_TRUE(beyond.standardError.ends_with("kvadrix5-check: there is no step 1: the run has steps 0 to 0\n"));
+  const std::size_t note = beyond.standardError.find('\n') + 1;
+  EXPECT_TRUE(isNote(beyond.standardError.substr(0, note), "kvadrix5-check")) << beyond.standardError;
+  EXPECT_EQ(beyond.standardError.substr(note), "kvadrix5-check: there is no step 1: the run has steps 0 to 0\n");
   EXPECT_EQ(beyond.exitStatus, 2);
 }
 

@@ -14,6 +14,8 @@
 #include "export/formats.h"
 #include "run/record_reader.h"
 #include "run/run_input.h"
+#include "run/run_stream.h"
+#include "record/transcript_reader.h"
 #include "run/unusable.h"
 #include "tests/process_support.h"
 #include "tests/session_files.h"
@@ -122,6 +124,147 @@ TEST(Sessions, TheRecordHoldsTheTableauxOfTheTranscript) {
       ExportOptions options;
       options.format = format;
       EXPECT_EQ(exportRun(fromTranscript, options), exportRun(fromRecord, options));
+    }
+    ++compared;
+  }
+  EXPECT_GE(compared, 3) << "sessions with a transcript";
+}
+
+// What a reader made of a run: its tableaux with their pivots, where it
+// stopped, or its refusal.
+struct Reading {
+  RunRecord run;
+  std::string stoppedAt;
+  friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+// The whole-text readers, which take the bytes apart themselves.
+Reading wholeReading(const std::string& bytes) {
+  try {
+    if (isRunRecord(bytes)) {
+      RecordReading reading = readRunRecord(bytes);
+      return {std::move(reading.run), std::move(reading.stoppedAt)};
+    }
+    TranscriptReading reading = readTranscript(bytes);
+    if (reading.tableaux == 0) return {{}, "refused"};
+    return {std::move(reading.record), std::move(reading.error)};
+  } catch (const UnusableInput&) {
+    return {{}, "refused"};
+  }
+}
+
+Reading streamReading(RunStream stream) {
+  Reading reading;
+  reading.run = runOfStream(stream);
+  reading.stoppedAt = stream.stoppedAt();
+  return reading;
+}
+
+Reading streamReadingOf(const std::string& bytes) {
+  try {
+    return streamReading(RunStream::ofBytes(bytes));
+  } catch (const UnusableInput&) {
+    return {{}, "refused"};
+  }
+}
+
+Reading streamReadingOfFile(const fs::path& file) {
+  try {
+    return streamReading(RunStream::ofFile(file.string(), ""));
+  } catch (const UnusableInput&) {
+    return {{}, "refused"};
+  }
+}
+
+// Every session's record and transcript, whole and cut short at many
+// places (inside lines and at their ends), one line of each longer than the
+// pieces the stream reads a file in: the stream hands on the tableaux the
+// whole-text readers read, stops where they stop, and refuses what they
+// refuse, from bytes in memory and from a file; skipped to a step, it holds
+// that step's tableau; and every export of the stream is the export of the
+// whole run.
+TEST(Sessions, TheStreamReadsWhatTheWholeReadersRead) {
+  int compared = 0;
+  for (const std::string& name : sessionNames()) {
+    const fs::path session = kSessions / name;
+    const std::vector<std::string> transcripts = transcriptsOf(session);
+    if (transcripts.size() != 1) continue;
+    SCOPED_TRACE(name);
+    ScratchDirectory scratch;
+    placeSessionFiles(session, scratch.path());
+    std::vector<std::string> argv{KVADRIX5_BINARY, "--record", "run.jsonl"};
+    for (const std::string& argument : sessionArguments(session)) argv.push_back(argument);
+    runProcess({.argv = argv, .directory = scratch.path(), .inputBytes = readFile(session / "input")});
+    const std::string transcript = readFile(scratch.path() / transcripts[0]);
+    const std::string record = readFile(scratch.path() / "run.jsonl");
+    if (record.empty()) continue;
+    // JSON allows blanks between values, and a transcript's remark (its
+    // eleventh line) is any text: both made longer than a piece of 128 KiB.
+    std::string paddedRecord = record;
+    paddedRecord.insert(1, std::string(140000, ' '));
+    std::string longRemark = transcript;
+    std::size_t remark = 0;
+    for (int line = 1; line < 11; ++line) remark = longRemark.find("\r\n", remark) + 2;
+    longRemark.insert(remark, std::string(140000, 'x'));
+    // A tool's blank lines after the last line are no steps, and blanks
+    // after a line cut short are no part of it.
+    const std::string blankTail = record + "\n \r\n\n";
+    const std::string cutThenBlanks = record.substr(0, record.size() / 2) + std::string(300, ' ');
+    for (const std::string& whole : {record, paddedRecord, blankTail, cutThenBlanks, transcript, longRemark}) {
+      std::vector<std::size_t> cuts;
+      for (std::size_t end = 0; end <= whole.size(); end += 1 + whole.size() / 61) cuts.push_back(end);
+      for (std::size_t end = whole.find('\n'); end != std::string::npos; end = whole.find('\n', end + 1)) {
+        cuts.push_back(end);
+        cuts.push_back(end + 1);
+      }
+      cuts.push_back(whole.size());
+      for (const std::size_t end : cuts) {
+        const std::string bytes = whole.substr(0, end);
+        SCOPED_TRACE(end);
+        const Reading expected = wholeReading(bytes);
+        EXPECT_EQ(streamReadingOf(bytes), expected);
+        if (expected.stoppedAt == "refused") continue;
+        // Skipped to a step, the stream has the tableau read to it.
+        const int last = static_cast<int>(expected.run.steps.size());
+        for (const int step : {0, 1, 2, 3, last - 1, last, last + 1}) {
+          if (step < 0) continue;
+          RunStream stream = RunStream::ofBytes(bytes);
+          const bool reached = stream.skipTo(step);
+          EXPECT_EQ(reached, step <= last) << step;
+          if (!reached) continue;
+          EXPECT_EQ(stream.tableau(), step == 0 ? expected.run.entered
+                                                : expected.run.steps[static_cast<std::size_t>(step - 1)].after);
+          if (step > 0) EXPECT_EQ(stream.pivot(), expected.run.steps[static_cast<std::size_t>(step - 1)].pivot);
+        }
+      }
+      writeFile(scratch.path() / "run.file", whole);
+      EXPECT_EQ(streamReadingOfFile(scratch.path() / "run.file"), wholeReading(whole));
+      const RunInput input = readOrRefusal(whole);
+      if (input.stoppedAt.starts_with("refused")) continue;
+      for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Latex, ExportFormat::Markdown,
+                                        ExportFormat::Csv, ExportFormat::Html}) {
+        for (const std::string steps : {"all", "0", "1-", "1,0", "0,0-1"}) {
+          ExportOptions options;
+          options.format = format;
+          options.steps = format == ExportFormat::Text ? "all" : steps;
+          options.standalone = format == ExportFormat::Latex;
+          std::string expected;
+          try {
+            expected = exportRun(input, options);
+          } catch (const UnusableInput& unusable) {
+            expected = "refused: " + unusable.message;
+          }
+          std::string streamed;
+          try {
+            RunStream stream = RunStream::ofBytes(whole);
+            exportStream(stream, options, [&](std::string_view piece) { streamed += piece; });
+          } catch (const UnusableInput& unusable) {
+            EXPECT_EQ(streamed, "") << "written before the refusal";
+            streamed = "refused: " + unusable.message;
+          }
+          EXPECT_EQ(streamed, expected) << steps;
+        }
+      }
     }
     ++compared;
   }

@@ -50,7 +50,7 @@ import {tableauView} from './table_view.js';
 
 // The code points of code page 852's bytes 0x80..0xFF, put in by the build
 // from the program's own table.
-/* global kvadrix5Cp852Upper, createKvadrix5 */
+/* global kvadrix5Cp852Upper, kvadrix5Constants, createKvadrix5 */
 
 {
   const codec = cp852Codec(kvadrix5Cp852Upper);
@@ -60,6 +60,8 @@ import {tableauView} from './table_view.js';
   const withRecord = (window.kvadrix5PageOptions ?? {}).record !== false;
   const kFolder = '/munka';  // the run's working folder in the program's file system
   const kRecordDevice = '/dev/kvadrix5-record';
+  // The key of a record line's cells as the program writes it.
+  const kRecordCellsKey = JSON.stringify(kvadrix5Constants.record.kCellsKey) + ':';
   // The interruptions, by the numbers of the signals they stand for: the
   // program ends as those signals would end it (status 128 + n).
   const kHangup = 1;
@@ -170,6 +172,7 @@ import {tableauView} from './table_view.js';
   // The study tools, made after the view they mark.
   let study = null;
   const view = tableauView({
+    zeroTolerance: kvadrix5Constants.zeroTolerance,
     stepList: document.getElementById('step-list'),
     title: document.getElementById('tableau-title'),
     table: document.getElementById('tableau'),
@@ -211,6 +214,8 @@ import {tableauView} from './table_view.js';
   study = studyTools({
     companions,
     view,
+    maxDecimals: kvadrix5Constants.maxDecimals,
+    extensions: kvadrix5Constants.exportExtensions,
     recordText: () => (run === null ? '' : run.recordText),
     download,
   });
@@ -483,7 +488,7 @@ import {tableauView} from './table_view.js';
     });
     current.module = module;
     folder.give(module);
-    if (withRecord) recordDevice(module, kRecordDevice, recordReader((line, text) => showRecordLine(current, line, text), (error) => {
+    if (withRecord) recordDevice(module, kRecordDevice, recordReader((line, text) => showRecordLine(current, line, text), kRecordCellsKey, (error) => {
       statusElement.textContent = 'A futás adatai nem olvashatók: ' + error;
     }));
     setState('running', 'Fut…');

@@ -6,11 +6,11 @@
 // all of the line's bytes, are read only when they are first asked for: a
 // pasted batch records a tableau at every step and the page draws only a
 // few of them. cellsText is their text as written (integers of any length,
-// which JSON.parse would round beyond 2^53).
-const kCellsKey = '"cells":';
-function lineObject(line) {
-  const at = line.lastIndexOf(kCellsKey);
-  const cellsText = at < 0 ? '' : line.slice(at + kCellsKey.length, -1);
+// which JSON.parse would round beyond 2^53). cellsKey is the cells' key as
+// the program writes it, with its colon ('"cells":').
+function lineObject(line, cellsKey) {
+  const at = line.lastIndexOf(cellsKey);
+  const cellsText = at < 0 ? '' : line.slice(at + cellsKey.length, -1);
   // Cells hold numbers and brackets alone: a line laid out otherwise is
   // read whole (and its cells' text is JSON.parse's).
   if (at < 0 || !line.endsWith('}') || cellsText.includes('"')) {
@@ -32,7 +32,7 @@ function lineObject(line) {
 // object. A line that is not JSON ends the reading: onError is told once;
 // the text of the cells is read when they are first asked for (a line the
 // program writes has them whole).
-export function recordReader(onLine, onError) {
+export function recordReader(onLine, cellsKey, onError) {
   const decoder = new TextDecoder('utf-8');
   let pending = '';
   let broken = false;
@@ -51,7 +51,7 @@ export function recordReader(onLine, onError) {
         start = end + 1;
         let object;
         try {
-          object = lineObject(line);
+          object = lineObject(line, cellsKey);
         } catch (error) {
           broken = true;
           onError(error);

@@ -6,7 +6,7 @@
 // the step, kvadrix5-assist's report of the shown tableau, its admissible
 // cells outlined and its pick highlighted, which a button types as a click
 // does. The help's settings stay as they are for the runs that follow.
-export function studyTools({companions, view, recordText, download}) {
+export function studyTools({companions, view, maxDecimals, extensions, recordText, download}) {
   const decimalsInput = document.getElementById('decimals');
   const formatSelect = document.getElementById('export-format');
   const scopeSelect = document.getElementById('export-scope');
@@ -16,23 +16,23 @@ export function studyTools({companions, view, recordText, download}) {
   const report = document.getElementById('check-report');
 
   // The format's options of kvadrix5-export, and how the downloaded file's
-  // name ends: each format a name of its own. The text is the run's
-  // transcript, always the whole run.
+  // name ends: the format's extension (the exporter's table), after a word
+  // for a variant. The text is the run's transcript, always the whole run.
   // The page is Hungarian: so are the exports' captions and the check's report.
   const kLanguage = ['--language', 'hu'];
   const kFormats = {
-    'latex': {options: ['--format', 'latex'], ending: '.tex'},
-    'latex-standalone': {options: ['--format', 'latex', '--standalone'], ending: '-teljes.tex'},
-    'markdown': {options: ['--format', 'markdown'], ending: '.md'},
-    'csv': {options: ['--format', 'csv'], ending: '.csv'},
-    'csv-semicolon': {options: ['--format', 'csv', '--separator', ';'], ending: '-pontosvesszo.csv'},
-    'html': {options: ['--format', 'html'], ending: '.html'},
-    'text': {options: ['--format', 'text'], ending: '.txt', wholeRun: true},
+    'latex': {options: ['--format', 'latex'], ending: extensions.latex},
+    'latex-standalone': {options: ['--format', 'latex', '--standalone'], ending: '-teljes' + extensions.latex},
+    'markdown': {options: ['--format', 'markdown'], ending: extensions.markdown},
+    'csv': {options: ['--format', 'csv'], ending: extensions.csv},
+    'csv-semicolon': {options: ['--format', 'csv', '--separator', ';'], ending: '-pontosvesszo' + extensions.csv},
+    'html': {options: ['--format', 'html'], ending: extensions.html},
+    'text': {options: ['--format', 'text'], ending: extensions.text, wholeRun: true},
   };
 
   function decimals() {
     const count = Math.round(Number(decimalsInput.value));
-    return Number.isFinite(count) ? Math.max(0, Math.min(17, count)) : 4;
+    return Number.isFinite(count) ? Math.max(0, Math.min(maxDecimals, count)) : 4;
   }
   decimalsInput.addEventListener('change', () => {
     decimalsInput.value = decimals();
@@ -81,7 +81,7 @@ export function studyTools({companions, view, recordText, download}) {
   document.getElementById('export-download').addEventListener('click', async () => {
     const result = await exported();
     if (result === null) return;
-    const type = result.name.endsWith('.html') ? 'text/html' : 'text/plain';
+    const type = result.name.endsWith(extensions.html) ? 'text/html' : 'text/plain';
     download(result.name, new Blob([result.text], {type: type + ';charset=utf-8'}));
     exportNote.textContent = 'Letöltve: ' + result.name;
   });

@@ -8,7 +8,8 @@
 //
 // The cells are one tab stop: the arrow keys, Home and End move within the
 // table, as in a grid.
-export function tableauView({stepList, title, table, note, announce, cellTexts, onChoose, onShown = () => {}}) {
+export function tableauView({zeroTolerance, stepList, title, table, note, announce, cellTexts, onChoose,
+                             onShown = () => {}}) {
   let arithmetic = 'decimal';
   let pattern = false;
   let tableaux = [];    // the record's objects, step 0 first
@@ -21,10 +22,10 @@ export function tableauView({stepList, title, table, note, announce, cellTexts, 
   let hints = {step: -1, admissible: new Set(), suggested: ''};
   let lastShown = -1;   // the step onShown was last told of
 
-  // The Pattern display's zero: the screen's (output/cell_text.cc) rule.
-  const kZeroTolerance = 1e-10;
+  // The Pattern display's zero: the screen's (output/cell_text.cc) rule,
+  // with the program's tolerance.
   function isZero(cell) {
-    return arithmetic === 'decimal' ? Math.abs(cell) <= kZeroTolerance : cell[0] === 0;
+    return arithmetic === 'decimal' ? Math.abs(cell) <= zeroTolerance : cell[0] === 0;
   }
 
   function element(tag, className, text) {

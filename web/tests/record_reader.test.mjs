@@ -8,7 +8,7 @@ import {recordReader} from '../page/record.js';
 function reader() {
   const lines = [];
   const errors = [];
-  return {lines, errors, take: recordReader((object, text) => lines.push([object, text]), (e) => errors.push(e)).take};
+  return {lines, errors, take: recordReader((object, text) => lines.push([object, text]), '"cells":', (e) => errors.push(e)).take};
 }
 
 test('lines are handed on as their line feeds arrive, whatever the chunks', () => {
