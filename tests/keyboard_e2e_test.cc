@@ -48,11 +48,6 @@ void PrintTo(const TypedSession& session, std::ostream* out) { *out << session.n
 class TypedAtATerminal : public ::testing::TestWithParam<TypedSession> {};
 
 TEST_P(TypedAtATerminal, GivesTheSessionsBytes) {
-  if (GetParam().endsTheInput && testedProgramIsForWindows()) {
-    // Its Ctrl-Z (Ctrl-D elsewhere) and Enter end the input as they do on
-    // Linux; the session itself runs with --interactive under wine.
-    GTEST_SKIP() << "wine's console on a pseudo-terminal passes no Ctrl-Z (nor Ctrl-D) on to the program";
-  }
   const fs::path session = kvadrix5::testing::kSessions / GetParam().name;
   ScratchDirectory scratch;
   kvadrix5::testing::placeSessionFiles(session, scratch.path());
@@ -62,9 +57,14 @@ TEST_P(TypedAtATerminal, GivesTheSessionsBytes) {
   const std::string program = testedProgramIsForWindows()
                                   ? (fs::path(KVADRIX5_BINARY).parent_path() / "kvadrix5-from-cmd").string()
                                   : std::string(KVADRIX5_BINARY);
-  Process live({.argv = {program}, .directory = scratch.path(), .input = Input::Terminal});
+  // A Windows console's input ends at Ctrl-Z and Enter, a terminal's at
+  // Ctrl-D, each at the start of a line. Wine's console leaves the
+  // terminal's signal keys on: its Ctrl-Z is typed at a terminal that
+  // passes it on, as Windows's keyboard does.
+  const bool windows = testedProgramIsForWindows();
+  Process live({.argv = {program}, .directory = scratch.path(), .input = windows ? Input::KeyTerminal : Input::Terminal});
   live.send(typed(readFile(session / "input")));
-  if (GetParam().endsTheInput) live.send("\x04");  // Ctrl-D at the start of a line
+  if (GetParam().endsTheInput) live.send(windows ? "\x1A\r" : "\x04");
   const ProgramRun run = live.finish();
   kvadrix5::testing::expectSessionOutcome(session, run, scratch.path());
 }

@@ -56,15 +56,17 @@ void makePipe(int ends[2]) {
 }
 
 // A new pseudo-terminal. Its process side passes on what is typed as it is
-// typed: no echo mixed into the output, no line end changed. It is held
-// open here until the process has opened it, so that its modes hold.
+// typed, and what the process writes as written: no echo mixed into the
+// output, no line end changed either way; with `signals` false no key
+// signals the process either. It is held open here until the process has
+// opened it, so that its modes hold.
 struct Terminal {
   int controller = -1;
   int processSide = -1;
   std::string path;
 };
 
-Terminal openTerminal() {
+Terminal openTerminal(bool signals) {
   Terminal terminal;
   terminal.controller = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (terminal.controller < 0 || ::grantpt(terminal.controller) != 0 ||
@@ -80,6 +82,8 @@ Terminal openTerminal() {
   }
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (!signals) modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
   ::tcsetattr(terminal.processSide, TCSANOW, &modes);
   return terminal;
 }
@@ -183,9 +187,10 @@ Process::Process(const Launch& launch) {
       input_ = ends[1];
       break;
     case Input::Terminal:
+    case Input::KeyTerminal:
       // A session of its own, in which the terminal it opens becomes its
       // controlling terminal, as at a login.
-      terminal = openTerminal();
+      terminal = openTerminal(launch.input == Input::Terminal);
       flags |= POSIX_SPAWN_SETSID;
       posix_spawn_file_actions_addopen(&actions, 0, terminal.path.c_str(), O_RDWR, 0);
       processEnds.push_back(terminal.processSide);
@@ -219,6 +224,12 @@ Process::Process(const Launch& launch) {
       break;
     case Output::Descriptor:
       posix_spawn_file_actions_adddup2(&actions, launch.outputFd, 1);
+      break;
+    case Output::Terminal:
+      // Its end comes once no process holds the terminal: reads then fail.
+      if (terminal.controller < 0) throw std::runtime_error("Output::Terminal needs a terminal on standard input");
+      posix_spawn_file_actions_adddup2(&actions, 0, 1);
+      outputPipe_ = ::fcntl(terminal.controller, F_DUPFD_CLOEXEC, 0);
       break;
   }
   makePipe(ends);

@@ -20,6 +20,9 @@ enum class Input {
   Pipe,        // a pipe the test writes to with Process::send
   Terminal,    // a pseudo-terminal that is its controlling terminal, without
                // echo or line-end changes; Process::send types at it
+  KeyTerminal, // the same, whose Ctrl-C, Ctrl-Z and Ctrl-\ reach the process
+               // as the bytes typed, as a Windows console's keys reach the
+               // console, where a terminal would signal the process
   Closed,      // descriptor 0 closed
   Descriptor,  // Launch::inputFd
 };
@@ -31,6 +34,8 @@ enum class Output {
   Full,        // a device that is always full
   Broken,      // a pipe whose reader has gone before the process starts
   Descriptor,  // Launch::outputFd
+  Terminal,    // the pseudo-terminal of standard input, which must be one:
+               // what reaches the terminal is read as standard output
 };
 
 struct Launch {

@@ -2,9 +2,11 @@
 // whose standard input is a pseudo-terminal, the program alone in it, as a
 // double-click does on Windows. Natively there is nothing to test.
 #include <fcntl.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -94,6 +96,98 @@ TEST(WindowsConsole, TheKeyboardTypesCodePage852WhenTheOutputIsAFile) {
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   const std::string transcript = readFile(scratch.path() / "t.txt");
   EXPECT_NE(transcript.find("Sz\x8Bl\x8B \x82s t\xFB\r\n"), std::string::npos) << transcript;
+}
+
+// The companions, beside the program.
+std::string companion(const char* name) {
+  return (fs::path(KVADRIX5_BINARY).parent_path() / name).string();
+}
+
+// The 2 x 3 example in decimal arithmetic, pivoted on (1, 1), and a
+// tableau after the step that agrees with it.
+const char kRecord[] =
+    R"({"format":"kvadrix5-record","version":1,"arithmetic":"decimal","step":0,"rows":2,"columns":3,)"
+    R"("rowLabels":["e1","e2"],"columnLabels":["A1","A2","A3"],"cells":[[2.0,1.0,-3.5],[1.0,0.125,10.0]]})"
+    "\n"
+    R"({"format":"kvadrix5-record","version":1,"arithmetic":"decimal","step":1,)"
+    R"("pivot":{"row":1,"column":1,"rowLabel":"e1","columnLabel":"A1"},"rows":2,"columns":3,)"
+    R"("rowLabels":["A1","e2"],"columnLabels":["A1","A2","A3"],"cells":[[1.0,0.5,-1.75],[0.0,-0.375,11.75]]})"
+    "\n";
+const char kRightAfterTheStep[] = "2\n3\n1 0.5 -1.75\n0 -0.375 11.75\n";
+
+// What reached the terminal, without the console's control sequences
+// (ESC [ ... letter: the cursor hidden and shown around each write).
+std::string shownText(const std::string& terminal) {
+  std::string text;
+  for (std::size_t at = 0; at < terminal.size(); ++at) {
+    if (terminal[at] == '\x1B' && at + 1 < terminal.size() && terminal[at + 1] == '[') {
+      at += 2;
+      while (at < terminal.size() && !(std::isalpha(static_cast<unsigned char>(terminal[at])))) ++at;
+      continue;
+    }
+    text.push_back(terminal[at]);
+  }
+  return text;
+}
+
+// Wine gives a console the locale's OEM code page, as Windows does: 852
+// under a Hungarian locale, which the host must have.
+const std::vector<std::string> kHungarian = {"LANG=hu_HU.UTF-8", "LC_ALL=hu_HU.UTF-8"};
+bool hostHasTheHungarianLocale() {
+  const locale_t hungarian = ::newlocale(LC_ALL_MASK, "hu_HU.UTF-8", static_cast<locale_t>(0));
+  if (hungarian == static_cast<locale_t>(0)) return false;
+  ::freelocale(hungarian);
+  return true;
+}
+
+// The checker's report at a console whose code page is 852: its UTF-8
+// text reaches the console as letters (written as UTF-16), never as code
+// page 852's reading of the UTF-8 bytes ("3 ├Ś 3" for "3 × 3"). The
+// console shows its letters on the pseudo-terminal in the locale's UTF-8.
+TEST(WindowsConsole, TheCheckersReportReachesACodePage852ConsoleAsItsLetters) {
+  SKIP_UNLESS_WINDOWS();
+  if (!hostHasTheHungarianLocale()) GTEST_SKIP() << "no hu_HU.UTF-8 locale: localedef -i hu_HU -f UTF-8 hu_HU.UTF-8";
+  ScratchDirectory scratch;
+  writeFile(scratch.path() / "run.jsonl", kRecord);
+  writeFile(scratch.path() / "wrong.txt", "2\n3\n1 0.5 -1.75\n0 -0.375 11.7\n");
+  Process live({.argv = {companion("kvadrix5-check.exe"), "--language", "en", "run.jsonl", "1", "wrong.txt"},
+                .directory = scratch.path(), .input = Input::Terminal, .output = Output::Terminal,
+                .environment = kHungarian});
+  const ProgramRun run = live.finish();
+  EXPECT_EQ(run.exitStatus, 1) << run.standardError;
+  EXPECT_EQ(shownText(run.standardOutput),
+            "e2/A3 (2, 3): yours 11.7, the run's 11.7500\r\n1 of the 2 \u00D7 3 cells differs\r\n");
+}
+
+// Typed at a console, Ctrl-Z and Enter at the start of a line end a
+// companion's input "-" as they end the program's, the console left open:
+// the checker's tableau and the exporter's run. Wine's console leaves the
+// terminal's signal keys on, so Ctrl-Z is typed at a terminal that passes
+// it on as Windows's keyboard does.
+TEST(WindowsConsole, ACompanionReadingTheConsoleEndsItsInputAtCtrlZ) {
+  SKIP_UNLESS_WINDOWS();
+  ScratchDirectory scratch;
+  writeFile(scratch.path() / "run.jsonl", kRecord);
+  const struct {
+    std::vector<std::string> argv;
+    std::string typed;
+    std::string output;
+  } cases[] = {
+      {{companion("kvadrix5-check.exe"), "--language", "en", "run.jsonl", "1", "-"}, kRightAfterTheStep,
+       "all 2 \u00D7 3 cells agree\n"},
+      {{companion("kvadrix5-export.exe"), "--format", "csv", "--steps", "0", "--language", "en", "-"},
+       std::string(kRecord).substr(0, std::string(kRecord).find('\n') + 1),
+       "Entered tableau,A1,A2,A3\ne1,2.0000,1.0000,-3.5000\ne2,1.0000,0.1250,10.0000\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.argv[0]);
+    Process live({.argv = test.argv, .directory = scratch.path(), .input = Input::KeyTerminal});
+    live.send(typed(test.typed) + "\x1A\r");
+    ASSERT_TRUE(live.readUntil(test.output)) << live.output();
+    const ProgramRun run = live.finish();
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, test.output);
+  }
 }
 
 }  // namespace
