@@ -334,9 +334,11 @@ char* writeShortestDouble(char* out, double value) {
   *out = '-';
   out += std::signbit(value) ? 1 : 0;
   value = std::fabs(value);
-  // Half the cells of a run are 0 and 1 (its unit columns): below 2^53 an
+  // Half the cells of a run are 0 and 1 (its unit columns), most of them 0,
+  // which is tested first as that is measurably faster: below 2^53 an
   // integral double's digits are its integer's, shortest as they are, and a
   // single digit needs no conversion.
+  if (value == 0.0) return writeText(out, "0.0");
   if (value < 9007199254740992.0) {
     const auto integral = static_cast<std::uint64_t>(value);
     if (static_cast<double>(integral) == value) {
