@@ -12,7 +12,10 @@
 // {fmt} header-only: the record's digits come from its Dragonbox routine,
 // compiled into the program as every other line of it is, so that every
 // build (the WebAssembly one included) writes the same shortest digits.
+// Its full table of powers of ten (about 10 KB) in place of the compressed
+// one that recovers each power by multiplications: the same powers.
 #define FMT_HEADER_ONLY
+#define FMT_USE_FULL_CACHE_DRAGONBOX 1
 #include <fmt/format.h>
 
 namespace kvadrix5 {
