@@ -297,8 +297,9 @@ RECORD_REPLAY_COMMAND = [REPLAY, "--hot", "record-writes.plan", "recorded-screen
 def micro_benchmark_microseconds(bench, name):
     """The median time of one iteration of a micro-benchmark: BM_PivotDecimal,
     one pivot step of the Decimal session (a full 30 x 30 tableau, the
-    session's steps in turn), or BM_TableauRowsDecimal, one of its tableaux'
-    rows on the screen and in the transcript, the writes going nowhere."""
+    session's steps in turn), BM_TableauRowsDecimal, one of its tableaux'
+    rows on the screen and in the transcript, the writes going nowhere, or
+    BM_RecordStepLineDecimal, one of its tableaux' record line."""
     result = subprocess.run([bench, "--benchmark_filter=^%s$" % name, "--benchmark_repetitions=5",
                              "--benchmark_format=json"], check=True, capture_output=True, text=True)
     for entry in json.loads(result.stdout)["benchmarks"]:
@@ -675,6 +676,8 @@ def main():
                    micro_benchmark_microseconds(bench, "BM_PivotDecimal")))
         print("One tableau's rows on the screen and in the transcript, without the system's part "
               "(BM_TableauRowsDecimal): %.1f us" % micro_benchmark_microseconds(bench, "BM_TableauRowsDecimal"))
+        print("One step's record line, the session's tableaux in turn (BM_RecordStepLineDecimal): %.1f us" %
+              micro_benchmark_microseconds(bench, "BM_RecordStepLineDecimal"))
         # Both benchmarks write 4,096 texts an iteration.
         print("One double's text in the record (BM_RecordDoubleText, a pivot step's quotients): %.1f ns; the "
               "standard library's shortest std::to_chars alone, without the layout (BM_ToCharsShortestDouble): "

@@ -10,6 +10,8 @@
 #include "core/pivot.h"
 #include "io/text_sink.h"
 #include "output/cell_text.h"
+#include "record/record_line.h"
+#include "record/run_record.h"
 
 namespace kvadrix5 {
 namespace {
@@ -63,6 +65,23 @@ void BM_TableauRowsDecimal(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMaxDim * kMaxDim);
 }
 BENCHMARK(BM_TableauRowsDecimal)->Unit(benchmark::kMicrosecond);
+
+// One tableau's run record line per iteration, as --record writes it after
+// a step: its cells in the order of a run (unit columns of 0.0 and 1.0
+// among the quotients), which is what decides the writer's branches.
+void BM_RecordStepLineDecimal(benchmark::State& state) {
+  const std::vector<Tableau>& tableaux = sessionTableaux();
+  const RecordedPivot pivot = recordedPivot(tableaux.front(), 1, 1);
+  RecordLine line;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    writeStepLine(line, ArithmeticMode::Decimal, static_cast<int>(next) + 1, pivot, tableaux[next]);
+    benchmark::DoNotOptimize(line.bytes.data());
+    next = next + 1 == tableaux.size() ? 0 : next + 1;
+  }
+  state.SetItemsProcessed(state.iterations() * kMaxDim * kMaxDim);
+}
+BENCHMARK(BM_RecordStepLineDecimal)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kvadrix5

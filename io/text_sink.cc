@@ -94,6 +94,24 @@ void writeText(TextSink& sink, std::string_view text) {
   }
 }
 
+void writeThrough(TextSink& sink, std::string_view text) {
+  assert(sink.stream.kind != StreamKind::None && !text.empty() && text.size() <= sink.buffer.size());
+  flushSink(sink);
+  // What an interruption keeps from going out stays held, as flushReporting
+  // keeps it: all of it when the interruption came before the write.
+  const auto holdFrom = [&](std::size_t written) {
+    std::memcpy(sink.buffer.data(), text.data() + written, text.size() - written);
+    sink.used = text.size() - written;
+    os::checkInterruption();
+  };
+  if (os::interruption() != 0) holdFrom(0);
+  std::size_t written = 0;
+  const int error = passOn(sink.stream, text.data(), text.size(), written);
+  if (error == 0) return;
+  if (os::interruption() != 0) holdFrom(written);
+  raiseIoError(error, sink.sites.write);
+}
+
 char* roomFor(TextSink& sink, std::size_t size) {
   assert(sink.stream.kind != StreamKind::None && !sink.buffer.empty());
   return size < sink.buffer.size() - sink.used ? sink.buffer.data() + sink.used : nullptr;

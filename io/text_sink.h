@@ -39,6 +39,7 @@ class TextSink {
   friend std::size_t roomLeft(const TextSink& sink);
   friend std::size_t writeSize(const TextSink& sink);
   friend void writeText(TextSink& sink, std::string_view text);
+  friend void writeThrough(TextSink& sink, std::string_view text);
   friend char* roomFor(TextSink& sink, std::size_t size);
   friend void holdWritten(TextSink& sink, std::size_t count);
   friend int flushReporting(TextSink& sink);
@@ -79,6 +80,13 @@ void writeText(TextSink& sink, std::string_view text);
 void writeChar(TextSink& sink, char c);
 // text followed by CR LF.
 void writeLine(TextSink& sink, std::string_view text = {});
+
+// Passes text on at once, as writeText followed by flushSink does when the
+// sink holds nothing and text fits in its buffer: the same one write and the
+// same failures, an interruption keeping the bytes that did not go out
+// held. But the text goes out from where it is, not copied into the buffer
+// first. text is not empty and fits in the buffer.
+void writeThrough(TextSink& sink, std::string_view text);
 
 // Room for up to size bytes behind the held ones, to be written in place:
 // a pointer to it when that many bytes leave the buffer short of full (so

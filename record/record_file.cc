@@ -6,10 +6,20 @@ namespace {
 
 constexpr SinkSites kRecordSites{FailureSite::RecordWrite, FailureSite::RecordClose};
 
+// A line that fits in the sink's buffer, as every line of a decimal run
+// and of nearly every rational one does, goes out from the line's own
+// bytes with its LF behind them: one write, and no copy of the line.
 void writeRecordLine(RecordFile& record) {
-  writeText(record.sink, record.line.text());
-  writeChar(record.sink, '\n');
-  flushSink(record.sink);
+  RecordLine& line = record.line;
+  if (line.used + 1 > writeSize(record.sink)) {
+    writeText(record.sink, line.text());
+    writeChar(record.sink, '\n');
+    flushSink(record.sink);
+    return;
+  }
+  if (line.bytes.size() == line.used) line.bytes.resize(line.used + 1);
+  line.bytes[line.used] = '\n';
+  writeThrough(record.sink, {line.bytes.data(), line.used + 1});
 }
 
 }  // namespace

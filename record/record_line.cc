@@ -14,7 +14,10 @@
 // {fmt} header-only: the record's digits come from its Dragonbox routine,
 // compiled into the program as every other line of it is, so that every
 // build (the WebAssembly one included) writes the same shortest digits.
+// Its full table of powers of ten (about 10 KB) in place of the compressed
+// one that recovers each power by multiplications: the same powers.
 #define FMT_HEADER_ONLY
+#define FMT_USE_FULL_CACHE_DRAGONBOX 1
 #include <fmt/format.h>
 
 namespace kvadrix5 {
@@ -52,6 +55,29 @@ void writeEightDigits(char* out, std::uint32_t value) {
   std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
 }
 
+// The digits of every magnitude below 1000, each in four bytes with its
+// length in the last one: a rational run's cells are nearly all such
+// integers, and their texts then take no branch on the sign or the length.
+constexpr auto kSmallMagnitudes = [] {
+  std::array<std::array<char, 4>, 1000> texts{};
+  for (int k = 0; k < 1000; ++k) {
+    const int length = k < 10 ? 1 : k < 100 ? 2 : 3;
+    for (int d = length - 1, v = k; d >= 0; --d, v /= 10) texts[k][d] = static_cast<char>('0' + v % 10);
+    texts[k][3] = static_cast<char>(length);
+  }
+  return texts;
+}();
+
+// value's text as writeInteger writes it, with room for 4 bytes at out.
+char* writeSmallInteger(char* out, std::int64_t value) {
+  assert(value > -1000 && value < 1000);
+  *out = '-';
+  out += value < 0 ? 1 : 0;
+  const std::array<char, 4>& text = kSmallMagnitudes[static_cast<std::size_t>(value < 0 ? -value : value)];
+  std::memcpy(out, text.data(), 4);
+  return out + text[3];
+}
+
 // How many decimal digits value (from 1) has.
 int digitCount(std::uint64_t value) {
   static constexpr std::uint64_t kPowers[] = {1,
@@ -84,17 +110,36 @@ int digitCount(std::uint64_t value) {
 // zeros, laid out as Python's repr: the exponent form below 1e-4 and from
 // 1e16 on. Every piece is copied at its longest, so that no copy's length
 // varies; the bytes past the text's end are the next text's room.
+//
+// A run's quotients lie on both sides of 1 in no order a branch predictor
+// could learn, so the fixed-point texts with a fractional part take no
+// branch between "0.000ddd" and "dd.ddd": the digits stand behind zeros,
+// and below 1 the zeros up to the units place count as digits of their own.
 char* layOut(char* out, std::uint64_t significand, int exponent) {
   assert(significand < 100000000000000000u);
-  // The digits end at held[24]; the rest is read by the longest copies.
-  char held[40] = {};
+  // The digits end at held[24], behind zeros; the rest is read by the
+  // longest copies.
+  char held[48];
+  std::memset(held, '0', sizeof held);
   held[7] = static_cast<char>('0' + significand / 10000000000000000u);
   writeEightDigits(held + 8, static_cast<std::uint32_t>(significand / 100000000 % 100000000));
   writeEightDigits(held + 16, static_cast<std::uint32_t>(significand % 100000000));
   const int count = digitCount(significand);
-  const char* const digits = held + 24 - count;
   // value = 0.digits × 10^point
   const int point = count + exponent;
+  if (point > -4 && point < count) [[likely]] {
+    // Below 1 (point from -3 to 0), 1 - point zeros lead: "0." and the
+    // zeros after the point.
+    const int zeros = point > 0 ? 0 : 1 - point;
+    const char* const digits = held + 24 - count - zeros;
+    const int units = point + zeros;  // 1 to 16 digits before the point
+    std::memcpy(out, digits, 16);
+    out[units] = '.';
+    // At most 17 + 3 digits after it.
+    std::memcpy(out + units + 1, digits + units, 20);
+    return out + count + zeros + 1;
+  }
+  const char* const digits = held + 24 - count;
   if (point <= -4 || point > 16) {
     out[0] = digits[0];
     out[1] = '.';
@@ -111,19 +156,6 @@ char* layOut(char* out, std::uint64_t significand, int exponent) {
     out[2] = static_cast<char>('0' + magnitude / 100);
     std::memcpy(out + 3, &kDigitPairs[2 * (magnitude % 100)], 2);
     return out + 5;
-  }
-  if (point <= 0) {
-    // At most three zeros after the point.
-    std::memcpy(out, "0.000", 5);
-    out += 2 - point;
-    std::memcpy(out, digits, 17);
-    return out + count;
-  }
-  if (point < count) {
-    std::memcpy(out, digits, 16);
-    out[point] = '.';
-    std::memcpy(out + point + 1, digits + point, 16);
-    return out + count + 1;
   }
   // An integral value of 2^53 or more below 10^16: up to 16 digits with
   // their zeros.
@@ -286,7 +318,7 @@ void appendTableau(RecordLine& line, ArithmeticMode arithmetic, const Source& so
         out = writeShortestDouble(out, source.decimal(i, j));
       } else if (std::int64_t value = 0; source.integral(i, j, value)) {
         *out++ = '[';
-        out = writeInteger(out, value);
+        out = value > -1000 && value < 1000 ? writeSmallInteger(out, value) : writeInteger(out, value);
         std::memcpy(out, ",1]", 3);
         out += 3;
       } else {
@@ -316,16 +348,23 @@ void appendTableau(RecordLine& line, ArithmeticMode arithmetic, const Source& so
 
 char* writeShortestDouble(char* out, double value) {
   assert(std::isfinite(value));
-  if (std::signbit(value)) {
-    *out++ = '-';
-    value = -value;
-  }
+  // The sign is written always and kept when it is there.
+  *out = '-';
+  out += std::signbit(value) ? 1 : 0;
+  value = std::fabs(value);
+  // Half the cells of a run are 0 and 1 (its unit columns), most of them 0,
+  // which is tested first as that is measurably faster: below 2^53 an
+  // integral double's digits are its integer's, shortest as they are, and a
+  // single digit needs no conversion.
   if (value == 0.0) return writeText(out, "0.0");
-  // Half the cells of a run are small integers (its unit columns): below
-  // 2^53 an integral double's digits are its integer's, shortest as they are.
   if (value < 9007199254740992.0) {
     const auto integral = static_cast<std::uint64_t>(value);
     if (static_cast<double>(integral) == value) {
+      if (integral < 10) {
+        std::memcpy(out, "0.0", 3);
+        out[0] = static_cast<char>('0' + integral);
+        return out + 3;
+      }
       out = std::to_chars(out, out + 20, integral).ptr;
       return writeText(out, ".0");
     }

@@ -139,6 +139,64 @@ TEST(ShortestDoubleText, EveryPowerOfTwoIsShortest) {
   EXPECT_EQ(shortestDoubleText(std::ldexp(1.0, 54)), "1.8014398509481984e+16");
 }
 
+// Python's repr of a double, laid out here from the standard library's
+// shortest scientific text: the decimal exponent e of its first digit
+// decides, fixed-point for -4 <= e < 16, else the exponent form.
+std::string pythonRepr(double value) {
+  char text[40] = {};
+  char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+  const std::string scientific(text, end);
+  const bool negative = scientific[0] == '-';
+  const std::size_t e = scientific.find('e');
+  std::string digits = scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  const int exponent = std::stoi(scientific.substr(e + 1));
+  std::string laid;
+  if (exponent < -4 || exponent >= 16) {
+    laid = digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "") + "e" +
+           (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") + std::to_string(std::abs(exponent));
+  } else if (exponent < 0) {
+    laid = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else if (digits.size() <= static_cast<std::size_t>(exponent) + 1) {
+    laid = digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0') + ".0";
+  } else {
+    laid = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+           digits.substr(static_cast<std::size_t>(exponent) + 1);
+  }
+  return (negative ? "-" : "") + laid;
+}
+
+// Around the fixed-point range, where the layout changes: from 1e-7 to
+// 1e18, of 1 to 17 significant digits, of either sign, integral or not, in
+// the order of a run's cells (zeros and ones among them), so that no layout
+// follows from the one before.
+TEST(ShortestDoubleText, AroundTheFixedPointRangeIsThePythonRepr) {
+  std::mt19937_64 random(852);
+  std::uniform_int_distribution<int> digitCount(1, 17);
+  std::uniform_int_distribution<int> exponent(-7, 18);
+  std::uniform_int_distribution<int> kind(0, 3);
+  for (int k = 0; k < 200000; ++k) {
+    double value = 0.0;
+    switch (kind(random)) {
+      case 0:
+        value = static_cast<double>(random() % 3);  // 0, 1, 2
+        break;
+      case 1:
+        value = std::bit_cast<double>(random() >> 2 | 0x3E00000000000000u);  // 2^-31 to 2^65
+        break;
+      default: {
+        const int count = digitCount(random);
+        std::uint64_t significand = random() % 100000000000000000u;
+        for (int d = count; d < 17; ++d) significand /= 10;
+        value = std::stod(std::to_string(significand) + "e" + std::to_string(exponent(random) - count));
+      }
+    }
+    if (random() & 1) value = -value;
+    SCOPED_TRACE(pythonRepr(value));
+    ASSERT_EQ(shortestDoubleText(value), pythonRepr(value));
+  }
+}
+
 TEST(RecordedFraction, IsReducedWithTheSignOnTheNumerator) {
   const struct {
     std::int64_t numerator, denominator, reducedNumerator, reducedDenominator;
