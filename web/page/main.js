@@ -60,8 +60,6 @@ import {tableauView} from './table_view.js';
   const withRecord = (window.kvadrix5PageOptions ?? {}).record !== false;
   const kFolder = '/munka';  // the run's working folder in the program's file system
   const kRecordDevice = '/dev/kvadrix5-record';
-  // The key of a record line's cells as the program writes it.
-  const kRecordCellsKey = JSON.stringify(kvadrix5Constants.record.kCellsKey) + ':';
   // The interruptions, by the numbers of the signals they stand for: the
   // program ends as those signals would end it (status 128 + n).
   const kHangup = 1;
@@ -488,7 +486,7 @@ import {tableauView} from './table_view.js';
     });
     current.module = module;
     folder.give(module);
-    if (withRecord) recordDevice(module, kRecordDevice, recordReader((line, text) => showRecordLine(current, line, text), kRecordCellsKey, (error) => {
+    if (withRecord) recordDevice(module, kRecordDevice, recordReader((line, text) => showRecordLine(current, line, text), kvadrix5Constants.record, (error) => {
       statusElement.textContent = 'A futás adatai nem olvashatók: ' + error;
     }));
     setState('running', 'Fut…');
