@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "run/tests/example_record.h"
 #include "tests/process_support.h"
 #include "tests/tested_program.h"
 #include "tests/test_support.h"
@@ -103,16 +104,7 @@ std::string companion(const char* name) {
   return (fs::path(KVADRIX5_BINARY).parent_path() / name).string();
 }
 
-// The 2 x 3 example in decimal arithmetic, pivoted on (1, 1), and a
-// tableau after the step that agrees with it.
-const char kRecord[] =
-    R"({"format":"kvadrix5-record","version":1,"arithmetic":"decimal","step":0,"rows":2,"columns":3,)"
-    R"("rowLabels":["e1","e2"],"columnLabels":["A1","A2","A3"],"cells":[[2.0,1.0,-3.5],[1.0,0.125,10.0]]})"
-    "\n"
-    R"({"format":"kvadrix5-record","version":1,"arithmetic":"decimal","step":1,)"
-    R"("pivot":{"row":1,"column":1,"rowLabel":"e1","columnLabel":"A1"},"rows":2,"columns":3,)"
-    R"("rowLabels":["A1","e2"],"columnLabels":["A1","A2","A3"],"cells":[[1.0,0.5,-1.75],[0.0,-0.375,11.75]]})"
-    "\n";
+// A tableau after the step of kDecimalExampleRecord that agrees with it.
 const char kRightAfterTheStep[] = "2\n3\n1 0.5 -1.75\n0 -0.375 11.75\n";
 
 // What reached the terminal, without the console's control sequences
@@ -148,7 +140,7 @@ TEST(WindowsConsole, TheCheckersReportReachesACodePage852ConsoleAsItsLetters) {
   SKIP_UNLESS_WINDOWS();
   if (!hostHasTheHungarianLocale()) GTEST_SKIP() << "no hu_HU.UTF-8 locale: localedef -i hu_HU -f UTF-8 hu_HU.UTF-8";
   ScratchDirectory scratch;
-  writeFile(scratch.path() / "run.jsonl", kRecord);
+  writeFile(scratch.path() / "run.jsonl", kDecimalExampleRecord);
   writeFile(scratch.path() / "wrong.txt", "2\n3\n1 0.5 -1.75\n0 -0.375 11.7\n");
   Process live({.argv = {companion("kvadrix5-check.exe"), "--language", "en", "run.jsonl", "1", "wrong.txt"},
                 .directory = scratch.path(), .input = Input::Terminal, .output = Output::Terminal,
@@ -167,7 +159,7 @@ TEST(WindowsConsole, TheCheckersReportReachesACodePage852ConsoleAsItsLetters) {
 TEST(WindowsConsole, ACompanionReadingTheConsoleEndsItsInputAtCtrlZ) {
   SKIP_UNLESS_WINDOWS();
   ScratchDirectory scratch;
-  writeFile(scratch.path() / "run.jsonl", kRecord);
+  writeFile(scratch.path() / "run.jsonl", kDecimalExampleRecord);
   const struct {
     std::vector<std::string> argv;
     std::string typed;
@@ -176,7 +168,7 @@ TEST(WindowsConsole, ACompanionReadingTheConsoleEndsItsInputAtCtrlZ) {
       {{companion("kvadrix5-check.exe"), "--language", "en", "run.jsonl", "1", "-"}, kRightAfterTheStep,
        "all 2 \u00D7 3 cells agree\n"},
       {{companion("kvadrix5-export.exe"), "--format", "csv", "--steps", "0", "--language", "en", "-"},
-       std::string(kRecord).substr(0, std::string(kRecord).find('\n') + 1),
+       std::string(kDecimalExampleRecord).substr(0, std::string(kDecimalExampleRecord).find('\n') + 1),
        "Entered tableau,A1,A2,A3\ne1,2.0000,1.0000,-3.5000\ne2,1.0000,0.1250,10.0000\n"},
   };
   for (const auto& test : cases) {

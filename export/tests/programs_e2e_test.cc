@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "run/tests/example_record.h"
 #include "tests/process_support.h"
 #include "tests/test_support.h"
 #include "tests/tested_program.h"
@@ -13,20 +14,10 @@
 namespace kvadrix5::testing {
 namespace {
 
-// The 2 x 3 example in decimal arithmetic, pivoted on (1, 1).
-const std::string kRecord =
-    R"({"format":"kvadrix5-record","version":1,"arithmetic":"decimal","step":0,"rows":2,"columns":3,)"
-    R"("rowLabels":["e1","e2"],"columnLabels":["A1","A2","A3"],"cells":[[2.0,1.0,-3.5],[1.0,0.125,10.0]]})"
-    "\n"
-    R"({"format":"kvadrix5-record","version":1,"arithmetic":"decimal","step":1,)"
-    R"("pivot":{"row":1,"column":1,"rowLabel":"e1","columnLabel":"A1"},"rows":2,"columns":3,)"
-    R"("rowLabels":["A1","e2"],"columnLabels":["A1","A2","A3"],"cells":[[1.0,0.5,-1.75],[0.0,-0.375,11.75]]})"
-    "\n";
-
 class Programs : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeFile(dir.path() / "run.jsonl", kRecord);
+    writeFile(dir.path() / "run.jsonl", kDecimalExampleRecord);
     writeFile(dir.path() / "right.txt", "2\n3\n1 0.5 -1.75\n0 -0.375 11.75\n");
     writeFile(dir.path() / "wrong.txt", "2\n3\n1 0.5 -1.75\n0 -0.375 11.7\n");
   }
@@ -44,7 +35,7 @@ TEST_F(Programs, ExportReadsAFileOrStandardInputAndWritesStandardOutput) {
         std::vector<std::string>{KVADRIX5_EXPORT_BINARY, "--format", "csv", "--steps", "1", "-"},
         std::vector<std::string>{KVADRIX5_EXPORT_BINARY, "--format", "csv", "--steps", "1"}}) {
     SCOPED_TRACE(argv.back());
-    const ProgramRun exported = run(argv, kRecord);
+    const ProgramRun exported = run(argv, kDecimalExampleRecord);
     EXPECT_EQ(exported.standardOutput, csv);
     EXPECT_EQ(exported.standardError, "");
     EXPECT_EQ(exported.exitStatus, 0);
@@ -59,12 +50,12 @@ TEST_F(Programs, ExportEndsWithStatusTwoForARunItCannotRead) {
   } cases[] = {
       {{"missing.jsonl"}, "", "kvadrix5-export: missing.jsonl: cannot be opened (No such file or directory)\n"},
       {{}, "", "kvadrix5-export: standard input: empty: neither a run record nor a transcript\n"},
-      {{"-"}, kRecord.substr(0, 100),
+      {{"-"}, kDecimalExampleRecord.substr(0, 100),
        "kvadrix5-export: standard input: line 1: not JSON (at character 101: Missing a closing quotation mark in "
        "string.)\n"},
-      {{"--format=latex", "--steps=5"}, kRecord,
+      {{"--format=latex", "--steps=5"}, kDecimalExampleRecord,
        "kvadrix5-export: there is no step 5: the run has steps 0 to 1\n"},
-      {{"--format=html", "--bogus"}, kRecord, "kvadrix5-export: unknown option '--bogus' (try 'kvadrix5-export --help')\n"},
+      {{"--format=html", "--bogus"}, kDecimalExampleRecord, "kvadrix5-export: unknown option '--bogus' (try 'kvadrix5-export --help')\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.standardError);
@@ -81,7 +72,7 @@ TEST_F(Programs, ExportEndsWithStatusTwoForARunItCannotRead) {
 // letters they have (on Windows also those outside its ANSI code page, ő
 // and Ñ), and a name that opens nothing is quoted as given.
 TEST_F(Programs, FilesAreOpenedByTheirNamesAsGiven) {
-  writeFile(dir.path() / std::filesystem::path(u8"próba ő.jsonl"), kRecord);
+  writeFile(dir.path() / std::filesystem::path(u8"próba ő.jsonl"), kDecimalExampleRecord);
   writeFile(dir.path() / std::filesystem::path(u8"Ñandú.txt"), readFile(dir.path() / "right.txt"));
   // The captions' language named, since .ci/windows runs this test under a
   // Hungarian locale too, whose captions would otherwise be Hungarian.
@@ -118,7 +109,7 @@ TEST_F(Programs, TheHelpEndsWithWhereTheManualIsOnThisSystem) {
 // tableaux before it, say on standard error where they stopped, and exit
 // with status 0 (the check with its own 0 or 1).
 TEST_F(Programs, ARecordCutInItsLastLineIsReadUpToItsLastWholeTableau) {
-  writeFile(dir.path() / "cut.jsonl", kRecord.substr(0, kRecord.size() - 30));
+  writeFile(dir.path() / "cut.jsonl", kDecimalExampleRecord.substr(0, kDecimalExampleRecord.size() - 30));
   writeFile(dir.path() / "entered.txt", "2\n3\n2 1 -3.5\n1 0.125 10\n");
   // Where the parser stopped inside the cut line, in its words, then how
   // far the run is read.
@@ -193,7 +184,7 @@ TEST_F(Programs, CheckExitsWithZeroOneOrTwo) {
   } cases[] = {
       {{"run.jsonl", "1", "right.txt"}, "", "all 2 \u00D7 3 cells agree\n", "", 0},
       {{"run.jsonl", "1", "-"}, "2\n3\n1 0.5 -1.75\n0 -0.375 11.75\n", "all 2 \u00D7 3 cells agree\n", "", 0},
-      {{"-", "1", "wrong.txt"}, kRecord,
+      {{"-", "1", "wrong.txt"}, kDecimalExampleRecord,
        "e2/A3 (2, 3): yours 11.7, the run's 11.7500\n1 of the 2 \u00D7 3 cells differs\n", "", 1},
       {{"run.jsonl", "0", "right.txt"}, "",
        "e1/A1 (1, 1): yours 1, the run's 2.0000\n"

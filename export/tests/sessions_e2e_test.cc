@@ -39,6 +39,24 @@ std::vector<std::string> transcriptsOf(const fs::path& session) {
   return names;
 }
 
+// A session run again in scratch with --record run.jsonl: its exit status,
+// the one transcript it writes and the record.
+struct RecordedSession {
+  int exitStatus = 0;
+  std::string transcript;
+  std::string record;
+};
+
+RecordedSession runWithRecord(const fs::path& session, const std::string& transcriptName,
+                              const ScratchDirectory& scratch) {
+  placeSessionFiles(session, scratch.path());
+  std::vector<std::string> argv{KVADRIX5_BINARY, "--record", "run.jsonl"};
+  for (const std::string& argument : sessionArguments(session)) argv.push_back(argument);
+  const ProgramRun run =
+      runProcess({.argv = argv, .directory = scratch.path(), .inputBytes = readFile(session / "input")});
+  return {run.exitStatus, readFile(scratch.path() / transcriptName), readFile(scratch.path() / "run.jsonl")};
+}
+
 std::string withCrLf(const std::string& lf) {
   std::string crlf;
   for (const char c : lf) {
@@ -94,13 +112,9 @@ TEST(Sessions, TheRecordHoldsTheTableauxOfTheTranscript) {
     if (transcripts.size() != 1) continue;
     SCOPED_TRACE(name);
     ScratchDirectory scratch;
-    placeSessionFiles(session, scratch.path());
-    std::vector<std::string> argv{KVADRIX5_BINARY, "--record", "run.jsonl"};
-    for (const std::string& argument : sessionArguments(session)) argv.push_back(argument);
-    const ProgramRun run =
-        runProcess({.argv = argv, .directory = scratch.path(), .inputBytes = readFile(session / "input")});
-    const std::string transcript = readFile(scratch.path() / transcripts[0]);
-    const std::string record = readFile(scratch.path() / "run.jsonl");
+    const RecordedSession run = runWithRecord(session, transcripts[0], scratch);
+    const std::string& transcript = run.transcript;
+    const std::string& record = run.record;
     const std::size_t arithmetic = transcript.find(std::string("\r\n") + std::string(kDecimalStart));
     if (arithmetic == std::string::npos) {
       // A run that ended before its tableau was shown has an empty record.
@@ -191,12 +205,9 @@ TEST(Sessions, TheStreamReadsWhatTheWholeReadersRead) {
     if (transcripts.size() != 1) continue;
     SCOPED_TRACE(name);
     ScratchDirectory scratch;
-    placeSessionFiles(session, scratch.path());
-    std::vector<std::string> argv{KVADRIX5_BINARY, "--record", "run.jsonl"};
-    for (const std::string& argument : sessionArguments(session)) argv.push_back(argument);
-    runProcess({.argv = argv, .directory = scratch.path(), .inputBytes = readFile(session / "input")});
-    const std::string transcript = readFile(scratch.path() / transcripts[0]);
-    const std::string record = readFile(scratch.path() / "run.jsonl");
+    const RecordedSession run = runWithRecord(session, transcripts[0], scratch);
+    const std::string& transcript = run.transcript;
+    const std::string& record = run.record;
     if (record.empty()) continue;
     // JSON allows blanks between values, and a transcript's remark (its
     // eleventh line) is any text: both made longer than a piece of 128 KiB.
