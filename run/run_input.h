@@ -28,9 +28,6 @@ struct RunInput {
 // raises UnusableInput.
 RunInput readRunInput(std::string bytes);
 
-// The whole of a file, or of standard input for "-"; a file that cannot be
-// read raises UnusableInput naming it.
-std::string readInputFile(const std::string& name);
 
 // readRunInput of a file (or "-"), its messages naming the file. Where a
 // run was read only in part, a line on standard error says so under the

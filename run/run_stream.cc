@@ -548,4 +548,18 @@ bool RunStream::restOfFile(std::string& piece) {
   return throughReadFailure([&] { return state_->lines->restPiece(piece); });
 }
 
+std::string wholeInput(const std::string& name) {
+  return throughReadFailure([&] {
+    ByteOrigin origin = ByteOrigin::ofName(name);
+    std::string bytes;
+    std::size_t size = 0;
+    for (std::size_t got = 1; got != 0; size += got) {
+      bytes.resize(size + kPiece);
+      got = origin.read(bytes.data() + size, kPiece);
+    }
+    bytes.resize(size);
+    return bytes;
+  });
+}
+
 }  // namespace kvadrix5

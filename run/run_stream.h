@@ -64,4 +64,9 @@ class RunStream {
   std::unique_ptr<State> state_;
 };
 
+// The whole of a file, or of standard input for "-", read as a stream
+// reads it (a console's input ends at a Ctrl-Z that starts a line); a file
+// that cannot be opened or read raises UnusableInput naming it.
+std::string wholeInput(const std::string& name);
+
 }  // namespace kvadrix5

@@ -7,6 +7,7 @@
 #include "run/exact_number.h"
 #include "run/quoted.h"
 #include "run/run_input.h"
+#include "run/run_stream.h"
 #include "run/unusable.h"
 #include "text/transcript_lines.h"
 
@@ -304,7 +305,7 @@ StudentTableau readStudentTableau(std::string_view text, ArithmeticMode arithmet
 }
 
 StudentTableau readStudentFile(const std::string& name, ArithmeticMode arithmetic) {
-  const std::string text = readInputFile(name);
+  const std::string text = wholeInput(name);
   try {
     return readStudentTableau(text, arithmetic);
   } catch (const UnusableInput& unusable) {
