@@ -74,6 +74,15 @@ struct KeptTableau {
 
 KeptTableau keptOf(const RunStream& stream) { return {stream.step(), stream.tableau(), stream.pivot(), std::nullopt}; }
 
+// The same into a kept tableau's room, which a run's tableaux of one size
+// fill again without allocating.
+void keep(KeptTableau& kept, const RunStream& stream) {
+  kept.step = stream.step();
+  kept.tableau = stream.tableau();
+  kept.pivot = stream.pivot();
+  kept.nextPivot.reset();
+}
+
 // Whether every range begins at or after the end of the one before it, the
 // open range last: the list's tableaux come in the order of the run.
 bool inRunOrder(const StepList& list) {
@@ -143,18 +152,22 @@ class TableauExport {
 
   void writeInRunOrder() {
     if (!list_.ranges.empty()) next_ = list_.ranges[0].first;
-    std::optional<KeptTableau> before;
+    KeptTableau before;
+    bool kept = false;
     while (stream_.next()) {
-      if (before) {
-        before->nextPivot = stream_.pivot();
-        show(*before);
-        before.reset();
+      if (kept) {
+        before.nextPivot = stream_.pivot();
+        show(before);
+        kept = false;
       }
       checkList(false);
       if (listDone() && released_) return;
-      if (nextListed() == stream_.step()) before = keptOf(stream_);
+      if (nextListed() == stream_.step()) {
+        keep(before, stream_);
+        kept = true;
+      }
     }
-    if (before) show(*before);
+    if (kept) show(before);
     checkList(true);
   }
 

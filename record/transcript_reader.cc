@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/decimal_conversion.h"
@@ -201,6 +202,7 @@ RecordedTableau readRows(Lines& lines, const RunShape& shape, const std::vector<
   tableau.rowCount = shape.rows;
   tableau.columnCount = shape.columns;
   for (int j = 1; j <= shape.columns; ++j) tableau.columnLabels.push_back(recordedLabel(shape.labels.columnLabels[j]));
+  tableau.cells.reserve(static_cast<std::size_t>(shape.rows) * static_cast<std::size_t>(shape.columns));
   for (int i = 1; i <= shape.rows; ++i) {
     const std::string& label = rowLabels[static_cast<std::size_t>(i - 1)];
     const std::string what = "row " + std::to_string(i) + " of " + tableauName + ", labelled " + quotedCp852(label);
@@ -214,7 +216,7 @@ RecordedTableau readRows(Lines& lines, const RunShape& shape, const std::vector<
                                  (shape.arithmetic == ArithmeticMode::Decimal ? "decimal" : "fraction") +
                                  " as the transcript writes it: " + quotedCp852(before));
       }
-      tableau.cells.push_back(cell);
+      tableau.cells.push_back(std::move(cell));
     }
     if (!row.empty()) {
       refuse(lines.number, what + " holds more than " + std::to_string(shape.columns) + " cells: " + quotedCp852(row));
