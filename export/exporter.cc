@@ -75,12 +75,26 @@ struct KeptTableau {
 KeptTableau keptOf(const RunStream& stream) { return {stream.step(), stream.tableau(), stream.pivot(), std::nullopt}; }
 
 // The same into a kept tableau's room, which a run's tableaux of one size
-// fill again without allocating.
+// fill again without allocating. A Decimal run's cells differ only in
+// their doubles and a transcript's texts (their fractions are all 0/1), so
+// that only those are copied into cells kept before.
 void keep(KeptTableau& kept, const RunStream& stream) {
+  const RecordedTableau& tableau = stream.tableau();
   kept.step = stream.step();
-  kept.tableau = stream.tableau();
   kept.pivot = stream.pivot();
   kept.nextPivot.reset();
+  if (stream.arithmetic() != ArithmeticMode::Decimal || kept.tableau.cells.size() != tableau.cells.size()) {
+    kept.tableau = tableau;
+    return;
+  }
+  kept.tableau.rowCount = tableau.rowCount;
+  kept.tableau.columnCount = tableau.columnCount;
+  kept.tableau.rowLabels = tableau.rowLabels;
+  kept.tableau.columnLabels = tableau.columnLabels;
+  for (std::size_t k = 0; k < tableau.cells.size(); ++k) {
+    kept.tableau.cells[k].decimal = tableau.cells[k].decimal;
+    kept.tableau.cells[k].shown = tableau.cells[k].shown;
+  }
 }
 
 // Whether every range begins at or after the end of the one before it, the

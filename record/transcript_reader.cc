@@ -142,8 +142,10 @@ bool decimalOf(std::string_view text, double& value) {
       if (!isDigit(rest[k])) return false;
     }
   } else {
-    const std::size_t point = rest.find('.');
-    if (point == std::string_view::npos || point == 0 ||
+    // A loop: the text is short, and a search call costs more than it.
+    std::size_t point = 0;
+    while (point < rest.size() && rest[point] != '.') ++point;
+    if (point == rest.size() || point == 0 ||
         rest.size() != point + 1 + kTranscriptDecimalPlaces) {
       return false;
     }
@@ -169,7 +171,7 @@ bool takeCell(std::string_view& row, ArithmeticMode arithmetic, RecordedCell& ce
   if (arithmetic == ArithmeticMode::Decimal) {
     const std::string_view field = takeField(row, kTranscriptDecimalField, kCellEnd);
     if (field.empty() || !decimalOf(field, cell.decimal)) return false;
-    cell.shown = std::string(field);
+    cell.shown.assign(field.data(), field.size());
     return takePart(row, kEnd);
   }
   Integer numerator = 0;
@@ -209,14 +211,13 @@ RecordedTableau readRows(Lines& lines, const RunShape& shape, const std::vector<
     std::string_view row = nextLine(lines, what);
     if (!takePart(row, label) || !takePart(row, std::string_view(&kRowBar, 1))) refuseLine(lines, what, row);
     for (int j = 1; j <= shape.columns; ++j) {
-      RecordedCell cell;
+      RecordedCell& cell = tableau.cells.emplace_back();
       const std::string_view before = row;
       if (!takeCell(row, shape.arithmetic, cell)) {
         refuse(lines.number, "cell " + std::to_string(j) + " of " + what + " is not a " +
                                  (shape.arithmetic == ArithmeticMode::Decimal ? "decimal" : "fraction") +
                                  " as the transcript writes it: " + quotedCp852(before));
       }
-      tableau.cells.push_back(std::move(cell));
     }
     if (!row.empty()) {
       refuse(lines.number, what + " holds more than " + std::to_string(shape.columns) + " cells: " + quotedCp852(row));

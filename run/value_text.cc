@@ -35,7 +35,7 @@ ValueText decimalPieces(std::string text) {
 // written in a field as wide as a text below 100 at 2 or 4 decimals, where
 // the program's texts take their quickest way, and as wide as it is
 // otherwise. Returns the text's first byte in room.
-const char* decimalText(char* room, double value, int decimals, std::size_t& length) {
+[[gnu::always_inline]] inline const char* decimalText(char* room, double value, int decimals, std::size_t& length) {
   if (decimals == 4) {
     length = formatFixedAt<4>(room, value, 8);
   } else if (decimals == 2) {
@@ -100,18 +100,17 @@ std::string plainText(const ValueText& value, char decimalSign) {
 
 void appendPlainText(std::string& out, ArithmeticMode arithmetic, const RecordedCell& cell, int decimals,
                      char decimalSign) {
-  if (arithmetic == ArithmeticMode::Decimal && cell.shown.find('E') == std::string::npos) {
+  // The scientific form, the program's from 2^120 on and a transcript's
+  // read back (1.3E+0036 and up), is never that of a magnitude below 10^35.
+  if (arithmetic == ArithmeticMode::Decimal && std::fabs(cell.decimal) < 1e35) {
     char room[kMaxNumberText];
     std::size_t length = 0;
     const char* text = decimalText(room, cell.decimal, decimals, length);
-    // Below 2^120 the text is never the scientific form.
-    if (std::fabs(cell.decimal) < 0x1p120) {
-      if (length > 0 && text[length - 1] == '.') --length;  // no decimals: a whole number
-      const std::size_t at = out.size();
-      out.append(text, length);
-      if (decimalSign != '.') std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '.', decimalSign);
-      return;
-    }
+    if (length > 0 && text[length - 1] == '.') --length;  // no decimals: a whole number
+    const std::size_t at = out.size();
+    out.append(text, length);
+    if (decimalSign != '.') std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '.', decimalSign);
+    return;
   }
   out += plainText(valueText(arithmetic, cell, decimals), decimalSign);
 }
