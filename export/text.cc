@@ -41,16 +41,25 @@ Tableau tableauOf(const RecordedTableau& recorded) {
 
 }  // namespace
 
+// ASCII stands for itself in both, and no letter's UTF-8 holds a CR or an
+// LF: the runs of ASCII between letters and line ends are copied whole.
 std::string transcriptAsUtf8(std::string_view transcript, bool crlf) {
   std::string utf8;
-  appendCp852AsUtf8(utf8, transcript);
-  if (crlf) return utf8;
-  std::string lf;
-  lf.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) lf += utf8[i];
+  utf8.reserve(transcript.size() + transcript.size() / 8);
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < transcript.size(); ++i) {
+    const auto c = static_cast<unsigned char>(transcript[i]);
+    if (c < 0x80 && (c != '\r' || crlf)) continue;
+    utf8.append(transcript, copied, i - copied);
+    copied = i + 1;
+    if (c >= 0x80) {
+      appendCp852AsUtf8(utf8, transcript.substr(i, 1));
+    } else if (i + 1 == transcript.size() || transcript[i + 1] != '\n') {
+      utf8 += '\r';  // a CR that ends no line
+    }
   }
-  return lf;
+  utf8.append(transcript, copied);
+  return utf8;
 }
 
 std::string transcriptOfEntered(ArithmeticMode arithmetic, const RecordedTableau& entered) {
