@@ -130,6 +130,13 @@ bool readInteger(std::string_view text, Integer& value) {
   return true;
 }
 
+// 10 to the transcript's decimals, exact as a double.
+constexpr double kDecimalScale = [] {
+  double scale = 1;
+  for (int k = 0; k < kTranscriptDecimalPlaces; ++k) scale *= 10;
+  return scale;
+}();
+
 // A decimal cell's value: "-" when the sign bit is set, then either the
 // integer digits, a point and the transcript's decimals, or the scientific
 // form d.dE+dddd of magnitudes from 2^120 on.
@@ -150,8 +157,19 @@ bool decimalOf(std::string_view text, double& value) {
       return false;
     }
     if (point > 1 && rest[0] == '0') return false;
+    std::uint64_t digits = 0;
     for (std::size_t k = 0; k < rest.size(); ++k) {
-      if (k != point && !isDigit(rest[k])) return false;
+      if (k == point) continue;
+      if (!isDigit(rest[k])) return false;
+      digits = 10 * digits + static_cast<std::uint64_t>(rest[k] - '0');
+    }
+    // Up to 15 digits they are an integer below 2^53, and so is the scale:
+    // their quotient, rounded once, is the nearest double to the text, as
+    // the general conversion gives it.
+    if (rest.size() - 1 <= 15) {
+      const double magnitude = static_cast<double>(digits) / kDecimalScale;
+      value = text.starts_with('-') ? -magnitude : magnitude;
+      return true;
     }
   }
   const auto result = decimalToDouble(text.data(), text.data() + text.size(), value);
