@@ -56,21 +56,27 @@ struct Lines {
   int number = 0;  // of the line taken last
 };
 
-// The next whole line, without its CR LF; `what` names the line expected
-// there, for the error when the file ends before it or in the middle of it.
-std::string_view nextLine(Lines& lines, const std::string& what) {
+// The next whole line, without its CR LF; `what()` names the line expected
+// there, for the error when the file ends before it or in the middle of it
+// (made only then: a tableau's rows would make one per row).
+template <class What>
+std::string_view nextLineOf(Lines& lines, const What& what) {
   const int number = lines.number + 1;
   // No text of a transcript holds a line feed: the first one ends the line.
   std::string_view line;
   bool lineFeed = false;
-  if (!lines.source.nextLine(line, lineFeed)) refuse(number, "the file ends where " + what + " should follow");
-  if (!lineFeed) refuse(number, "the file ends in the middle of " + what);
+  if (!lines.source.nextLine(line, lineFeed)) refuse(number, "the file ends where " + what() + " should follow");
+  if (!lineFeed) refuse(number, "the file ends in the middle of " + what());
   if (line.empty() || line.back() != '\r') {
     refuse(number, "the line ends with a line feed alone; a transcript's lines end with CR LF");
   }
   line.remove_suffix(1);
   lines.number = number;
   return line;
+}
+
+std::string_view nextLine(Lines& lines, const std::string& what) {
+  return nextLineOf(lines, [&] { return what; });
 }
 
 [[noreturn]] void refuseLine(const Lines& lines, const std::string& what, std::string_view line) {
@@ -225,20 +231,22 @@ RecordedTableau readRows(Lines& lines, const RunShape& shape, const std::vector<
   tableau.cells.reserve(static_cast<std::size_t>(shape.rows) * static_cast<std::size_t>(shape.columns));
   for (int i = 1; i <= shape.rows; ++i) {
     const std::string& label = rowLabels[static_cast<std::size_t>(i - 1)];
-    const std::string what = "row " + std::to_string(i) + " of " + tableauName + ", labelled " + quotedCp852(label);
-    std::string_view row = nextLine(lines, what);
-    if (!takePart(row, label) || !takePart(row, std::string_view(&kRowBar, 1))) refuseLine(lines, what, row);
+    const auto what = [&] {
+      return "row " + std::to_string(i) + " of " + tableauName + ", labelled " + quotedCp852(label);
+    };
+    std::string_view row = nextLineOf(lines, what);
+    if (!takePart(row, label) || !takePart(row, std::string_view(&kRowBar, 1))) refuseLine(lines, what(), row);
     for (int j = 1; j <= shape.columns; ++j) {
       RecordedCell& cell = tableau.cells.emplace_back();
       const std::string_view before = row;
       if (!takeCell(row, shape.arithmetic, cell)) {
-        refuse(lines.number, "cell " + std::to_string(j) + " of " + what + " is not a " +
+        refuse(lines.number, "cell " + std::to_string(j) + " of " + what() + " is not a " +
                                  (shape.arithmetic == ArithmeticMode::Decimal ? "decimal" : "fraction") +
                                  " as the transcript writes it: " + quotedCp852(before));
       }
     }
     if (!row.empty()) {
-      refuse(lines.number, what + " holds more than " + std::to_string(shape.columns) + " cells: " + quotedCp852(row));
+      refuse(lines.number, what() + " holds more than " + std::to_string(shape.columns) + " cells: " + quotedCp852(row));
     }
     tableau.rowLabels.push_back(recordedLabel(label));
   }
