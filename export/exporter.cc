@@ -1,5 +1,6 @@
 #include "export/exporter.h"
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <utility>
@@ -77,7 +78,9 @@ KeptTableau keptOf(const RunStream& stream) { return {stream.step(), stream.tabl
 // The same into a kept tableau's room, which a run's tableaux of one size
 // fill again without allocating. A Decimal run's cells differ only in
 // their doubles and a transcript's texts (their fractions are all 0/1), so
-// that only those are copied into cells kept before.
+// that only those are copied into cells kept before; and of the texts only
+// a scientific one (from 1.3E+0036 on) is read when the cell is shown
+// (valueText), so that the others are left out.
 void keep(KeptTableau& kept, const RunStream& stream) {
   const RecordedTableau& tableau = stream.tableau();
   kept.step = stream.step();
@@ -93,7 +96,11 @@ void keep(KeptTableau& kept, const RunStream& stream) {
   kept.tableau.columnLabels = tableau.columnLabels;
   for (std::size_t k = 0; k < tableau.cells.size(); ++k) {
     kept.tableau.cells[k].decimal = tableau.cells[k].decimal;
-    kept.tableau.cells[k].shown = tableau.cells[k].shown;
+    if (std::fabs(tableau.cells[k].decimal) < 1e35) {
+      kept.tableau.cells[k].shown.clear();
+    } else {
+      kept.tableau.cells[k].shown = tableau.cells[k].shown;
+    }
   }
 }
 
