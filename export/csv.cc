@@ -44,9 +44,9 @@ std::string csvBlock(const RunRecord& run, const ShownTableau& one, const Export
   for (int i = 1; i <= tableau.rowCount; ++i) {
     appendField(out, tableau.rowLabels[static_cast<std::size_t>(i - 1)], separator);
     for (int j = 1; j <= tableau.columnCount; ++j) {
-      const ValueText value = valueText(run.arithmetic, tableau.at(i, j), options.decimals);
+      // A number's text holds no separator, quote or line end.
       out += separator;
-      appendField(out, plainText(value, decimalSign), separator);
+      appendPlainText(out, run.arithmetic, tableau.at(i, j), options.decimals, decimalSign);
     }
     out += "\n";
   }

@@ -1,5 +1,6 @@
 #include "export/exporter.h"
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <utility>
@@ -74,6 +75,35 @@ struct KeptTableau {
 
 KeptTableau keptOf(const RunStream& stream) { return {stream.step(), stream.tableau(), stream.pivot(), std::nullopt}; }
 
+// The same into a kept tableau's room, which a run's tableaux of one size
+// fill again without allocating. A Decimal run's cells differ only in
+// their doubles and a transcript's texts (their fractions are all 0/1), so
+// that only those are copied into cells kept before; and of the texts only
+// a scientific one (from 1.3E+0036 on) is read when the cell is shown
+// (valueText), so that the others are left out.
+void keep(KeptTableau& kept, const RunStream& stream) {
+  const RecordedTableau& tableau = stream.tableau();
+  kept.step = stream.step();
+  kept.pivot = stream.pivot();
+  kept.nextPivot.reset();
+  if (stream.arithmetic() != ArithmeticMode::Decimal || kept.tableau.cells.size() != tableau.cells.size()) {
+    kept.tableau = tableau;
+    return;
+  }
+  kept.tableau.rowCount = tableau.rowCount;
+  kept.tableau.columnCount = tableau.columnCount;
+  kept.tableau.rowLabels = tableau.rowLabels;
+  kept.tableau.columnLabels = tableau.columnLabels;
+  for (std::size_t k = 0; k < tableau.cells.size(); ++k) {
+    kept.tableau.cells[k].decimal = tableau.cells[k].decimal;
+    if (std::fabs(tableau.cells[k].decimal) < 1e35) {
+      kept.tableau.cells[k].shown.clear();
+    } else {
+      kept.tableau.cells[k].shown = tableau.cells[k].shown;
+    }
+  }
+}
+
 // Whether every range begins at or after the end of the one before it, the
 // open range last: the list's tableaux come in the order of the run.
 bool inRunOrder(const StepList& list) {
@@ -143,18 +173,22 @@ class TableauExport {
 
   void writeInRunOrder() {
     if (!list_.ranges.empty()) next_ = list_.ranges[0].first;
-    std::optional<KeptTableau> before;
+    KeptTableau before;
+    bool kept = false;
     while (stream_.next()) {
-      if (before) {
-        before->nextPivot = stream_.pivot();
-        show(*before);
-        before.reset();
+      if (kept) {
+        before.nextPivot = stream_.pivot();
+        show(before);
+        kept = false;
       }
       checkList(false);
       if (listDone() && released_) return;
-      if (nextListed() == stream_.step()) before = keptOf(stream_);
+      if (nextListed() == stream_.step()) {
+        keep(before, stream_);
+        kept = true;
+      }
     }
-    if (before) show(*before);
+    if (kept) show(before);
     checkList(true);
   }
 

@@ -88,16 +88,30 @@ void appendTable(std::string& out, const RunRecord& run, const ShownTableau& sho
   const RecordedTableau& tableau = *shown.tableau;
   std::vector<std::size_t> widths(static_cast<std::size_t>(tableau.columnCount) + 1, 0);
   std::string rows;
+  std::string plain;
   for (int i = 1; i <= tableau.rowCount; ++i) {
     const std::string& label = tableau.rowLabels[static_cast<std::size_t>(i - 1)];
     widths[0] = std::max(widths[0], label.size());
     rows += "<tr><th scope=\"row\">" + escaped(label) + "</th>";
     for (int j = 1; j <= tableau.columnCount; ++j) {
-      std::size_t characters = 0;
-      const std::string html = valueHtml(valueText(run.arithmetic, tableau.at(i, j), decimals), characters);
-      widths[static_cast<std::size_t>(j)] = std::max(widths[static_cast<std::size_t>(j)], characters);
+      const RecordedCell& cell = tableau.at(i, j);
       rows += isMarked(shown, i, j) ? "<td class=\"pivot\">" : "<td>";
-      rows += html + "</td>";
+      // Digits and fractions show their plain text, the minus sign for
+      // its "-"; the scientific form ("1.3E+0036", its E sixth from the
+      // end) is raised to a power of ten.
+      plain.clear();
+      appendPlainText(plain, run.arithmetic, cell, decimals);
+      std::size_t characters = plain.size();
+      if (plain.size() >= 6 && plain[plain.size() - 6] == 'E') {
+        rows += valueHtml(valueText(run.arithmetic, cell, decimals), characters);
+      } else if (plain.starts_with('-')) {
+        rows += "\u2212";
+        rows.append(plain, 1);
+      } else {
+        rows += plain;
+      }
+      widths[static_cast<std::size_t>(j)] = std::max(widths[static_cast<std::size_t>(j)], characters);
+      rows += "</td>";
     }
     rows += "</tr>\n";
   }

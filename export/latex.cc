@@ -65,11 +65,23 @@ void appendArray(std::string& out, const RunRecord& run, const ShownTableau& sho
   out += "\\begin{array}{l|" + std::string(static_cast<std::size_t>(tableau.columnCount), 'r') + "}\n";
   for (const std::string& label : tableau.columnLabels) out += " & " + labelMath(label);
   out += " \\\\\n\\hline\n";
+  std::string plain;
   for (int i = 1; i <= tableau.rowCount; ++i) {
     out += labelMath(tableau.rowLabels[static_cast<std::size_t>(i - 1)]);
     for (int j = 1; j <= tableau.columnCount; ++j) {
-      const std::string math = valueMath(valueText(run.arithmetic, tableau.at(i, j), decimals));
-      out += " & " + (isMarked(shown, i, j) ? "\\fbox{$" + math + "$}" : math);
+      const RecordedCell& cell = tableau.at(i, j);
+      const bool marked = isMarked(shown, i, j);
+      out += marked ? " & \\fbox{$" : " & ";
+      // A decimal's digits are its plain text; the scientific form ("1.3E+0036",
+      // its E sixth from the end) is raised to a power of ten.
+      plain.clear();
+      if (run.arithmetic == ArithmeticMode::Decimal) appendPlainText(plain, run.arithmetic, cell, decimals);
+      if (plain.empty() || (plain.size() >= 6 && plain[plain.size() - 6] == 'E')) {
+        out += valueMath(valueText(run.arithmetic, cell, decimals));
+      } else {
+        out += plain;
+      }
+      if (marked) out += "$}";
     }
     out += " \\\\\n";
   }

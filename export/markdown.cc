@@ -34,8 +34,10 @@ std::string markdownBlock(const RunRecord& run, const ShownTableau& one, const E
   for (int i = 1; i <= tableau.rowCount; ++i) {
     out += "| " + escaped(tableau.rowLabels[static_cast<std::size_t>(i - 1)]) + " |";
     for (int j = 1; j <= tableau.columnCount; ++j) {
-      const std::string text = plainText(valueText(run.arithmetic, tableau.at(i, j), options.decimals));
-      out += " " + (isMarked(one, i, j) ? "**" + text + "**" : text) + " |";
+      const bool marked = isMarked(one, i, j);
+      out += marked ? " **" : " ";
+      appendPlainText(out, run.arithmetic, tableau.at(i, j), options.decimals);
+      out += marked ? "** |" : " |";
     }
     out += "\n";
   }

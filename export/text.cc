@@ -1,5 +1,7 @@
 // The text format: the transcript itself, or what a transcript of a
 // recorded run holds, in UTF-8.
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/big_integer.h"
@@ -41,16 +43,47 @@ Tableau tableauOf(const RecordedTableau& recorded) {
 
 }  // namespace
 
+namespace {
+
+// Whether one of the eight bytes of a word is beyond ASCII, or a CR where
+// CRs count: the high bits, and a zero byte of the word's difference from
+// CRs (found by the borrow into each byte's high bit).
+bool holdsLetterOrCr(std::uint64_t word, bool crs) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const std::uint64_t fromCr = word ^ (kOnes * '\r');
+  const std::uint64_t cr = crs ? (fromCr - kOnes) & ~fromCr : 0;
+  return ((cr | word) & kHighs) != 0;
+}
+
+}  // namespace
+
+// ASCII stands for itself in both, and no letter's UTF-8 holds a CR or an
+// LF: the runs of ASCII between letters and line ends are copied whole,
+// passed over eight bytes at a time.
 std::string transcriptAsUtf8(std::string_view transcript, bool crlf) {
   std::string utf8;
-  appendCp852AsUtf8(utf8, transcript);
-  if (crlf) return utf8;
-  std::string lf;
-  lf.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) lf += utf8[i];
+  utf8.reserve(transcript.size() + transcript.size() / 8);
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < transcript.size(); ++i) {
+    std::uint64_t word = 0;
+    while (i + sizeof word <= transcript.size() &&
+           (std::memcpy(&word, transcript.data() + i, sizeof word), !holdsLetterOrCr(word, !crlf))) {
+      i += sizeof word;
+    }
+    if (i == transcript.size()) break;
+    const auto c = static_cast<unsigned char>(transcript[i]);
+    if (c < 0x80 && (c != '\r' || crlf)) continue;
+    utf8.append(transcript, copied, i - copied);
+    copied = i + 1;
+    if (c >= 0x80) {
+      appendCp852AsUtf8(utf8, transcript.substr(i, 1));
+    } else if (i + 1 == transcript.size() || transcript[i + 1] != '\n') {
+      utf8 += '\r';  // a CR that ends no line
+    }
   }
-  return lf;
+  utf8.append(transcript, copied);
+  return utf8;
 }
 
 std::string transcriptOfEntered(ArithmeticMode arithmetic, const RecordedTableau& entered) {

@@ -6,7 +6,8 @@
 // read again to the same run; a check's report says "agree" exactly when
 // the outcome agrees. The run is read as the companions read it, through
 // the stream, and must be what the whole-text readers read of the same
-// bytes.
+// bytes, a record's lines read the quicker way where they may be and the
+// general way alone.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,8 @@ void readRun(std::string_view text) {
     try {
       const RecordReading whole = readRunRecord(text);
       require(whole.run == input.run && whole.stoppedAt == input.stoppedAt);
+      const RecordReading general = readRunRecord(text, RecordLineReading::GeneralOnly);
+      require(general.run == input.run && general.stoppedAt == input.stoppedAt);
     } catch (const UnusableInput&) {
       require(false);
     }

@@ -62,6 +62,11 @@ std::size_t formatFixed(char* out, double value, int width, int decimals);
 // the bytes past the text may be overwritten.
 inline std::size_t formatFixed(char* out, const FixedDigits& digits, int width, int decimals);
 
+// formatFixed(out, value, width, Decimals) for Decimals 2 or 4 and width
+// from 4 + Decimals to 16, a table's texts, most of them by one product.
+template <int Decimals>
+inline std::size_t formatFixedAt(char* out, double value, int width);
+
 std::string integerText(std::int64_t value, int width = 0);
 std::string fixedText(double value, int width, int decimals);
 

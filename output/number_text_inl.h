@@ -278,4 +278,18 @@ inline void formatFixedAtTwoAndFour(double value, char* first, std::size_t& firs
   secondLength = formatFixed(second, digits, secondWidth, 4);
 }
 
+// One value's text at 2 or 4 decimals the same way: one product where the
+// magnitude is below 128 and rounds below 100, its held digits otherwise.
+template <int Decimals>
+inline std::size_t formatFixedAt(char* out, double value, int width) {
+  using namespace number_text_detail;
+  const auto bits = bitCast<std::uint64_t>(value);
+  std::uint32_t fiveDecimals = 0;
+  if (std::endian::native == std::endian::little && fiveDecimalsByProduct(bits, fiveDecimals)) [[likely]] {
+    const std::size_t length = writeBelowHundred<Decimals>(out, (bits >> 63) != 0, fiveDecimals, width);
+    if (length != 0) [[likely]] return length;
+  }
+  return formatFixed(out, fixedDigits(value), width, Decimals);
+}
+
 }  // namespace kvadrix5

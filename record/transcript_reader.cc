@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/decimal_conversion.h"
@@ -55,21 +56,27 @@ struct Lines {
   int number = 0;  // of the line taken last
 };
 
-// The next whole line, without its CR LF; `what` names the line expected
-// there, for the error when the file ends before it or in the middle of it.
-std::string_view nextLine(Lines& lines, const std::string& what) {
+// The next whole line, without its CR LF; `what()` names the line expected
+// there, for the error when the file ends before it or in the middle of it
+// (made only then: a tableau's rows would make one per row).
+template <class What>
+std::string_view nextLineOf(Lines& lines, const What& what) {
   const int number = lines.number + 1;
   // No text of a transcript holds a line feed: the first one ends the line.
   std::string_view line;
   bool lineFeed = false;
-  if (!lines.source.nextLine(line, lineFeed)) refuse(number, "the file ends where " + what + " should follow");
-  if (!lineFeed) refuse(number, "the file ends in the middle of " + what);
+  if (!lines.source.nextLine(line, lineFeed)) refuse(number, "the file ends where " + what() + " should follow");
+  if (!lineFeed) refuse(number, "the file ends in the middle of " + what());
   if (line.empty() || line.back() != '\r') {
     refuse(number, "the line ends with a line feed alone; a transcript's lines end with CR LF");
   }
   line.remove_suffix(1);
   lines.number = number;
   return line;
+}
+
+std::string_view nextLine(Lines& lines, const std::string& what) {
+  return nextLineOf(lines, [&] { return what; });
 }
 
 [[noreturn]] void refuseLine(const Lines& lines, const std::string& what, std::string_view line) {
@@ -129,6 +136,13 @@ bool readInteger(std::string_view text, Integer& value) {
   return true;
 }
 
+// 10 to the transcript's decimals, exact as a double.
+constexpr double kDecimalScale = [] {
+  double scale = 1;
+  for (int k = 0; k < kTranscriptDecimalPlaces; ++k) scale *= 10;
+  return scale;
+}();
+
 // A decimal cell's value: "-" when the sign bit is set, then either the
 // integer digits, a point and the transcript's decimals, or the scientific
 // form d.dE+dddd of magnitudes from 2^120 on.
@@ -141,14 +155,27 @@ bool decimalOf(std::string_view text, double& value) {
       if (!isDigit(rest[k])) return false;
     }
   } else {
-    const std::size_t point = rest.find('.');
-    if (point == std::string_view::npos || point == 0 ||
+    // A loop: the text is short, and a search call costs more than it.
+    std::size_t point = 0;
+    while (point < rest.size() && rest[point] != '.') ++point;
+    if (point == rest.size() || point == 0 ||
         rest.size() != point + 1 + kTranscriptDecimalPlaces) {
       return false;
     }
     if (point > 1 && rest[0] == '0') return false;
+    std::uint64_t digits = 0;
     for (std::size_t k = 0; k < rest.size(); ++k) {
-      if (k != point && !isDigit(rest[k])) return false;
+      if (k == point) continue;
+      if (!isDigit(rest[k])) return false;
+      digits = 10 * digits + static_cast<std::uint64_t>(rest[k] - '0');
+    }
+    // Up to 15 digits they are an integer below 2^53, and so is the scale:
+    // their quotient, rounded once, is the nearest double to the text, as
+    // the general conversion gives it.
+    if (rest.size() - 1 <= 15) {
+      const double magnitude = static_cast<double>(digits) / kDecimalScale;
+      value = text.starts_with('-') ? -magnitude : magnitude;
+      return true;
     }
   }
   const auto result = decimalToDouble(text.data(), text.data() + text.size(), value);
@@ -168,7 +195,7 @@ bool takeCell(std::string_view& row, ArithmeticMode arithmetic, RecordedCell& ce
   if (arithmetic == ArithmeticMode::Decimal) {
     const std::string_view field = takeField(row, kTranscriptDecimalField, kCellEnd);
     if (field.empty() || !decimalOf(field, cell.decimal)) return false;
-    cell.shown = std::string(field);
+    cell.shown.assign(field.data(), field.size());
     return takePart(row, kEnd);
   }
   Integer numerator = 0;
@@ -201,23 +228,25 @@ RecordedTableau readRows(Lines& lines, const RunShape& shape, const std::vector<
   tableau.rowCount = shape.rows;
   tableau.columnCount = shape.columns;
   for (int j = 1; j <= shape.columns; ++j) tableau.columnLabels.push_back(recordedLabel(shape.labels.columnLabels[j]));
+  tableau.cells.reserve(static_cast<std::size_t>(shape.rows) * static_cast<std::size_t>(shape.columns));
   for (int i = 1; i <= shape.rows; ++i) {
     const std::string& label = rowLabels[static_cast<std::size_t>(i - 1)];
-    const std::string what = "row " + std::to_string(i) + " of " + tableauName + ", labelled " + quotedCp852(label);
-    std::string_view row = nextLine(lines, what);
-    if (!takePart(row, label) || !takePart(row, std::string_view(&kRowBar, 1))) refuseLine(lines, what, row);
+    const auto what = [&] {
+      return "row " + std::to_string(i) + " of " + tableauName + ", labelled " + quotedCp852(label);
+    };
+    std::string_view row = nextLineOf(lines, what);
+    if (!takePart(row, label) || !takePart(row, std::string_view(&kRowBar, 1))) refuseLine(lines, what(), row);
     for (int j = 1; j <= shape.columns; ++j) {
-      RecordedCell cell;
+      RecordedCell& cell = tableau.cells.emplace_back();
       const std::string_view before = row;
       if (!takeCell(row, shape.arithmetic, cell)) {
-        refuse(lines.number, "cell " + std::to_string(j) + " of " + what + " is not a " +
+        refuse(lines.number, "cell " + std::to_string(j) + " of " + what() + " is not a " +
                                  (shape.arithmetic == ArithmeticMode::Decimal ? "decimal" : "fraction") +
                                  " as the transcript writes it: " + quotedCp852(before));
       }
-      tableau.cells.push_back(cell);
     }
     if (!row.empty()) {
-      refuse(lines.number, what + " holds more than " + std::to_string(shape.columns) + " cells: " + quotedCp852(row));
+      refuse(lines.number, what() + " holds more than " + std::to_string(shape.columns) + " cells: " + quotedCp852(row));
     }
     tableau.rowLabels.push_back(recordedLabel(label));
   }

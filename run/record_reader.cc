@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -376,9 +377,151 @@ JsonValue parseLine(std::string_view text, const Line& line) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// A decimal line in the writer's own layout, read in one pass with no
+// value tree: the keys in the writer's order, no blanks, labels without
+// escapes, integers without signs. Only a line that the general reading
+// would read the same way, and accept, is taken; anything else is left to
+// it, so that its refusals and their messages stay the only ones.
+class CanonicalLine {
+ public:
+  explicit CanonicalLine(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+  bool literal(std::string_view expected) {
+    if (static_cast<std::size_t>(end_ - at_) < expected.size() ||
+        std::memcmp(at_, expected.data(), expected.size()) != 0) {
+      return false;
+    }
+    at_ += expected.size();
+    return true;
+  }
+  bool peek(char c) const { return at_ < end_ && *at_ == c; }
+
+  // A JSON integer without a sign, of at most 9 digits.
+  bool integer(int& value) {
+    const char* start = at_;
+    while (at_ < end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+    const std::ptrdiff_t digits = at_ - start;
+    if (digits == 0 || digits > 9 || (digits > 1 && *start == '0')) return false;
+    value = 0;
+    for (const char* c = start; c < at_; ++c) value = 10 * value + (*c - '0');
+    return true;
+  }
+
+  // A label of one to three visible ASCII characters, no quote or
+  // backslash among them, into `label`.
+  bool label(std::string& label) {
+    if (!literal("\"")) return false;
+    const char* start = at_;
+    while (at_ < end_ && at_ - start <= 3 && *at_ > ' ' && *at_ < 0x7F && *at_ != '"' && *at_ != '\\') ++at_;
+    const std::ptrdiff_t length = at_ - start;
+    if (length < 1 || length > 3 || !literal("\"")) return false;
+    label.assign(start, static_cast<std::size_t>(length));
+    return true;
+  }
+
+  // "[" count labels "]".
+  bool labels(std::vector<std::string>& labels, int count) {
+    labels.resize(static_cast<std::size_t>(count));
+    if (!literal("[")) return false;
+    for (int k = 0; k < count; ++k) {
+      if ((k > 0 && !literal(",")) || !label(labels[static_cast<std::size_t>(k)])) return false;
+    }
+    return literal("]");
+  }
+
+  // A JSON number, -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, read as
+  // the general reading reads a decimal cell, when it is a double's.
+  bool decimal(double& value) {
+    const char* start = at_;
+    const auto digits = [&] {
+      const char* first = at_;
+      while (at_ < end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+      return at_ > first;
+    };
+    if (peek('-')) ++at_;
+    if (peek('0')) {
+      ++at_;
+    } else if (!digits()) {
+      return false;
+    }
+    if (peek('.')) {
+      ++at_;
+      if (!digits()) return false;
+    }
+    if (peek('e') || peek('E')) {
+      ++at_;
+      if (peek('+') || peek('-')) ++at_;
+      if (!digits()) return false;
+    }
+    // A number's text ends where a cell does; one running on ("1.5.2")
+    // is the general reading's to refuse.
+    if (!peek(',') && !peek(']')) return false;
+    const std::from_chars_result read = decimalToDouble(start, at_, value);
+    return read.ec == std::errc() && read.ptr == at_;
+  }
+
+  bool atEnd() const { return at_ == end_; }
+
+ private:
+  const char* at_;
+  const char* end_;
+};
+
+// The fields of a canonical line before its tableau, not yet checked
+// against the lines before it.
+struct CanonicalFields {
+  int step = 0;
+  bool hasPivot = false;
+  RecordedPivot pivot;
+};
+
+// The line's fields into `fields` and its tableau into `tableau`, whose
+// cells are a decimal run's (their fractions 0/1, no shown text) and are
+// reused when their count stays; false where the line is not canonical.
+bool readCanonical(std::string_view text, CanonicalFields& fields, RecordedTableau& tableau) {
+  if (text.size() > kLongestRecordLine) return false;
+  CanonicalLine line(text);
+  if (!line.literal("{\"format\":\"kvadrix5-record\",\"version\":1,\"arithmetic\":\"decimal\",\"step\":") ||
+      !line.integer(fields.step)) {
+    return false;
+  }
+  fields.hasPivot = line.literal(",\"pivot\":{\"row\":");
+  if (fields.hasPivot) {
+    RecordedPivot& pivot = fields.pivot;
+    if (!line.integer(pivot.row) || !line.literal(",\"column\":") || !line.integer(pivot.column) ||
+        !line.literal(",\"rowLabel\":") || !line.label(pivot.rowLabel) || !line.literal(",\"columnLabel\":") ||
+        !line.label(pivot.columnLabel) || !line.literal("}")) {
+      return false;
+    }
+  }
+  int rows = 0;
+  int columns = 0;
+  if (!line.literal(",\"rows\":") || !line.integer(rows) || !line.literal(",\"columns\":") ||
+      !line.integer(columns) || rows < 1 || rows > kMaxDim || columns < 1 || columns > kMaxDim) {
+    return false;
+  }
+  tableau.rowCount = rows;
+  tableau.columnCount = columns;
+  if (!line.literal(",\"rowLabels\":") || !line.labels(tableau.rowLabels, rows) ||
+      !line.literal(",\"columnLabels\":") || !line.labels(tableau.columnLabels, columns) ||
+      !line.literal(",\"cells\":[")) {
+    return false;
+  }
+  tableau.cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+  RecordedCell* cell = tableau.cells.data();
+  for (int i = 0; i < rows; ++i) {
+    if ((i > 0 && !line.literal(",")) || !line.literal("[")) return false;
+    for (int j = 0; j < columns; ++j) {
+      if ((j > 0 && !line.literal(",")) || !line.decimal((cell++)->decimal)) return false;
+    }
+    if (!line.literal("]")) return false;
+  }
+  return line.literal("]}") && line.atEnd();
+}
+
 }  // namespace
 
-RecordLines::RecordLines() : line_(new Line) {}
+RecordLines::RecordLines(RecordLineReading reading) : line_(new Line), reading_(reading) {}
 RecordLines::~RecordLines() = default;
 int RecordLines::linesRead() const { return line_->number; }
 
@@ -400,6 +543,7 @@ void RecordLines::read(std::string_view text) {
   ++line_->number;
   if (text.ends_with('\r')) text.remove_suffix(1);  // CR LF
   if (text.empty()) line_->refuse("an empty line");
+  if (reading_ == RecordLineReading::WritersLayoutFirst && readCanonicalLine(text)) return;
   const JsonValue object = parseLine(text, *line_);
   if (textOf(object, kFormatKey, *line_) != kFormatName) {
     line_->refuse(quotedKey(kFormatKey) + " is not " + quotedKey(kFormatName));
@@ -438,6 +582,42 @@ void RecordLines::read(std::string_view text) {
   skipped_ = false;
 }
 
+// The checks of read() on a canonical line's fields; false, with nothing
+// changed but the scratch tableau, where one fails or the line is not
+// canonical, for the general reading to refuse or read.
+bool RecordLines::readCanonicalLine(std::string_view text) {
+  CanonicalFields fields;
+  if (!readCanonical(text, fields, next_)) return false;
+  const int step = line_->number - 1;
+  if (fields.step != step || fields.hasPivot != (step > 0)) return false;
+  if (step == 0) {
+    arithmeticName_ = kDecimal;
+    arithmetic_ = ArithmeticMode::Decimal;
+    enteredColumnLabels_ = next_.columnLabels;
+    std::swap(tableau_, next_);
+    return true;
+  }
+  const RecordedTableau& before = tableau_;
+  if (arithmeticName_ != kDecimal || next_.rowCount != before.rowCount || next_.columnCount != before.columnCount ||
+      next_.columnLabels != enteredColumnLabels_) {
+    return false;
+  }
+  const RecordedPivot& pivot = fields.pivot;
+  if (pivot.row < 1 || pivot.row > before.rowCount || pivot.column < 1 || pivot.column > before.columnCount) {
+    return false;
+  }
+  const std::string& rowLabel = skipped_ ? pivot.rowLabel : before.rowLabels[static_cast<std::size_t>(pivot.row - 1)];
+  const std::string& columnLabel = before.columnLabels[static_cast<std::size_t>(pivot.column - 1)];
+  if (pivot.rowLabel != rowLabel || pivot.columnLabel != columnLabel ||
+      next_.rowLabels[static_cast<std::size_t>(pivot.row - 1)] != columnLabel) {
+    return false;
+  }
+  pivot_ = pivot;
+  std::swap(tableau_, next_);
+  skipped_ = false;
+  return true;
+}
+
 void RecordLines::skipLine() {
   ++line_->number;
   skipped_ = true;
@@ -454,7 +634,7 @@ bool isRunRecord(std::string_view bytes) {
   return start != std::string_view::npos && bytes[start] == '{';
 }
 
-RecordReading readRunRecord(std::string_view bytes) {
+RecordReading readRunRecord(std::string_view bytes, RecordLineReading lineReading) {
   RecordReading reading;
   RunRecord& run = reading.run;
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
@@ -463,7 +643,7 @@ RecordReading readRunRecord(std::string_view bytes) {
     bytes.remove_suffix(1);
   }
   if (bytes.empty()) raiseUnusable("the record is empty");
-  RecordLines lines;
+  RecordLines lines(lineReading);
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     const std::string_view text = bytes.substr(0, end);

@@ -27,6 +27,12 @@ constexpr int kDeepestRecordNesting = 3;
 // blanks they begin with "{". A transcript never does.
 bool isRunRecord(std::string_view bytes);
 
+// How a record's lines are read: a line in the writer's own layout (its
+// keys in order, no blanks, no escapes) by a quicker way that reads it
+// to the same tableau, every other line the general way; or every line the
+// general way, which the tests and the fuzzer hold the quicker one to.
+enum class RecordLineReading { WritersLayoutFirst, GeneralOnly };
+
 struct RecordReading {
   RunRecord run;
   // Where and why the reading stopped before the end ("line 5: not JSON
@@ -42,14 +48,15 @@ struct RecordReading {
 // raises UnusableInput naming it ("line 1: ..."). Numbers are read exactly:
 // a fraction's integers of any length, kept reduced with a positive
 // denominator; a decimal beyond the range of a double is refused.
-RecordReading readRunRecord(std::string_view bytes);
+RecordReading readRunRecord(std::string_view bytes,
+                            RecordLineReading reading = RecordLineReading::WritersLayoutFirst);
 
 // The same reading one line at a time, holding the line's tableau alone:
 // read() checks a line (without its LF) against the format and the lines
 // before it and raises UnusableInput naming it ("line 5: not JSON ...").
 class RecordLines {
  public:
-  RecordLines();
+  explicit RecordLines(RecordLineReading reading = RecordLineReading::WritersLayoutFirst);
   ~RecordLines();
   RecordLines(const RecordLines&) = delete;
   RecordLines& operator=(const RecordLines&) = delete;
@@ -70,13 +77,21 @@ class RecordLines {
   struct Line;
 
  private:
+  bool readCanonicalLine(std::string_view text);
+
   std::unique_ptr<Line> line_;
   std::string arithmeticName_;
   ArithmeticMode arithmetic_ = ArithmeticMode::Decimal;
   std::vector<std::string> enteredColumnLabels_;
   RecordedTableau tableau_;
   RecordedPivot pivot_;
+  // Room for the next line's tableau, traded with tableau_ once the line
+  // is read: in a Decimal run its cells' fractions are 0/1 and hold no
+  // shown text, so that a line of the writer's layout sets only their
+  // doubles.
+  RecordedTableau next_;
   bool skipped_ = false;
+  RecordLineReading reading_;
 };
 
 // The rows of a record line's "cells" as written there, read exactly as

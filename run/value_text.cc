@@ -1,6 +1,8 @@
 #include "run/value_text.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cmath>
 
 #include "output/number_text.h"
 
@@ -29,6 +31,26 @@ ValueText decimalPieces(std::string text) {
   return result;
 }
 
+// The program's fixed-point text of a decimal without the blanks before it:
+// written in a field as wide as a text below 100 at 2 or 4 decimals, where
+// the program's texts take their quickest way, and as wide as it is
+// otherwise. Returns the text's first byte in room.
+[[gnu::always_inline]] inline const char* decimalText(char* room, double value, int decimals, std::size_t& length) {
+  if (decimals == 4) {
+    length = formatFixedAt<4>(room, value, 8);
+  } else if (decimals == 2) {
+    length = formatFixedAt<2>(room, value, 6);
+  } else {
+    length = formatFixed(room, value, 0, decimals);
+  }
+  const char* text = room;
+  while (length > 0 && *text == ' ') {
+    ++text;
+    --length;
+  }
+  return text;
+}
+
 }  // namespace
 
 ValueText valueText(ArithmeticMode arithmetic, const RecordedCell& cell, int decimals) {
@@ -37,7 +59,10 @@ ValueText valueText(ArithmeticMode arithmetic, const RecordedCell& cell, int dec
     // written from, which its double read back may fall short of (1.3E+0036
     // is 2^120 or more, 1.3e36 less): kept as the transcript wrote it.
     if (!cell.shown.empty() && cell.shown.find('E') != std::string::npos) return decimalPieces(cell.shown);
-    return decimalPieces(fixedText(cell.decimal, 0, decimals));
+    char room[kMaxNumberText];
+    std::size_t length = 0;
+    const char* text = decimalText(room, cell.decimal, decimals, length);
+    return decimalPieces(std::string(text, length));
   }
   ValueText result;
   result.negative = cell.numerator < 0;
@@ -71,6 +96,23 @@ std::string plainText(const ValueText& value, char decimalSign) {
     }
   }
   return text;
+}
+
+void appendPlainText(std::string& out, ArithmeticMode arithmetic, const RecordedCell& cell, int decimals,
+                     char decimalSign) {
+  // The scientific form, the program's from 2^120 on and a transcript's
+  // read back (1.3E+0036 and up), is never that of a magnitude below 10^35.
+  if (arithmetic == ArithmeticMode::Decimal && std::fabs(cell.decimal) < 1e35) {
+    char room[kMaxNumberText];
+    std::size_t length = 0;
+    const char* text = decimalText(room, cell.decimal, decimals, length);
+    if (length > 0 && text[length - 1] == '.') --length;  // no decimals: a whole number
+    const std::size_t at = out.size();
+    out.append(text, length);
+    if (decimalSign != '.') std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '.', decimalSign);
+    return;
+  }
+  out += plainText(valueText(arithmetic, cell, decimals), decimalSign);
 }
 
 }  // namespace kvadrix5

@@ -34,6 +34,11 @@ ValueText valueText(ArithmeticMode arithmetic, const RecordedCell& cell, int dec
 // scientific form), with decimalSign in place of the point.
 std::string plainText(const ValueText& value, char decimalSign = '.');
 
+// plainText(valueText(arithmetic, cell, decimals), decimalSign) appended to
+// out: a table's decimal cells written in place, without the pieces.
+void appendPlainText(std::string& out, ArithmeticMode arithmetic, const RecordedCell& cell, int decimals,
+                     char decimalSign = '.');
+
 // Decimals the user may ask for: up to what the program's number texts keep.
 constexpr int kMaxDecimals = 17;
 // The transcript's decimals, the default.

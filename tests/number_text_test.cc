@@ -301,11 +301,14 @@ struct Checker {
     char both[2][kMaxNumberText];
     std::size_t lengths[2] = {0, 0};
     formatFixedAtTwoAndFour(value, both[0], lengths[0], 6, both[1], lengths[1], 10);
+    char alone[2][kMaxNumberText];
+    const std::size_t aloneLengths[2] = {formatFixedAt<2>(alone[0], value, 6), formatFixedAt<4>(alone[1], value, 10)};
     int k = 0;
     for (const auto& [width, decimals] : {std::pair{6, 2}, std::pair{10, 4}}) {
       ++checked;
       const std::string expected = oracleText(value, width, decimals);
-      for (const std::string& text : {fixedText(value, width, decimals), std::string(both[k], lengths[k])}) {
+      for (const std::string& text : {fixedText(value, width, decimals), std::string(both[k], lengths[k]),
+                                      std::string(alone[k], aloneLengths[k])}) {
         if (text != expected && ++failures <= 20) {
           ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << " (" << value << ") at " << width << ":"
                         << decimals << ": \"" << text << "\", expected \"" << expected << "\"";

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -229,6 +232,52 @@ TEST(TranscriptReader, NamesTheLineWhereAFileIsNoTranscript) {
     const TranscriptReading reading = readTranscript(c.bytes);
     EXPECT_EQ(reading.errorLine, c.line);
     EXPECT_EQ(reading.error, c.error);
+  }
+}
+
+// Every decimal text reads to its nearest double, as std::from_chars reads
+// it: short texts, the last of 15 digits and the first of 16 (where 2^53
+// over 10^4 falls), and texts of random digits of every length.
+TEST(TranscriptReader, ReadsEachDecimalTextToItsNearestDouble) {
+  std::vector<std::string> texts = {"0.0001",           "-0.0003",          "1.1000",          "-9.9999",
+                                    "123456789.0123",   "99999999999.9999", "-0.0000",         "900719925474.0991",
+                                    "900719925474.0992", "900719925474.0993", "999999999999.9999", "12.3457"};
+  std::uint64_t random = 12345;
+  for (int length = 5; length <= 17; ++length) {
+    for (int k = 0; k < 8; ++k) {
+      std::string digits;
+      for (int d = 0; d < length; ++d) {
+        random = random * 6364136223846793005u + 1442695040888963407u;
+        digits += static_cast<char>('0' + (random >> 33) % 10);
+      }
+      digits.insert(digits.size() - 4, ".");
+      const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 6);
+      texts.push_back(((random >> 20) % 2 == 0 ? "" : "-") + digits.substr(first));
+    }
+  }
+  // A tableau has at most 30 columns: the texts go in rows of a few runs.
+  for (std::size_t from = 0; from < texts.size(); from += 29) {
+    const std::vector<std::string> some(texts.begin() + static_cast<std::ptrdiff_t>(from),
+                                        texts.begin() + static_cast<std::ptrdiff_t>(std::min(from + 29, texts.size())));
+    std::string header = "  ";
+    std::string row = " e1|";
+    for (std::size_t j = 1; j <= some.size(); ++j) {
+      const std::string label = "A" + std::to_string(j);
+      header += std::string(11 - label.size(), ' ') + label;
+      row += std::string(some[j - 1].size() < 10 ? 10 - some[j - 1].size() : 0, ' ') + some[j - 1] + " ";
+    }
+    const TranscriptReading reading =
+        readTranscript(transcriptOf(".True.", "1 ; " + std::to_string(some.size()),
+                                    header,
+                                    std::string(11 * some.size(), '-'), row + "\n\n"));
+    ASSERT_EQ(reading.error, "");
+    ASSERT_EQ(reading.record.entered.cells.size(), some.size());
+    for (std::size_t j = 0; j < some.size(); ++j) {
+      double expected = 0;
+      std::from_chars(some[j].data(), some[j].data() + some[j].size(), expected);
+      const double read = reading.record.entered.cells[j].decimal;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected)) << some[j];
+    }
   }
 }
 

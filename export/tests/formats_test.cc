@@ -101,6 +101,29 @@ TEST(TextFormat, ATranscriptIsItsOwnTextInUtf8) {
   EXPECT_EQ(exportRun(input, inFormat(ExportFormat::Text)), transcriptAsUtf8(transcript, false));
 }
 
+// A letter, a line end and a lone CR at every place in and across the
+// eight-byte words that ASCII is passed over in, at the end too.
+TEST(TextFormat, EveryLetterAndLineEndIsFoundWhereverItStands) {
+  const struct {
+    std::string cp852;
+    std::string lf;
+    std::string crlf;
+  } pieces[] = {
+      {"\x94", "ö", "ö"}, {"\r\n", "\n", "\r\n"}, {"\r", "\r", "\r"}, {"\rx", "\rx", "\rx"}, {"\x94\r\n", "ö\n", "ö\r\n"},
+  };
+  for (const auto& piece : pieces) {
+    for (std::size_t before = 0; before <= 17; ++before) {
+      for (std::size_t after = 0; after <= 9; ++after) {
+        const std::string a(before, 'a');
+        const std::string b(after, 'b');
+        SCOPED_TRACE(std::to_string(before) + " before, " + std::to_string(after) + " after " + piece.lf);
+        EXPECT_EQ(transcriptAsUtf8(a + piece.cp852 + b, false), a + piece.lf + b);
+        EXPECT_EQ(transcriptAsUtf8(a + piece.cp852 + b, true), a + piece.crlf + b);
+      }
+    }
+  }
+}
+
 TEST(LatexFormat, ArraysWithLabelsTheNextPivotBoxedAndACaption) {
   EXPECT_EQ(exported(decimalExample(), inFormat(ExportFormat::Latex)),
             "% Tableaux of a Kvadrix5 run; a box marks the pivot of the next step.\n"

@@ -282,5 +282,38 @@ TEST(Sessions, TheStreamReadsWhatTheWholeReadersRead) {
   EXPECT_GE(compared, 3) << "sessions with a transcript";
 }
 
+// A transcript's scientific cells (from 1.3E+0036 on) stand in every
+// tableau as it wrote them, whether the run is exported as it is read or
+// read whole first.
+TEST(SessionsE2e, ATranscriptsScientificCellsAreExportedAsWritten) {
+  std::string transcript = toProgramText(readFile(kSessions / "keyboard_decimal" / "expected_files" / "t.txt"));
+  int rows = 0;
+  for (std::size_t line = 0; line < transcript.size(); line = transcript.find("\r\n", line) + 2) {
+    if (transcript.compare(line + 3, 1, "|") == 0) {
+      transcript.replace(line + 4, 11, rows % 2 == 0 ? " 1.3E+0036 " : "-2.7E+0040 ");
+      ++rows;
+    }
+    if (transcript.find("\r\n", line) == std::string::npos) break;
+  }
+  ASSERT_GE(rows, 6);
+  RunInput input;
+  input.run = readTranscript(transcript).record;
+  input.transcript = transcript;
+  for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::Markdown}) {
+    ExportOptions options;
+    options.format = format;
+    std::string streamed;
+    RunStream stream = RunStream::ofBytes(transcript);
+    exportStream(stream, options, [&](std::string_view piece) { streamed += piece; });
+    EXPECT_EQ(streamed, exportRun(input, options));
+    int shown = 0;
+    for (std::size_t at = streamed.find("E+00"); at != std::string::npos; at = streamed.find("E+00", at + 1)) {
+      EXPECT_TRUE(streamed.compare(at - 3, 9, "1.3E+0036") == 0 || streamed.compare(at - 3, 9, "2.7E+0040") == 0);
+      ++shown;
+    }
+    EXPECT_EQ(shown, rows);
+  }
+}
+
 }  // namespace
 }  // namespace kvadrix5::testing

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "run/unusable.h"
 
@@ -256,6 +258,90 @@ TEST(RecordReader, ReadsALinesCellsAsTheyAreWritten) {
   EXPECT_EQ(readRecordCells("[[2.5, -0.0]]", ArithmeticMode::Decimal)[0][0].decimal, 2.5);
   EXPECT_THROW(readRecordCells("[[1e400]]", ArithmeticMode::Decimal), UnusableInput);
   EXPECT_THROW(readRecordCells("[[[1,2]]", ArithmeticMode::Rational), UnusableInput);
+}
+
+// The writer's own lines are read a quicker way, which must read every line
+// as the general way reads it: each record here, read both ways, gives the
+// same tableaux and stops at the same line for the same reason (the cases
+// are the writer's lines and lines a byte or a field away from them).
+TEST(RecordReader, ReadsTheWritersLayoutAsTheGeneralWayDoes) {
+  const auto replaced = [](std::string line, const std::string& from, const std::string& to) {
+    line.replace(line.find(from), from.size(), to);
+    return line;
+  };
+  const auto outcome = [](const std::string& record, RecordLineReading way) {
+    try {
+      const RecordReading reading = readRunRecord(record, way);
+      return std::pair{reading.run, reading.stoppedAt};
+    } catch (const UnusableInput& unusable) {
+      return std::pair{RunRecord{}, "refused: " + unusable.message};
+    }
+  };
+  const std::string entered = kEntered + "\n";
+  const std::vector<std::string> steps = {
+      kStep,
+      replaced(kStep, "\"e2\"],\"columnLabels\"", "\"e\\u0032\"],\"columnLabels\""),
+      replaced(kStep, "\"A2\",\"e2\"", "\"A2\",\"e\\\"\""),
+      replaced(kStep, "\"A2\",\"e2\"", "\"A2\",\"e222\""),
+      replaced(kStep, "\"A2\",\"e2\"", "\"A2\",\"\""),
+      replaced(kStep, "0.4", "4e-1"),
+      replaced(kStep, "0.4", "-0"),
+      replaced(kStep, "0.4", "1e-400"),
+      replaced(kStep, "0.4", "1e400"),
+      replaced(kStep, "0.4", "04"),
+      replaced(kStep, "0.4", "0.4.1"),
+      replaced(kStep, "0.4", "0.40000000000000002220446049250313080847263336181640625"),
+      replaced(kStep, "0.4", "1."),
+      replaced(kStep, "0.4", "-"),
+      replaced(kStep, "\"step\":1", "\"step\":01"),
+      replaced(kStep, "\"step\":1", "\"step\":2"),
+      replaced(kStep, "\"version\":1", "\"version\":10"),
+      replaced(kStep, "\"row\":1", "\"row\":3"),
+      replaced(kStep, "\"column\":2", "\"column\":0"),
+      replaced(kStep, "\"rowLabel\":\"e1\"", "\"rowLabel\":\"e2\""),
+      replaced(kStep, "\"columnLabel\":\"A2\"", "\"columnLabel\":\"A1\""),
+      replaced(kStep, "[\"A2\",\"e2\"]", "[\"e1\",\"e2\"]"),
+      replaced(kStep, "\"A3\"]", "\"A4\"]"),
+      replaced(kStep, "\"rows\":2", "\"rows\":1"),
+      replaced(kStep, "decimal", "rational"),
+      replaced(kStep, "[1.4,0.0,5.0]", "[1.4,0.0]"),
+      replaced(kStep, "[1.4,0.0,5.0]]", "[1.4,0.0,5.0],[1.0,1.0,1.0]]"),
+      replaced(kStep, "5.0]]}", "5.0]],\"x\":1}"),
+      replaced(kStep, "5.0]]}", "5.0]],\"rows\":2}"),
+      replaced(kStep, "5.0]]}", "5.0]]} "),
+      replaced(kStep, "5.0]]}", "5.0]]}x"),
+      replaced(kStep, "5.0]]}", "5.0]]"),
+      replaced(kStep, ",\"pivot\":{\"row\":1,\"column\":2,\"rowLabel\":\"e1\",\"columnLabel\":\"A2\"}", ""),
+      replaced(kStep, "\"rows\":2,\"columns\":3,", "\"columns\":3,\"rows\":2,"),
+      replaced(kStep, "\"cells\":[[", "\"cells\": [["),
+  };
+  for (const std::string& step : steps) {
+    for (const std::string& record : {entered + step + "\n", entered + step + "\n" + step + "\n", step + "\n"}) {
+      SCOPED_TRACE(record);
+      EXPECT_EQ(outcome(record, RecordLineReading::WritersLayoutFirst), outcome(record, RecordLineReading::GeneralOnly));
+    }
+  }
+  // After lines only counted, a step's row labels are checked against its
+  // own pivot's, as the general way checks them.
+  for (const std::string& step : {kStep, replaced(kStep, "\"rowLabel\":\"e1\"", "\"rowLabel\":\"e2\"")}) {
+    RecordLines quick;
+    RecordLines general(RecordLineReading::GeneralOnly);
+    std::string refusals[2];
+    int k = 0;
+    for (RecordLines* lines : {&quick, &general}) {
+      lines->read(kEntered);
+      lines->skipLine();
+      try {
+        lines->read(replaced(step, "\"step\":1", "\"step\":2"));
+      } catch (const UnusableInput& unusable) {
+        refusals[k] = unusable.message;
+      }
+      ++k;
+    }
+    EXPECT_EQ(refusals[0], refusals[1]);
+    EXPECT_EQ(quick.tableau(), general.tableau());
+    EXPECT_EQ(quick.pivot(), general.pivot());
+  }
 }
 
 TEST(RecordReader, TellsARecordByItsFirstCharacter) {
