@@ -396,6 +396,17 @@ class CanonicalLine {
   }
   bool peek(char c) const { return at_ < end_ && *at_ == c; }
 
+  // A key and its colon, after the comma that parts it from the value
+  // before (after the object's opening brace for the first). Like
+  // literal(), it takes nothing where it does not match whole.
+  bool key(std::string_view name, bool first = false) {
+    return whole([&] { return literal(first ? "{\"" : ",\"") && literal(name) && literal("\":"); });
+  }
+  // A JSON string without escapes.
+  bool string(std::string_view text) {
+    return whole([&] { return literal("\"") && literal(text) && literal("\""); });
+  }
+
   // A JSON integer without a sign, of at most 9 digits.
   bool integer(int& value) {
     const char* start = at_;
@@ -463,6 +474,15 @@ class CanonicalLine {
   bool atEnd() const { return at_ == end_; }
 
  private:
+  // The parts in turn, or none of them.
+  template <class Parts>
+  bool whole(Parts parts) {
+    const char* start = at_;
+    if (parts()) return true;
+    at_ = start;
+    return false;
+  }
+
   const char* at_;
   const char* end_;
 };
@@ -481,30 +501,31 @@ struct CanonicalFields {
 bool readCanonical(std::string_view text, CanonicalFields& fields, RecordedTableau& tableau) {
   if (text.size() > kLongestRecordLine) return false;
   CanonicalLine line(text);
-  if (!line.literal("{\"format\":\"kvadrix5-record\",\"version\":1,\"arithmetic\":\"decimal\",\"step\":") ||
-      !line.integer(fields.step)) {
+  int version = 0;
+  if (!line.key(kFormatKey, true) || !line.string(kFormatName) || !line.key(kVersionKey) ||
+      !line.integer(version) || version != kVersion || !line.key(kArithmeticKey) || !line.string(kDecimal) ||
+      !line.key(kStepKey) || !line.integer(fields.step)) {
     return false;
   }
-  fields.hasPivot = line.literal(",\"pivot\":{\"row\":");
+  fields.hasPivot = line.key(kPivotKey);
   if (fields.hasPivot) {
     RecordedPivot& pivot = fields.pivot;
-    if (!line.integer(pivot.row) || !line.literal(",\"column\":") || !line.integer(pivot.column) ||
-        !line.literal(",\"rowLabel\":") || !line.label(pivot.rowLabel) || !line.literal(",\"columnLabel\":") ||
+    if (!line.key(kRowKey, true) || !line.integer(pivot.row) || !line.key(kColumnKey) || !line.integer(pivot.column) ||
+        !line.key(kRowLabelKey) || !line.label(pivot.rowLabel) || !line.key(kColumnLabelKey) ||
         !line.label(pivot.columnLabel) || !line.literal("}")) {
       return false;
     }
   }
   int rows = 0;
   int columns = 0;
-  if (!line.literal(",\"rows\":") || !line.integer(rows) || !line.literal(",\"columns\":") ||
-      !line.integer(columns) || rows < 1 || rows > kMaxDim || columns < 1 || columns > kMaxDim) {
+  if (!line.key(kRowsKey) || !line.integer(rows) || !line.key(kColumnsKey) || !line.integer(columns) ||
+      rows < 1 || rows > kMaxDim || columns < 1 || columns > kMaxDim) {
     return false;
   }
   tableau.rowCount = rows;
   tableau.columnCount = columns;
-  if (!line.literal(",\"rowLabels\":") || !line.labels(tableau.rowLabels, rows) ||
-      !line.literal(",\"columnLabels\":") || !line.labels(tableau.columnLabels, columns) ||
-      !line.literal(",\"cells\":[")) {
+  if (!line.key(kRowLabelsKey) || !line.labels(tableau.rowLabels, rows) || !line.key(kColumnLabelsKey) ||
+      !line.labels(tableau.columnLabels, columns) || !line.key(kCellsKey) || !line.literal("[")) {
     return false;
   }
   tableau.cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
