@@ -39,16 +39,26 @@ std::vector<std::string> transcriptsOf(const fs::path& session) {
   return names;
 }
 
-// A session run again in scratch with --record run.jsonl: its exit status,
-// the one transcript it writes and the record.
+// The sessions that leave exactly one transcript.
+std::vector<std::string> sessionsWithOneTranscript() {
+  std::vector<std::string> names;
+  for (const std::string& name : sessionNames()) {
+    if (transcriptsOf(kSessions / name).size() == 1) names.push_back(name);
+  }
+  return names;
+}
+
+// One of those sessions run again in scratch with --record run.jsonl: its
+// exit status, its transcript and the record.
 struct RecordedSession {
   int exitStatus = 0;
   std::string transcript;
   std::string record;
 };
 
-RecordedSession runWithRecord(const fs::path& session, const std::string& transcriptName,
-                              const ScratchDirectory& scratch) {
+RecordedSession runWithRecord(const std::string& name, const ScratchDirectory& scratch) {
+  const fs::path session = kSessions / name;
+  const std::string transcriptName = transcriptsOf(session).at(0);
   placeSessionFiles(session, scratch.path());
   std::vector<std::string> argv{KVADRIX5_BINARY, "--record", "run.jsonl"};
   for (const std::string& argument : sessionArguments(session)) argv.push_back(argument);
@@ -106,13 +116,10 @@ TEST(Sessions, ATranscriptIsReadInCodePage852OrUtf8WithCrLfOrLf) {
 
 TEST(Sessions, TheRecordHoldsTheTableauxOfTheTranscript) {
   int compared = 0;
-  for (const std::string& name : sessionNames()) {
-    const fs::path session = kSessions / name;
-    const std::vector<std::string> transcripts = transcriptsOf(session);
-    if (transcripts.size() != 1) continue;
+  for (const std::string& name : sessionsWithOneTranscript()) {
     SCOPED_TRACE(name);
     ScratchDirectory scratch;
-    const RecordedSession run = runWithRecord(session, transcripts[0], scratch);
+    const RecordedSession run = runWithRecord(name, scratch);
     const std::string& transcript = run.transcript;
     const std::string& record = run.record;
     const std::size_t arithmetic = transcript.find(std::string("\r\n") + std::string(kDecimalStart));
@@ -199,13 +206,10 @@ Reading streamReadingOfFile(const fs::path& file) {
 // whole run.
 TEST(Sessions, TheStreamReadsWhatTheWholeReadersRead) {
   int compared = 0;
-  for (const std::string& name : sessionNames()) {
-    const fs::path session = kSessions / name;
-    const std::vector<std::string> transcripts = transcriptsOf(session);
-    if (transcripts.size() != 1) continue;
+  for (const std::string& name : sessionsWithOneTranscript()) {
     SCOPED_TRACE(name);
     ScratchDirectory scratch;
-    const RecordedSession run = runWithRecord(session, transcripts[0], scratch);
+    const RecordedSession run = runWithRecord(name, scratch);
     const std::string& transcript = run.transcript;
     const std::string& record = run.record;
     if (record.empty()) continue;
